@@ -1,0 +1,57 @@
+#include "engine/app/Runtime.h"
+
+#include "engine/core/Log.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)) {
+    m_resources.setRoots(m_options.roots.empty() ? defaultResourceRoots() : m_options.roots);
+    m_device.setSeed(m_options.seed);
+    m_previous = g_current;
+    g_current = this;
+    m_scene = std::make_unique<Scene>();
+}
+
+Runtime::~Runtime() {
+    m_scene.reset();
+    g_current = m_previous;
+}
+
+Runtime& Runtime::current() {
+    if (!g_current) {
+        throw std::logic_error("no engine::Runtime exists; create one before using the scene");
+    }
+    return *g_current;
+}
+
+bool Runtime::hasCurrent() { return g_current != nullptr; }
+
+void Runtime::step(float realDelta) {
+    m_input.beginFrame();
+    m_scene->step(realDelta);
+}
+
+void Runtime::stepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        step();
+    }
+}
+
+void Runtime::stepSeconds(float seconds) {
+    const int frames = static_cast<int>(std::ceil(seconds / m_options.headlessDelta - 1e-4));
+    stepFrames(frames);
+}
+
+void Runtime::resetScene() {
+    m_scene.reset();
+    m_scene = std::make_unique<Scene>();
+}
+
+} // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Scene.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+
+struct RuntimeOptions {
+    bool headless = true;
+    // The frame length of a headless run (and of tests): one call of step() is one such frame.
+    float headlessDelta = 1.0f / 60.0f;
+    uint64_t seed = 1;
+    std::filesystem::path dataDir;           // where the store and logs live; empty = none
+    std::vector<std::filesystem::path> roots; // resource roots; empty = defaultResourceRoots()
+};
+
+// The platform for one run of the game: resources, input, device services and the scene.
+// One runtime is current at a time; creating one makes it current, destroying it restores the
+// previous one (tests build a fresh runtime per case).
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool hasCurrent();
+
+    const RuntimeOptions& options() const { return m_options; }
+    Scene& scene() { return *m_scene; }
+    Input& input() { return m_input; }
+    Device& device() { return m_device; }
+    Resources& resources() { return m_resources; }
+    const std::filesystem::path& dataDir() const { return m_options.dataDir; }
+
+    // One frame: input is sampled, then the scene runs its frame.
+    void step(float realDelta);
+    // One headless frame at the fixed delta.
+    void step() { step(m_options.headlessDelta); }
+    void stepFrames(int frames);
+    // Steps headless frames until `seconds` of real time have passed.
+    void stepSeconds(float seconds);
+
+    // Throws away every object and starts an empty scene (systems are added again by the caller).
+    void resetScene();
+
+private:
+    RuntimeOptions m_options;
+    Resources m_resources;
+    Input m_input;
+    Device m_device;
+    std::unique_ptr<Scene> m_scene;
+    Runtime* m_previous = nullptr;
+};
+
+inline Scene& scene() { return Runtime::current().scene(); }
+inline Input& input() { return Runtime::current().input(); }
+inline Device& device() { return Runtime::current().device(); }
+inline Resources& resources() { return Runtime::current().resources(); }
+inline Time& time() { return Runtime::current().scene().time(); }
+
+} // namespace engine

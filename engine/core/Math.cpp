@@ -1,0 +1,86 @@
+#include "engine/core/Math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::math {
+
+Quat fromEuler(const Vec3& degrees) {
+    const Vec3 r = glm::radians(degrees);
+    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
+    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
+    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    return glm::normalize(qy * qx * qz);
+}
+
+Vec3 toEuler(const Quat& qIn) {
+    // Inverse of fromEuler (y * x * z); angles in [0, 360).
+    const Quat q = glm::normalize(qIn);
+    const glm::mat3 m = glm::mat3_cast(q);
+    // m = Ry * Rx * Rz ; m[col][row]
+    float x, y, z;
+    const float sinX = -m[2][1];
+    if (std::fabs(sinX) < 0.9999f) {
+        x = std::asin(sinX);
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        x = sinX > 0 ? glm::half_pi<float>() : -glm::half_pi<float>();
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0;
+    }
+    Vec3 deg = glm::degrees(Vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        deg[i] = std::fmod(deg[i] + 360.0f, 360.0f);
+        if (deg[i] >= 359.9995f) {
+            deg[i] = 0;
+        }
+    }
+    return deg;
+}
+
+Quat lookRotation(const Vec3& direction, const Vec3& upHint) {
+    if (glm::length(direction) < 1e-6f) {
+        return Quat(1, 0, 0, 0);
+    }
+    const Vec3 f = glm::normalize(direction);
+    Vec3 u = upHint;
+    if (std::fabs(glm::dot(f, glm::normalize(u))) > 0.9999f) {
+        u = std::fabs(f.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    }
+    const Vec3 r = glm::normalize(glm::cross(u, f));
+    const Vec3 realUp = glm::cross(f, r);
+    glm::mat3 m(r, realUp, f);
+    return glm::normalize(glm::quat_cast(m));
+}
+
+float angleBetween(const Vec3& a, const Vec3& b) {
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f) {
+        return 0;
+    }
+    const float c = std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f);
+    return glm::degrees(std::acos(c));
+}
+
+float moveTowards(float current, float target, float maxDelta) {
+    if (std::fabs(target - current) <= maxDelta) {
+        return target;
+    }
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
+    const Vec3 d = target - current;
+    const float len = glm::length(d);
+    if (len <= maxDelta || len < 1e-9f) {
+        return target;
+    }
+    return current + d / len * maxDelta;
+}
+
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float lerp(float a, float b, float t) { return a + (b - a) * clamp01(t); }
+float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }
+
+} // namespace engine::math

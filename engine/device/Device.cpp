@@ -1,0 +1,33 @@
+#include "engine/device/Device.h"
+
+#include "engine/core/Log.h"
+
+#include <ctime>
+
+namespace engine {
+
+SystemTime SystemClock::utcNow() const { return std::chrono::system_clock::now(); }
+
+SystemTime SystemClock::localNow() const {
+    const SystemTime now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return now + std::chrono::seconds(local.tm_gmtoff);
+}
+
+SystemTime makeTime(int year, int month, int day, int hour, int minute, int second) {
+    using namespace std::chrono;
+    const sys_days d = year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                                      std::chrono::day(static_cast<unsigned>(day))};
+    return SystemTime(d) + hours(hour) + minutes(minute) + seconds(second);
+}
+
+Device::Device() : m_clock(std::make_unique<SystemClock>()) {}
+
+void Device::openUrl(const std::string& url) {
+    m_openedUrls.push_back(url);
+    logDebug("Device: open page {}", url);
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "engine/device/Random.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+using SystemTime = std::chrono::system_clock::time_point;
+
+// Wall clocks of the device. Local time is UTC shifted by the device's offset; tests pin both.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual SystemTime utcNow() const = 0;
+    // Local wall time expressed on the same axis (UTC now + the zone offset at that moment).
+    virtual SystemTime localNow() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    SystemTime utcNow() const override;
+    SystemTime localNow() const override;
+};
+
+// A clock that stays where it is put; tests move it by hand.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(SystemTime utc = SystemTime{}, std::chrono::seconds localOffset = std::chrono::seconds(0))
+        : m_utc(utc), m_offset(localOffset) {}
+    SystemTime utcNow() const override { return m_utc; }
+    SystemTime localNow() const override { return m_utc + m_offset; }
+    void set(SystemTime utc) { m_utc = utc; }
+    void advance(std::chrono::system_clock::duration d) { m_utc += d; }
+    void setLocalOffset(std::chrono::seconds offset) { m_offset = offset; }
+
+private:
+    SystemTime m_utc;
+    std::chrono::seconds m_offset;
+};
+
+// Builds a point on the clock axis from a calendar date and time (no zone arithmetic).
+SystemTime makeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
+
+// The phone's services as the game sees them: screen, model, platform, network, clocks, random,
+// quitting and opening pages.
+class Device {
+public:
+    Device();
+
+    int screenWidth() const { return m_screenWidth; }
+    int screenHeight() const { return m_screenHeight; }
+    void setScreenSize(int width, int height) {
+        m_screenWidth = width;
+        m_screenHeight = height;
+    }
+    const std::string& model() const { return m_model; }
+    const std::string& platform() const { return m_platform; }
+    void setModel(std::string model) { m_model = std::move(model); }
+    Reachability reachability() const { return m_reachability; }
+    void setReachability(Reachability r) { m_reachability = r; }
+
+    Clock& clock() { return *m_clock; }
+    void setClock(std::unique_ptr<Clock> clock) { m_clock = std::move(clock); }
+    SystemTime utcNow() const { return m_clock->utcNow(); }
+    SystemTime localNow() const { return m_clock->localNow(); }
+
+    Random& random() { return m_random; }
+    void setSeed(uint64_t seed) { m_random.setSeed(seed); }
+
+    void quit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+    void clearQuit() { m_quitRequested = false; }
+    // Opening a page on the desktop only records it (and logs it); there is no browser to leave to.
+    void openUrl(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
+
+private:
+    int m_screenWidth = 720;
+    int m_screenHeight = 1280;
+    std::string m_model = "Desktop";
+    std::string m_platform = "desktop";
+    Reachability m_reachability = Reachability::ViaLocalArea;
+    std::unique_ptr<Clock> m_clock;
+    Random m_random;
+    bool m_quitRequested = false;
+    std::vector<std::string> m_openedUrls;
+};
+
+} // namespace engine

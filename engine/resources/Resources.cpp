@@ -1,0 +1,127 @@
+#include "engine/resources/Resources.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+void Resources::setRoots(std::vector<fs::path> roots) {
+    m_roots = std::move(roots);
+    m_templates.clear();
+}
+
+bool Resources::isSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find(':') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    const fs::path p{std::string(path)};
+    for (const auto& part : p) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<fs::path> Resources::resolve(std::string_view path,
+                                           std::initializer_list<std::string_view> extensions) const {
+    if (!isSafePath(path)) {
+        logError("Resources: refused path '{}': resource paths are relative to the resource roots and may not "
+                 "leave them (no leading '/', no '..').",
+                 path);
+        return std::nullopt;
+    }
+    for (const fs::path& root : m_roots) {
+        for (std::string_view ext : extensions) {
+            fs::path candidate = root / (std::string(path) + std::string(ext));
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec)) {
+                return candidate;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+static std::optional<std::string> readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<std::string> Resources::loadText(std::string_view path) const {
+    auto file = resolve(path, {".txt", ".json", ".csv", ""});
+    return file ? readFile(*file) : std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) const {
+    auto file = resolve(path, {".bytes", ".bin", ""});
+    if (!file) {
+        return std::nullopt;
+    }
+    auto text = readFile(*file);
+    if (!text) {
+        return std::nullopt;
+    }
+    return std::vector<uint8_t>(text->begin(), text->end());
+}
+
+bool Resources::exists(std::string_view path) const {
+    return isSafePath(path) && resolve(path, {".json", ".txt", ".bytes", ".png", ".wav", ".csv", ""}).has_value();
+}
+
+std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
+    if (auto it = m_templates.find(path); it != m_templates.end()) {
+        return it->second;
+    }
+    auto file = resolve(path, {".json"});
+    if (!file) {
+        return nullptr;
+    }
+    auto text = readFile(*file);
+    if (!text) {
+        logError("Resources: cannot read template file {}.", file->string());
+        return nullptr;
+    }
+    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        logError("Resources: template {} is not a valid JSON object; fix the file.", file->string());
+        return nullptr;
+    }
+    auto tpl = std::make_shared<const Template>(std::string(path), std::move(root));
+    m_templates.emplace(std::string(path), tpl);
+    return tpl;
+}
+
+std::vector<fs::path> defaultResourceRoots() {
+    std::vector<fs::path> roots;
+    if (const char* a = std::getenv("STEELCOVER_ASSETS")) {
+        roots.emplace_back(a);
+    }
+    if (const char* g = std::getenv("STEELCOVER_GENERATED_ASSETS")) {
+        roots.emplace_back(g);
+    }
+    if (!roots.empty()) {
+        return roots;
+    }
+#ifdef SC_DEFAULT_ASSETS
+    roots.emplace_back(SC_DEFAULT_ASSETS);
+#endif
+#ifdef SC_DEFAULT_GENERATED_ASSETS
+    roots.emplace_back(SC_DEFAULT_GENERATED_ASSETS);
+#endif
+    return roots;
+}
+
+} // namespace engine

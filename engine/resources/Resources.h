@@ -1,0 +1,52 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Template;
+
+// Loads resources by path without extension ("UI/AlertView", "Base/ExcelData/Robot_role"),
+// relative to the resource roots, searched in order (assets/, then the build's generated assets).
+// A path that would leave the roots is refused with an error; a missing resource is reported as
+// missing (empty result), never a crash.
+class Resources {
+public:
+    Resources() = default;
+    explicit Resources(std::vector<std::filesystem::path> roots) : m_roots(std::move(roots)) {}
+
+    void setRoots(std::vector<std::filesystem::path> roots);
+    const std::vector<std::filesystem::path>& roots() const { return m_roots; }
+
+    // The file behind a resource path; tries the extensions in order (the exact name first).
+    std::optional<std::filesystem::path> resolve(std::string_view path,
+                                                 std::initializer_list<std::string_view> extensions) const;
+    std::optional<std::string> loadText(std::string_view path) const;
+    std::optional<std::vector<uint8_t>> loadBytes(std::string_view path) const;
+    // A parsed object template ("<path>.json"), cached; null when missing or malformed (logged).
+    std::shared_ptr<const Template> loadTemplate(std::string_view path);
+    bool exists(std::string_view path) const;
+    void clearCache() { m_templates.clear(); }
+
+    // True when the path stays inside the roots: relative, no "..", no drive or root name.
+    static bool isSafePath(std::string_view path);
+
+private:
+    std::vector<std::filesystem::path> m_roots;
+    std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_templates;
+};
+
+// The default roots: assets/ of the source tree and the build's generated assets, found next to
+// the running binary or through STEELCOVER_ASSETS / STEELCOVER_GENERATED_ASSETS.
+std::vector<std::filesystem::path> defaultResourceRoots();
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace engine {
+
+class GameObject;
+class Resources;
+class Scene;
+class Transform;
+
+// An object template: a JSON tree of objects with their components and settings.
+//   { "name": "Robot1", "tag": "robot", "active": true,
+//     "position": [0,0,0], "rotation": [0,90,0], "scale": [1,1,1],
+//     "components": [ { "type": "BoxCollider", "size": [1,2,1] } ],
+//     "children": [ { "name": "head", ... }, { "template": "Prefabs/Other", "name": "x" } ] }
+// A node with "template" copies that template in its place (its own keys override name, tag,
+// active and the transform). Instantiating makes a deep copy; components are created through the
+// registry by "type", given their settings through configure(), and woken once the tree is built.
+class Template {
+public:
+    Template(std::string path, nlohmann::json root) : m_path(std::move(path)), m_root(std::move(root)) {}
+
+    const std::string& path() const { return m_path; }
+    const nlohmann::json& root() const { return m_root; }
+    const std::string name() const { return m_root.value("name", m_path); }
+
+    GameObject* instantiate(Scene& scene, Transform* parent = nullptr) const;
+    GameObject* instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
+
+private:
+    std::string m_path;
+    nlohmann::json m_root;
+};
+
+// Reads [x, y, z] (or {"x":..,"y":..,"z":..}); `fallback` when absent or malformed.
+Vec3 jsonVec3(const nlohmann::json& j, const char* key, const Vec3& fallback = Vec3(0));
+Vec2 jsonVec2(const nlohmann::json& j, const char* key, const Vec2& fallback = Vec2(0));
+// "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.
+Color jsonColor(const nlohmann::json& j, const char* key, const Color& fallback = Color{});
+bool parseHexColor(std::string_view text, Color& out);
+
+} // namespace engine

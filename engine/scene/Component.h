@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+struct Collision;
+
+// Behaviour attached to a game object. Lifecycle: awake when created (or first activated),
+// onEnable on each activation, start before the first update, then update / lateUpdate each frame
+// and fixedUpdate each physics step while active and enabled; onDisable and onDestroy on the way out.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+    Scene& scene() const;
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool destroyPending() const { return m_destroyPending; }
+
+    // Settings from an object template; called once, before awake.
+    virtual void configure(const nlohmann::json& settings);
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void fixedUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onCollisionEnter(const Collision&) {}
+
+    // Routines run on this component and stop when it is destroyed or its object deactivated.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(RoutineHandle& handle);
+    void stopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    GameObject* m_gameObject = nullptr;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledCalled = false; // onEnable ran and onDisable has not yet
+    bool m_destroyPending = false;
+};
+
+} // namespace engine

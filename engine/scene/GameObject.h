@@ -1,0 +1,130 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Scene;
+
+// A node of the scene: a name, a tag, an active flag, a transform and its components.
+// Created and destroyed only through the Scene, which owns it.
+class GameObject : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+
+    Scene& scene() const { return m_scene; }
+    Transform& transform() { return m_transform; }
+    const Transform& transform() const { return m_transform; }
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string tag) { m_tag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return m_tag == tag; }
+    int layer() const { return m_layer; }
+    void setLayer(int layer) { m_layer = layer; }
+
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    // True from destroy() until the object is removed at the end of the frame.
+    bool destroyPending() const { return m_destroyPending; }
+
+    // Components. add<T> creates T, runs awake/onEnable as the object's activation allows.
+    template <typename T, typename... Args> T* addComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = component.get();
+        attach(std::move(component));
+        return raw;
+    }
+    // Creates a component by its registered name; null (and an error log) for an unknown name.
+    Component* addComponent(std::string_view typeName);
+
+    template <typename T> T* getComponent() const {
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T> std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
+                out.push_back(t);
+            }
+        }
+        return out;
+    }
+    // Searches this object and then its descendants depth-first.
+    template <typename T> T* getComponentInChildren(bool includeInactive = false) {
+        return findInChildren<T>(m_transform, includeInactive);
+    }
+    template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        collectInChildren<T>(m_transform, includeInactive, out);
+        return out;
+    }
+    template <typename T> T* getComponentInParent() {
+        for (Transform* t = &m_transform; t; t = t->parent()) {
+            if (T* c = t->gameObject().getComponent<T>()) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+private:
+    friend class Scene;
+    void attach(std::unique_ptr<Component> component);
+
+    template <typename T> static T* findInChildren(Transform& t, bool includeInactive) {
+        GameObject& go = t.gameObject();
+        if (!includeInactive && !go.activeInHierarchy()) {
+            return nullptr;
+        }
+        if (T* c = go.getComponent<T>()) {
+            return c;
+        }
+        for (Transform* child : t.children()) {
+            if (T* c = findInChildren<T>(*child, includeInactive)) {
+                return c;
+            }
+        }
+        return nullptr;
+    }
+    template <typename T> static void collectInChildren(Transform& t, bool includeInactive, std::vector<T*>& out) {
+        GameObject& go = t.gameObject();
+        if (!includeInactive && !go.activeInHierarchy()) {
+            return;
+        }
+        for (T* c : go.getComponents<T>()) {
+            out.push_back(c);
+        }
+        for (Transform* child : t.children()) {
+            collectInChildren<T>(*child, includeInactive, out);
+        }
+    }
+
+    Scene& m_scene;
+    Transform m_transform;
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_destroyPending = false;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+} // namespace engine

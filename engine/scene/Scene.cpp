@@ -1,0 +1,348 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/Component.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene() : m_routines(m_time) {}
+
+Scene::~Scene() {
+    m_tearingDown = true;
+    m_tweens.killAll(false);
+    m_routines.stopAll();
+    // Children go with their roots; copy because removal edits the list.
+    auto roots = m_roots;
+    for (GameObject* root : roots) {
+        destroyImmediate(root);
+    }
+    m_systems.clear();
+}
+
+GameObject* Scene::createObject(std::string name, Transform* parent) {
+    auto object = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = object.get();
+    m_objects.push_back(std::move(object));
+    if (parent) {
+        raw->transform().m_parent = parent;
+        parent->m_children.push_back(&raw->transform());
+    } else {
+        m_roots.push_back(raw);
+    }
+    return raw;
+}
+
+void Scene::onComponentAdded(Component& component) {
+    m_updateOrder.push_back(&component);
+    if (m_constructionDepth > 0) {
+        m_constructed.push_back(&component);
+        return;
+    }
+    if (component.gameObject().activeInHierarchy()) {
+        activateComponent(component);
+    }
+}
+
+void Scene::endConstruction() {
+    if (--m_constructionDepth > 0) {
+        return;
+    }
+    auto built = std::move(m_constructed);
+    m_constructed.clear();
+    for (Component* c : built) {
+        if (!c->destroyPending() && c->gameObject().activeInHierarchy()) {
+            activateComponent(*c);
+        }
+    }
+}
+
+void Scene::activateComponent(Component& c) {
+    if (!c.m_awoken) {
+        c.m_awoken = true;
+        c.awake();
+    }
+    if (c.m_enabled && !c.m_enabledCalled && !c.m_destroyPending && c.gameObject().activeInHierarchy()) {
+        c.m_enabledCalled = true;
+        c.onEnable();
+    }
+}
+
+void Scene::deactivateComponent(Component& c) {
+    if (c.m_enabledCalled) {
+        c.m_enabledCalled = false;
+        c.onDisable();
+    }
+}
+
+void Scene::onComponentEnabledChanged(Component& c) {
+    if (!c.gameObject().activeInHierarchy() || m_constructionDepth > 0) {
+        return;
+    }
+    if (c.m_enabled) {
+        activateComponent(c);
+    } else {
+        deactivateComponent(c);
+    }
+}
+
+void Scene::setSubtreeActive(Transform& t, bool active) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf()) {
+        return; // this branch stays inactive either way
+    }
+    // Copy: callbacks may add components or children.
+    std::vector<Component*> components;
+    for (auto& c : go.m_components) {
+        components.push_back(c.get());
+    }
+    for (Component* c : components) {
+        if (active) {
+            activateComponent(*c);
+        } else {
+            deactivateComponent(*c);
+            m_routines.stopAllOf(*c);
+        }
+    }
+    auto children = t.children();
+    for (Transform* child : children) {
+        setSubtreeActive(*child, active);
+    }
+}
+
+void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive) {
+    const bool now = object.activeInHierarchy();
+    if (now == wasActive || m_constructionDepth > 0) {
+        return;
+    }
+    setSubtreeActive(object.transform(), now);
+}
+
+void Scene::destroy(GameObject* object) {
+    if (!object || object->m_destroyPending) {
+        return;
+    }
+    markDestroy(object->transform());
+    m_pendingObjects.push_back(object);
+}
+
+void Scene::markDestroy(Transform& t) {
+    GameObject& go = t.gameObject();
+    go.m_destroyPending = true;
+    for (auto& c : go.m_components) {
+        c->m_destroyPending = true;
+    }
+    for (Transform* child : t.children()) {
+        markDestroy(*child);
+    }
+}
+
+void Scene::destroy(Component* component) {
+    if (!component || component->m_destroyPending) {
+        return;
+    }
+    component->m_destroyPending = true;
+    m_pendingComponents.push_back(component);
+}
+
+void Scene::finishComponent(Component& c) {
+    if (c.m_enabledCalled) {
+        c.m_enabledCalled = false;
+        c.onDisable();
+    }
+    if (c.m_awoken) {
+        c.onDestroy();
+    }
+    m_routines.stopAllOf(c);
+    for (auto& s : m_systems) {
+        s.system->onComponentDestroyed(c);
+    }
+    auto it = std::find(m_updateOrder.begin(), m_updateOrder.end(), &c);
+    if (it != m_updateOrder.end()) {
+        *it = nullptr;
+    }
+}
+
+void Scene::removeObjectNow(GameObject& object) {
+    // Children first, so each sees its parent still in place during its callbacks.
+    auto children = object.transform().children();
+    for (Transform* child : children) {
+        removeObjectNow(child->gameObject());
+    }
+    for (auto& c : object.m_components) {
+        finishComponent(*c);
+    }
+    if (object.transform().parent()) {
+        object.transform().detachFromParent();
+    } else {
+        std::erase(m_roots, &object);
+    }
+    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != m_objects.end()) {
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        m_objects.erase(it);
+        owned.reset();
+    }
+}
+
+void Scene::destroyImmediate(GameObject* object) {
+    if (!object) {
+        return;
+    }
+    std::erase(m_pendingObjects, object);
+    removeObjectNow(*object);
+    std::erase(m_updateOrder, nullptr);
+}
+
+void Scene::flushDestroys() {
+    while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
+        auto components = std::move(m_pendingComponents);
+        m_pendingComponents.clear();
+        for (Component* c : components) {
+            GameObject& go = c->gameObject();
+            if (go.m_destroyPending) {
+                continue; // goes with its object
+            }
+            finishComponent(*c);
+            auto it = std::find_if(go.m_components.begin(), go.m_components.end(),
+                                   [&](const auto& p) { return p.get() == c; });
+            if (it != go.m_components.end()) {
+                go.m_components.erase(it);
+            }
+        }
+        auto objects = std::move(m_pendingObjects);
+        m_pendingObjects.clear();
+        for (GameObject* go : objects) {
+            // A child whose parent was also destroyed is already gone with it.
+            bool parentPending = false;
+            for (Transform* p = go->transform().parent(); p; p = p->parent()) {
+                if (std::find(objects.begin(), objects.end(), &p->gameObject()) != objects.end()) {
+                    parentPending = true;
+                    break;
+                }
+            }
+            if (!parentPending) {
+                removeObjectNow(*go);
+            }
+        }
+    }
+    std::erase(m_updateOrder, nullptr);
+}
+
+GameObject* Scene::find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view rootName = nameOrPath.substr(0, slash);
+        for (GameObject* root : m_roots) {
+            if (root->name() == rootName && root->activeInHierarchy()) {
+                Transform* t = root->transform().find(nameOrPath.substr(slash + 1));
+                if (t && t->gameObject().activeInHierarchy()) {
+                    return &t->gameObject();
+                }
+            }
+        }
+        return nullptr;
+    }
+    for (const auto& o : m_objects) {
+        if (o->name() == nameOrPath && !o->m_destroyPending && o->activeInHierarchy()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    for (const auto& o : m_objects) {
+        if (o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : m_objects) {
+        if (o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
+            out.push_back(o.get());
+        }
+    }
+    return out;
+}
+
+int Scene::rootSiblingIndex(const GameObject& object) const {
+    auto it = std::find(m_roots.begin(), m_roots.end(), &object);
+    return it == m_roots.end() ? -1 : static_cast<int>(it - m_roots.begin());
+}
+
+void Scene::setRootSiblingIndex(GameObject& object, int index) {
+    std::erase(m_roots, &object);
+    index = std::clamp(index, 0, static_cast<int>(m_roots.size()));
+    m_roots.insert(m_roots.begin() + index, &object);
+}
+
+void Scene::step(float realDelta) {
+    m_time.beginFrame(realDelta);
+
+    const int steps = m_time.takeFixedSteps();
+    for (int i = 0; i < steps; ++i) {
+        m_time.setInFixedStep(true);
+        const size_t n = m_updateOrder.size();
+        for (size_t k = 0; k < n; ++k) {
+            Component* c = m_updateOrder[k];
+            if (c && c->m_started && c->isActiveAndEnabled()) {
+                c->fixedUpdate();
+            }
+        }
+        for (auto& s : m_systems) {
+            s.system->fixedStep(*this, Time::kFixedDeltaTime);
+        }
+        m_time.advanceFixedTime();
+        m_time.setInFixedStep(false);
+    }
+
+    for (auto& s : m_systems) {
+        s.system->preUpdate(*this);
+    }
+
+    // Start for every component that has not started yet, before any update of this frame.
+    const size_t count = m_updateOrder.size();
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = m_updateOrder[k];
+        if (c && !c->m_started && c->isActiveAndEnabled()) {
+            c->m_started = true;
+            c->start();
+        }
+    }
+    for (size_t k = 0; k < count; ++k) {
+        Component* c = m_updateOrder[k];
+        if (c && c->m_started && c->isActiveAndEnabled()) {
+            c->update();
+        }
+    }
+
+    m_routines.resumeAfterUpdate();
+    m_tweens.update(m_time, TweenUpdate::Normal);
+
+    const size_t lateCount = m_updateOrder.size();
+    for (size_t k = 0; k < lateCount; ++k) {
+        Component* c = m_updateOrder[k];
+        if (c && c->m_started && c->isActiveAndEnabled()) {
+            c->lateUpdate();
+        }
+    }
+    m_tweens.update(m_time, TweenUpdate::Late);
+
+    for (auto& s : m_systems) {
+        s.system->postLateUpdate(*this);
+    }
+    for (auto& s : m_systems) {
+        s.system->render(*this);
+    }
+
+    m_routines.resumeEndOfFrame();
+    flushDestroys();
+}
+
+} // namespace engine

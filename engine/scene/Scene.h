@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/routines/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/time/Time.h"
+#include "engine/tweens/Tween.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+// Owns every game object, the clocks, the routines and the tweens, and runs the frame.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    GameObject* createObject(std::string name, Transform* parent = nullptr);
+    // Deferred: the object (with its children) or component goes at the end of the frame.
+    void destroy(GameObject* object);
+    void destroy(Component* component);
+    // Immediate removal; for tear-down and tools, not for game code in the middle of a frame.
+    void destroyImmediate(GameObject* object);
+
+    // Active objects only. A name containing "/" is a path from a root object.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
+    template <typename T> T* findObjectOfType(bool includeInactive = false) const {
+        for (Component* c : m_updateOrder) {
+            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending() &&
+                                                (includeInactive || c->isActiveAndEnabled())) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+    const std::vector<GameObject*>& roots() const { return m_roots; }
+    size_t objectCount() const { return m_objects.size(); }
+
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
+    RoutineScheduler& routines() { return m_routines; }
+    TweenManager& tweens() { return m_tweens; }
+
+    template <typename T, typename... Args> T& addSystem(Args&&... args) {
+        auto system = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *system;
+        m_systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        return ref;
+    }
+    template <typename T> T* system() const {
+        for (const auto& s : m_systems) {
+            if (s.type == std::type_index(typeid(T))) {
+                return static_cast<T*>(s.system.get());
+            }
+        }
+        return nullptr;
+    }
+
+    // One frame of `realDelta` seconds, in this order:
+    //   physics steps (fixed 0.02 s of scaled time; fixedUpdate, then the step and its contact
+    //   callbacks) → start → update → routines → tweens → lateUpdate → late tweens → render →
+    //   end-of-frame routines → deferred destroys.
+    // Input is sampled by the runtime before this.
+    void step(float realDelta);
+
+    // Bookkeeping called by GameObject, Component and Transform.
+    void onComponentAdded(Component& component);
+    void onComponentEnabledChanged(Component& component);
+    void onHierarchyActivationMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
+    int rootSiblingIndex(const GameObject& object) const;
+    void setRootSiblingIndex(GameObject& object, int index);
+    // While a construction batch is open (template instantiation), awake/onEnable wait until the
+    // whole tree is built and configured.
+    void beginConstruction() { ++m_constructionDepth; }
+    void endConstruction();
+
+private:
+    struct SystemSlot {
+        std::type_index type;
+        std::unique_ptr<SceneSystem> system;
+    };
+
+    void activateComponent(Component& component);
+    void deactivateComponent(Component& component);
+    void setSubtreeActive(Transform& t, bool active);
+    void markDestroy(Transform& t);
+    void finishComponent(Component& component);
+    void flushDestroys();
+    void removeObjectNow(GameObject& object);
+    void forEachComponentSnapshot(void (*fn)(Component&));
+
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_roots;
+    std::vector<Component*> m_updateOrder; // creation order; null where destroyed
+    std::vector<GameObject*> m_pendingObjects;
+    std::vector<Component*> m_pendingComponents;
+    std::vector<Component*> m_constructed;
+    std::vector<SystemSlot> m_systems;
+    Time m_time;
+    RoutineScheduler m_routines;
+    TweenManager m_tweens;
+    int m_constructionDepth = 0;
+    bool m_tearingDown = false;
+};
+
+} // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/scene/Transform.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Mat4 Transform::localMatrix() const {
+    Mat4 m = glm::translate(Mat4(1.0f), m_localPosition);
+    m *= glm::mat4_cast(m_localRotation);
+    m = glm::scale(m, m_localScale);
+    return m;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+    Mat4 m = localMatrix();
+    for (const Transform* p = m_parent; p; p = p->m_parent) {
+        m = p->localMatrix() * m;
+    }
+    return m;
+}
+
+Vec3 Transform::position() const {
+    if (!m_parent) {
+        return m_localPosition;
+    }
+    return m_parent->transformPoint(m_localPosition);
+}
+
+Quat Transform::rotation() const {
+    Quat q = m_localRotation;
+    for (const Transform* p = m_parent; p; p = p->m_parent) {
+        q = p->m_localRotation * q;
+    }
+    return q;
+}
+
+Vec3 Transform::lossyScale() const {
+    Vec3 s = m_localScale;
+    for (const Transform* p = m_parent; p; p = p->m_parent) {
+        s *= p->m_localScale;
+    }
+    return s;
+}
+
+void Transform::setPosition(const Vec3& world) {
+    m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
+}
+
+void Transform::setRotation(const Quat& world) {
+    m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : glm::normalize(world);
+}
+
+Vec3 Transform::transformPoint(const Vec3& local) const {
+    return Vec3(localToWorldMatrix() * Vec4(local, 1.0f));
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
+    return Vec3(worldToLocalMatrix() * Vec4(world, 1.0f));
+}
+
+void Transform::translate(const Vec3& delta, bool worldSpace) {
+    if (worldSpace) {
+        setPosition(position() + delta);
+    } else {
+        setPosition(position() + transformDirection(delta));
+    }
+}
+
+void Transform::rotate(const Vec3& eulerDegrees, bool worldSpace) {
+    const Quat r = math::fromEuler(eulerDegrees);
+    if (worldSpace) {
+        setRotation(r * rotation());
+    } else {
+        m_localRotation = glm::normalize(m_localRotation * r);
+    }
+}
+
+void Transform::lookAt(const Vec3& worldTarget, const Vec3& worldUp) {
+    const Vec3 dir = worldTarget - position();
+    if (glm::length(dir) > 1e-6f) {
+        setRotation(math::lookRotation(dir, worldUp));
+    }
+}
+
+void Transform::detachFromParent() {
+    if (!m_parent) {
+        return;
+    }
+    auto& siblings = m_parent->m_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_parent = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) {
+        return;
+    }
+    if (parent && (parent == this || parent->isChildOf(*this))) {
+        logError("Transform: cannot parent '{}' under its own descendant '{}'; the parent is unchanged.",
+                 m_owner.name(), parent->gameObject().name());
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasActive = m_owner.activeInHierarchy();
+    detachFromParent();
+    m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(this);
+    }
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
+        m_localScale = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                            parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                            parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+    }
+    m_owner.scene().onHierarchyActivationMaybeChanged(m_owner, wasActive);
+}
+
+Transform* Transform::root() {
+    Transform* t = this;
+    while (t->m_parent) {
+        t = t->m_parent;
+    }
+    return t;
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) {
+        return nullptr;
+    }
+    return m_children[static_cast<size_t>(index)];
+}
+
+bool Transform::isChildOf(const Transform& other) const {
+    for (const Transform* p = m_parent; p; p = p->m_parent) {
+        if (p == &other) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int Transform::siblingIndex() const {
+    if (!m_parent) {
+        return m_owner.scene().rootSiblingIndex(m_owner);
+    }
+    const auto& s = m_parent->m_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!m_parent) {
+        m_owner.scene().setRootSiblingIndex(m_owner, index);
+        return;
+    }
+    auto& s = m_parent->m_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+Transform* Transform::find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) {
+            continue;
+        }
+        const Transform* next = nullptr;
+        for (const Transform* c : current->m_children) {
+            if (c->m_owner.name() == part) {
+                next = c;
+                break;
+            }
+        }
+        if (!next) {
+            return nullptr;
+        }
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+} // namespace engine

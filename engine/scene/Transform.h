@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+// Position, rotation and scale of a game object relative to its parent, and its place among its
+// siblings. World values are derived through the parent chain on demand.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : m_owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return m_owner; }
+
+    const Vec3& localPosition() const { return m_localPosition; }
+    const Quat& localRotation() const { return m_localRotation; }
+    const Vec3& localScale() const { return m_localScale; }
+    void setLocalPosition(const Vec3& p) { m_localPosition = p; }
+    void setLocalRotation(const Quat& q) { m_localRotation = glm::normalize(q); }
+    void setLocalScale(const Vec3& s) { m_localScale = s; }
+    Vec3 localEulerAngles() const { return math::toEuler(m_localRotation); }
+    void setLocalEulerAngles(const Vec3& degrees) { m_localRotation = math::fromEuler(degrees); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    Vec3 eulerAngles() const { return math::toEuler(rotation()); }
+    void setPosition(const Vec3& world);
+    void setRotation(const Quat& world);
+    void setEulerAngles(const Vec3& degrees) { setRotation(math::fromEuler(degrees)); }
+    void setPositionAndRotation(const Vec3& p, const Quat& q) {
+        setPosition(p);
+        setRotation(q);
+    }
+
+    Vec3 forward() const { return rotation() * math::forward; }
+    Vec3 right() const { return rotation() * math::right; }
+    Vec3 up() const { return rotation() * math::up; }
+
+    Mat4 localMatrix() const;
+    Mat4 localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+    void translate(const Vec3& delta, bool worldSpace = false);
+    void rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void lookAt(const Vec3& worldTarget, const Vec3& worldUp = math::up);
+
+    // Hierarchy. worldPositionStays keeps the world pose, as when a prop is reparented in place.
+    Transform* parent() const { return m_parent; }
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return m_children; }
+    bool isChildOf(const Transform& other) const;
+
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+
+    // Finds a descendant by a "/"-separated path of names, inactive objects included.
+    Transform* find(std::string_view path) const;
+
+private:
+    friend class Scene;
+    void detachFromParent();
+
+    GameObject& m_owner;
+    Vec3 m_localPosition{0, 0, 0};
+    Quat m_localRotation{1, 0, 0, 0};
+    Vec3 m_localScale{1, 1, 1};
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+};
+
+} // namespace engine
