@@ -1,6 +1,7 @@
 #include "engine/app/Runtime.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/SqliteStore.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -32,6 +33,22 @@ Runtime& Runtime::current() {
 }
 
 bool Runtime::hasCurrent() { return g_current != nullptr; }
+
+Store& Runtime::store() {
+    if (!m_store) {
+        if (m_options.dataDir.empty()) {
+            m_store = SqliteStore::openInMemory();
+        } else {
+            try {
+                m_store = SqliteStore::openInFolder(m_options.dataDir);
+            } catch (const StoreError& e) {
+                logError("Store: {}. This run keeps its progress in memory only and will not save it.", e.what());
+                m_store = SqliteStore::openInMemory();
+            }
+        }
+    }
+    return *m_store;
+}
 
 void Runtime::step(float realDelta) {
     m_input.beginFrame();

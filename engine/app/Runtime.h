@@ -4,6 +4,7 @@
 #include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Scene.h"
+#include "engine/store/Store.h"
 
 #include <filesystem>
 #include <memory>
@@ -38,6 +39,11 @@ public:
     Device& device() { return m_device; }
     Resources& resources() { return m_resources; }
     const std::filesystem::path& dataDir() const { return m_options.dataDir; }
+    // The persistent store: `<dataDir>/prefs.sqlite3`, opened at first use; in memory when there is
+    // no data folder, or (with an error in the log) when the file cannot be opened.
+    Store& store();
+    // Puts another store in place (tests: a store whose writes fail, or one shared between runs).
+    void setStore(std::unique_ptr<Store> store) { m_store = std::move(store); }
 
     // One frame: input is sampled, then the scene runs its frame.
     void step(float realDelta);
@@ -55,6 +61,7 @@ private:
     Resources m_resources;
     Input m_input;
     Device m_device;
+    std::unique_ptr<Store> m_store;
     std::unique_ptr<Scene> m_scene;
     Runtime* m_previous = nullptr;
 };
@@ -63,6 +70,7 @@ inline Scene& scene() { return Runtime::current().scene(); }
 inline Input& input() { return Runtime::current().input(); }
 inline Device& device() { return Runtime::current().device(); }
 inline Resources& resources() { return Runtime::current().resources(); }
+inline Store& store() { return Runtime::current().store(); }
 inline Time& time() { return Runtime::current().scene().time(); }
 
 } // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/store/Store.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// Raised when a store file cannot be opened or is not a store; the message says which file, why,
+// and what to do. The file itself is left as it was.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The store on SQLite: one table `prefs` (text columns `key` and `value`), every statement
+// prepared once with bound parameters, every write its own fully synchronous transaction.
+class SqliteStore : public Store {
+public:
+    // The store's file inside a data folder.
+    static constexpr const char* kFileName = "prefs.sqlite3";
+
+    // Opens (creating when missing) the store file; the folder must exist. Throws StoreError.
+    static std::unique_ptr<SqliteStore> open(const std::filesystem::path& file);
+    // Opens `<dataDir>/prefs.sqlite3`, creating the folder when missing. Throws StoreError.
+    static std::unique_ptr<SqliteStore> openInFolder(const std::filesystem::path& dataDir);
+    // A store that lives in memory only and is gone with the object (tests, or a run that could
+    // not open its file).
+    static std::unique_ptr<SqliteStore> openInMemory();
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<std::string> get(std::string_view key) const override;
+    bool set(std::string_view key, std::string_view value) override;
+    bool remove(std::string_view key) override;
+    bool contains(std::string_view key) const override;
+    std::vector<std::string> keys() const override;
+
+    // The file behind the store; empty for a store in memory.
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    SqliteStore(sqlite3* db, std::filesystem::path file);
+    void prepareAll();
+    std::string where() const;
+
+    sqlite3* m_db = nullptr;
+    std::filesystem::path m_file;
+    sqlite3_stmt* m_get = nullptr;
+    sqlite3_stmt* m_set = nullptr;
+    sqlite3_stmt* m_remove = nullptr;
+    sqlite3_stmt* m_keys = nullptr;
+};
+
+} // namespace engine
