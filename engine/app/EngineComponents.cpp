@@ -1,12 +1,23 @@
 #include "engine/app/EngineComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 
 namespace engine {
 
 void registerEngineComponents() {
-    // Each engine module adds its component types here, one line per type:
-    //   ComponentRegistry::add<BoxCollider>("BoxCollider");
+    // Each engine module adds its component types here, one line per type.
+    ComponentRegistry::add<RectTransform>("RectTransform");
+    ComponentRegistry::add<Canvas>("Canvas");
+    ComponentRegistry::add<CanvasScaler>("CanvasScaler");
+    ComponentRegistry::add<CanvasGroup>("CanvasGroup");
+    ComponentRegistry::add<RectMask>("RectMask");
+    ComponentRegistry::add<Image>("Image");
+    ComponentRegistry::add<Text>("Text");
+    ComponentRegistry::add<Button>("Button");
+    ComponentRegistry::add<ScrollRect>("ScrollRect");
 }
 
 } // namespace engine

@@ -87,9 +87,9 @@ void Scene::onComponentEnabledChanged(Component& c) {
     }
 }
 
-void Scene::setSubtreeActive(Transform& t, bool active) {
+void Scene::setSubtreeActive(Transform& t, bool active, bool changeRoot) {
     GameObject& go = t.gameObject();
-    if (!go.activeSelf()) {
+    if (!changeRoot && !go.activeSelf()) {
         return; // this branch stays inactive either way
     }
     // Copy: callbacks may add components or children.
@@ -107,7 +107,7 @@ void Scene::setSubtreeActive(Transform& t, bool active) {
     }
     auto children = t.children();
     for (Transform* child : children) {
-        setSubtreeActive(*child, active);
+        setSubtreeActive(*child, active, false);
     }
 }
 
@@ -116,7 +116,7 @@ void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive
     if (now == wasActive || m_constructionDepth > 0) {
         return;
     }
-    setSubtreeActive(object.transform(), now);
+    setSubtreeActive(object.transform(), now, true);
 }
 
 void Scene::destroy(GameObject* object) {
@@ -172,7 +172,9 @@ void Scene::removeObjectNow(GameObject& object) {
     }
     for (auto& c : object.m_components) {
         finishComponent(*c);
+        std::erase(m_pendingComponents, c.get());
     }
+    std::erase(m_pendingObjects, &object);
     if (object.transform().parent()) {
         object.transform().detachFromParent();
     } else {
@@ -190,9 +192,7 @@ void Scene::destroyImmediate(GameObject* object) {
     if (!object) {
         return;
     }
-    std::erase(m_pendingObjects, object);
     removeObjectNow(*object);
-    std::erase(m_updateOrder, nullptr);
 }
 
 void Scene::flushDestroys() {
@@ -213,18 +213,19 @@ void Scene::flushDestroys() {
         }
         auto objects = std::move(m_pendingObjects);
         m_pendingObjects.clear();
+        // Decide first which are tops of destroyed branches: removing a parent frees its children.
+        std::vector<GameObject*> tops;
         for (GameObject* go : objects) {
-            // A child whose parent was also destroyed is already gone with it.
-            bool parentPending = false;
-            for (Transform* p = go->transform().parent(); p; p = p->parent()) {
-                if (std::find(objects.begin(), objects.end(), &p->gameObject()) != objects.end()) {
-                    parentPending = true;
-                    break;
-                }
+            bool underAnother = false;
+            for (Transform* p = go->transform().parent(); p && !underAnother; p = p->parent()) {
+                underAnother = std::find(objects.begin(), objects.end(), &p->gameObject()) != objects.end();
             }
-            if (!parentPending) {
-                removeObjectNow(*go);
+            if (!underAnother && std::find(tops.begin(), tops.end(), go) == tops.end()) {
+                tops.push_back(go);
             }
+        }
+        for (GameObject* go : tops) {
+            removeObjectNow(*go);
         }
     }
     std::erase(m_updateOrder, nullptr);

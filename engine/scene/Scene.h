@@ -93,12 +93,11 @@ private:
 
     void activateComponent(Component& component);
     void deactivateComponent(Component& component);
-    void setSubtreeActive(Transform& t, bool active);
+    void setSubtreeActive(Transform& t, bool active, bool changeRoot);
     void markDestroy(Transform& t);
     void finishComponent(Component& component);
     void flushDestroys();
     void removeObjectNow(GameObject& object);
-    void forEachComponentSnapshot(void (*fn)(Component&));
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;

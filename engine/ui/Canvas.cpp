@@ -1,0 +1,52 @@
+#include "engine/ui/Canvas.h"
+
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+
+#include <cmath>
+
+namespace engine {
+
+void Canvas::configure(const nlohmann::json& s) { m_sortingOrder = s.value("sortingOrder", m_sortingOrder); }
+
+void Canvas::awake() {
+    if (!transform().parent()) {
+        fitToScreen(static_cast<int>(m_size.x), static_cast<int>(m_size.y));
+    }
+}
+
+void Canvas::fitToScreen(int screenWidth, int screenHeight) {
+    const float w = static_cast<float>(screenWidth > 0 ? screenWidth : 1);
+    const float h = static_cast<float>(screenHeight > 0 ? screenHeight : 1);
+    float factor = 1;
+    if (auto* scaler = gameObject().getComponent<CanvasScaler>()) {
+        factor = scaler->scaleFactorFor(screenWidth, screenHeight);
+    }
+    m_scaleFactor = factor;
+    m_size = {w / factor, h / factor};
+    transform().setLocalPosition({w * 0.5f, h * 0.5f, 0});
+    transform().setLocalRotation(Quat(1, 0, 0, 0));
+    transform().setLocalScale({factor, factor, 1});
+}
+
+void CanvasScaler::configure(const nlohmann::json& s) {
+    m_reference = jsonVec2(s, "referenceResolution", m_reference);
+    m_match = s.value("match", m_match);
+}
+
+float CanvasScaler::scaleFactorFor(int screenWidth, int screenHeight) const {
+    if (screenWidth <= 0 || screenHeight <= 0 || m_reference.x <= 0 || m_reference.y <= 0) {
+        return 1;
+    }
+    const float logW = std::log2(static_cast<float>(screenWidth) / m_reference.x);
+    const float logH = std::log2(static_cast<float>(screenHeight) / m_reference.y);
+    return std::exp2(logW + (logH - logW) * m_match);
+}
+
+void CanvasGroup::configure(const nlohmann::json& s) {
+    alpha = s.value("alpha", alpha);
+    interactable = s.value("interactable", interactable);
+    blocksRaycasts = s.value("blocksRaycasts", blocksRaycasts);
+}
+
+} // namespace engine

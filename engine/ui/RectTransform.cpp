@@ -1,0 +1,130 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+UIRect rectOfParentSpace(const Transform& child) {
+    const Transform* parent = child.parent();
+    if (!parent) {
+        return {};
+    }
+    GameObject& p = parent->gameObject();
+    if (auto* rt = p.getComponent<RectTransform>()) {
+        return rt->rect();
+    }
+    if (auto* canvas = p.getComponent<Canvas>()) {
+        return canvas->rect();
+    }
+    return {};
+}
+
+void RectTransform::configure(const nlohmann::json& s) {
+    m_anchorMin = jsonVec2(s, "anchorMin", m_anchorMin);
+    m_anchorMax = jsonVec2(s, "anchorMax", m_anchorMax);
+    m_pivot = jsonVec2(s, "pivot", m_pivot);
+    m_sizeDelta = jsonVec2(s, "sizeDelta", m_sizeDelta);
+    m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
+}
+
+UIRect RectTransform::parentRect() const { return rectOfParentSpace(transform()); }
+
+Vec2 RectTransform::anchorPoint() const {
+    const UIRect p = parentRect();
+    const Vec2 size(p.width, p.height);
+    const Vec2 aMin = p.min() + m_anchorMin * size;
+    const Vec2 aMax = p.min() + m_anchorMax * size;
+    return aMin + (aMax - aMin) * m_pivot;
+}
+
+UIRect RectTransform::rect() {
+    const UIRect p = parentRect();
+    const Vec2 size = (m_anchorMax - m_anchorMin) * Vec2(p.width, p.height) + m_sizeDelta;
+    return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+}
+
+void RectTransform::writeLocalPosition() {
+    Vec3 lp = transform().localPosition();
+    const Vec2 target = anchorPoint() + m_anchoredPosition;
+    lp.x = target.x;
+    lp.y = target.y;
+    transform().setLocalPosition(lp);
+    m_written = target;
+    m_hasWritten = true;
+}
+
+void RectTransform::syncLayout() {
+    const Vec3 lp = transform().localPosition();
+    if (m_hasWritten && (lp.x != m_written.x || lp.y != m_written.y)) {
+        // Moved from outside (a tween, game code): the anchored position follows.
+        m_anchoredPosition = Vec2(lp.x, lp.y) - anchorPoint();
+    }
+    writeLocalPosition();
+}
+
+Vec2 RectTransform::anchoredPosition() {
+    syncLayout();
+    return m_anchoredPosition;
+}
+
+void RectTransform::setAnchoredPosition(const Vec2& v) {
+    m_anchoredPosition = v;
+    writeLocalPosition();
+}
+
+void RectTransform::setAnchorMin(const Vec2& v) {
+    syncLayout();
+    m_anchorMin = v;
+    writeLocalPosition();
+}
+
+void RectTransform::setAnchorMax(const Vec2& v) {
+    syncLayout();
+    m_anchorMax = v;
+    writeLocalPosition();
+}
+
+void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
+    syncLayout();
+    m_anchorMin = min;
+    m_anchorMax = max;
+    writeLocalPosition();
+}
+
+void RectTransform::setPivot(const Vec2& v) {
+    syncLayout();
+    m_pivot = v;
+    writeLocalPosition();
+}
+
+void RectTransform::setSizeDelta(const Vec2& v) {
+    syncLayout();
+    m_sizeDelta = v;
+    writeLocalPosition();
+}
+
+void RectTransform::setSize(const Vec2& size) {
+    const UIRect p = parentRect();
+    setSizeDelta(size - (m_anchorMax - m_anchorMin) * Vec2(p.width, p.height));
+}
+
+void RectTransform::worldCorners(Vec3 out[4]) {
+    const UIRect r = rect();
+    const Transform& t = transform();
+    out[0] = t.transformPoint({r.x, r.y, 0});
+    out[1] = t.transformPoint({r.x, r.y + r.height, 0});
+    out[2] = t.transformPoint({r.x + r.width, r.y + r.height, 0});
+    out[3] = t.transformPoint({r.x + r.width, r.y, 0});
+}
+
+Vec2 RectTransform::screenToLocal(const Vec2& screen) {
+    const Vec3 world(screen.x, screen.y, transform().position().z);
+    const Vec3 local = transform().inverseTransformPoint(world);
+    return {local.x, local.y};
+}
+
+bool RectTransform::containsScreenPoint(const Vec2& screen) { return rect().contains(screenToLocal(screen)); }
+
+} // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/scene/SceneSystem.h"
+#include "engine/ui/UIEvents.h"
+
+#include <vector>
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class Graphic;
+class Scene;
+
+// Keeps every canvas fitted to the screen and its layout current, and turns the finger into UI
+// events: press, release, click, and drags (which begin once the finger has moved more than the
+// drag threshold). Runs before the components' update, so a click is seen in the same frame.
+class UISystem : public SceneSystem {
+public:
+    static constexpr float kDragThreshold = 10.0f; // pixels
+
+    void preUpdate(Scene& scene) override;
+    void postLateUpdate(Scene& scene) override;
+
+    // The front-most touchable element under a screen point, or null.
+    GameObject* raycast(Scene& scene, const Vec2& screen) const;
+    // Is the point over any touchable UI element (what the battle asks before treating a touch as fire)?
+    bool isPointerOverUI(Scene& scene, const Vec2& screen) const;
+    bool isPointerOverUI(Scene& scene) const;
+    // Canvases in draw order (back to front), and their elements in draw order.
+    std::vector<Canvas*> canvasesInDrawOrder(Scene& scene) const;
+    void layout(Scene& scene);
+
+    const PointerEventData& pointer() const { return m_event; }
+
+private:
+    template <typename H> H* handlerFor(GameObject* from) const;
+    GameObject* m_pressed = nullptr;
+    GameObject* m_dragTarget = nullptr;
+    Ref<GameObject> m_pressedRef;
+    Ref<GameObject> m_dragRef;
+    PointerEventData m_event;
+    bool m_down = false;
+};
+
+// The UI system of the current scene, added on first use.
+UISystem& uiSystem(Scene& scene);
+
+// Effective opacity of an element: its colour alpha times every CanvasGroup above it.
+float groupAlpha(const GameObject& object);
+// False when a CanvasGroup above it blocks touches or is not interactable.
+bool groupAllowsTouch(const GameObject& object);
+
+} // namespace engine

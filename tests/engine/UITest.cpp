@@ -1,0 +1,164 @@
+#include "support/TestRuntime.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+class UITest : public ::testing::Test {
+protected:
+    UITest() {
+        rt.device().setScreenSize(720, 1280);
+        canvasObject = rt.scene().createObject("Canvas");
+        canvasObject->addComponent<CanvasScaler>();
+        canvas = canvasObject->addComponent<Canvas>();
+        uiSystem(rt.scene());
+    }
+    GameObject* element(const char* name, Transform* parent, Vec2 size, Vec2 pos = {0, 0}) {
+        GameObject* go = rt.scene().createObject(name, parent ? parent : &canvasObject->transform());
+        auto* rtf = go->addComponent<RectTransform>();
+        rtf->setSizeDelta(size);
+        rtf->setAnchoredPosition(pos);
+        return go;
+    }
+    void tap(Vec2 p) {
+        rt.input().injectTap(p);
+        rt.step();
+        rt.step();
+    }
+    Runtime rt{testing_support::testOptions()};
+    GameObject* canvasObject;
+    Canvas* canvas;
+};
+
+TEST_F(UITest, AnchorsPlaceElementsAndFollowTheScreen) {
+    GameObject* bar = element("TopBar", nullptr, {0, 100});
+    auto* r = bar->getComponent<RectTransform>();
+    r->setAnchors({0, 1}, {1, 1});
+    r->setPivot({0.5f, 1});
+    rt.step();
+    Vec3 corners[4];
+    r->worldCorners(corners);
+    EXPECT_NEAR(corners[1].y, 1280, 1e-3) << "top edge at the top of the screen";
+    EXPECT_NEAR(corners[0].y, 1180, 1e-3);
+    EXPECT_NEAR(corners[2].x, 720, 1e-3);
+    // A taller phone: match width keeps 720 units across, the bar stays on top.
+    rt.device().setScreenSize(1080, 2340);
+    rt.step();
+    r->worldCorners(corners);
+    EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-4);
+    EXPECT_NEAR(corners[1].y, 2340, 1e-2);
+    EXPECT_NEAR(corners[0].y, 2340 - 150, 1e-2);
+}
+
+TEST_F(UITest, LocalMovesFromTweensCarryTheAnchoredPosition) {
+    GameObject* bg = element("Image", nullptr, {200, 80}, {0, -100});
+    auto* r = bg->getComponent<RectTransform>();
+    rt.step();
+    const float startY = bg->transform().localPosition().y;
+    rt.scene().tweens().localMoveY(bg->transform(), startY + 400, 1.0f);
+    rt.stepSeconds(1.1f);
+    EXPECT_NEAR(r->anchoredPosition().y, 300, 1e-3);
+    EXPECT_NEAR(bg->transform().localPosition().y, startY + 400, 1e-3);
+}
+
+TEST_F(UITest, TapClicksTheFrontMostButtonAndGroupsBlockTouches) {
+    GameObject* back = element("Back", nullptr, {300, 300});
+    back->addComponent<Image>();
+    int backClicks = 0;
+    back->addComponent<Button>()->addListener([&] { ++backClicks; });
+    GameObject* front = element("Front", nullptr, {100, 100});
+    front->addComponent<Image>();
+    int frontClicks = 0;
+    auto* frontButton = front->addComponent<Button>();
+    frontButton->addListener([&] { ++frontClicks; });
+
+    tap({360, 640});
+    EXPECT_EQ(frontClicks, 1);
+    EXPECT_EQ(backClicks, 0);
+    tap({360 + 120, 640});
+    EXPECT_EQ(backClicks, 1);
+    EXPECT_TRUE(uiSystem(rt.scene()).isPointerOverUI(rt.scene(), {360, 640}));
+    EXPECT_FALSE(uiSystem(rt.scene()).isPointerOverUI(rt.scene(), {10, 10}));
+
+    frontButton->setInteractable(false);
+    tap({360, 640});
+    EXPECT_EQ(frontClicks, 1) << "a disabled button swallows the tap";
+    EXPECT_EQ(backClicks, 1);
+
+    auto* group = front->addComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    tap({360, 640});
+    EXPECT_EQ(backClicks, 2) << "a group that lets touches through reveals what is behind";
+}
+
+TEST_F(UITest, PressThenDragAwayIsNoClickButADrag) {
+    GameObject* view = element("Scroll View", nullptr, {600, 400});
+    view->addComponent<Image>();
+    view->addComponent<RectMask>();
+    auto* scroll = view->addComponent<ScrollRect>();
+    scroll->vertical = false;
+    scroll->inertia = false;
+    GameObject* content = element("Content", &view->transform(), {1800, 400});
+    content->getComponent<RectTransform>()->setPivot({0, 0.5f});
+    content->getComponent<RectTransform>()->setAnchors({0, 0.5f}, {0, 0.5f});
+    scroll->setContent(content->getComponent<RectTransform>());
+    GameObject* card = element("Card", &content->transform(), {200, 200}, {300, 0});
+    card->addComponent<Image>();
+    int clicks = 0;
+    card->addComponent<Button>()->addListener([&] { ++clicks; });
+    bool began = false, ended = false;
+    scroll->onBeginDragListener = [&](const PointerEventData&) { began = true; };
+    scroll->onEndDragListener = [&](const PointerEventData&) { ended = true; };
+    rt.step();
+    const float x0 = content->getComponent<RectTransform>()->anchoredPosition().x;
+
+    Input& in = rt.input();
+    in.injectPointerDown({360, 640});
+    rt.step();
+    for (int i = 1; i <= 5; ++i) {
+        in.injectPointerMove({360.0f - 40.0f * i, 640});
+        rt.step();
+    }
+    in.injectPointerUp({160, 640});
+    rt.step();
+    EXPECT_TRUE(began);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().x, x0 - 200, 1e-3);
+    // Clamped: dragging far to the right cannot pull the strip's start into the viewport.
+    in.injectPointerDown({100, 640});
+    rt.step();
+    in.injectPointerMove({700, 640});
+    rt.step();
+    in.injectPointerUp({700, 640});
+    rt.step();
+    EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().x, x0, 1e-3);
+}
+
+TEST(TextMarkupTest, SplitsColouredRunsAndKeepsBrokenTags) {
+    const Color white{1, 1, 1, 1};
+    auto runs = parseTextMarkup("Add <color=#FBF130>5,000</color> Coins!", white);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[1].text, "5,000");
+    EXPECT_EQ(runs[1].color, Color::fromHex(0xFBF130));
+    EXPECT_EQ(runs[2].color, white);
+    EXPECT_EQ(stripTextMarkup("<color=#zz>x</color>"), "<color=#zz>x</color>");
+    EXPECT_EQ(stripTextMarkup("a < b"), "a < b");
+}
+
+TEST(CanvasScalerTest, MatchesWidthHeightOrBetween) {
+    CanvasScaler s;
+    EXPECT_FLOAT_EQ(s.scaleFactorFor(720, 1280), 1.0f);
+    EXPECT_FLOAT_EQ(s.scaleFactorFor(1080, 2340), 1.5f);
+    s.setMatchWidthOrHeight(1);
+    EXPECT_NEAR(s.scaleFactorFor(1080, 2340), 2340.0f / 1280.0f, 1e-5);
+}
+
+} // namespace
