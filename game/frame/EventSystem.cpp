@@ -1,0 +1,48 @@
+#include "game/frame/EventSystem.h"
+
+#include "game/frame/Module.h"
+#include "game/frame/NotificationCenter.h"
+
+#include <algorithm>
+
+namespace game {
+
+void EventSystem::SubscribeEvent(int eventId, EventObserver* eventObserver) {
+    if (auto* list = Find(eventId)) {
+        list->push_back(eventObserver);
+    } else {
+        Register(eventId, std::vector<EventObserver*>{eventObserver});
+    }
+}
+
+void EventSystem::UnSubscribeEvent(int eventId, EventObserver* eventObserver) {
+    if (auto* list = Find(eventId)) {
+        if (auto it = std::find(list->begin(), list->end(), eventObserver); it != list->end()) {
+            list->erase(it);
+        }
+    }
+}
+
+void EventSystem::DispatchEvent(const EventObject& eventObject) {
+    const bool hasObservers = Find(eventObject.m_eventId) != nullptr;
+    if (NotificationCenter::self) {
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(eventObject.m_eventId, this, eventObject.m_eventObject));
+    }
+    if (!hasObservers) {
+        return;
+    }
+    // Looked up again at every step: a handler may subscribe more observers (growing the list or the
+    // registry); those are reached in this same dispatch.
+    for (size_t i = 0;; ++i) {
+        const auto* list = Find(eventObject.m_eventId);
+        if (!list || i >= list->size()) {
+            break;
+        }
+        if (EventObserver* observer = (*list)[i]) {
+            observer->HandleEvent(eventObject);
+        }
+    }
+}
+
+} // namespace game

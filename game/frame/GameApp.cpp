@@ -1,0 +1,66 @@
+#include "game/frame/GameApp.h"
+
+#include "game/frame/DataModuleManager.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+
+namespace game {
+
+GameApp::GameApp() = default;
+GameApp::~GameApp() = default;
+
+void GameApp::Starup() {
+    RegisterAllDataModules();
+    RegisterAllViewModules();
+}
+
+template <typename T> void GameApp::AddData() {
+    // Built first, registered second: a constructor may already read the store and dispatch events.
+    T& module = Make<T>();
+    Singleton<DataModuleManager>::GetSingleton().RegisterDataModule(module);
+}
+
+template <typename T> void GameApp::AddView() {
+    T& module = Make<T>();
+    Singleton<ViewModuleManager>::GetSingleton().RegisterViewModule(module, ViewLayer::VL_NORMAL,
+                                                                    MutexType::NONE_MUTEX);
+}
+
+// The order below is the game's: later modules may rely on earlier ones having subscribed first.
+// Each line names its module; a module whose screen or model is not in the game yet has its place
+// marked and is added on that line when it arrives.
+void GameApp::RegisterAllDataModules() {
+    // 1. SettingDataModel     (settings page model)
+    // 2. TimeWardDataModel    (timed reward clock)
+    // 3. SituResultDataModel  (revive offer and results)
+    // 4. WeekDataModel        (weekly pack)
+}
+
+void GameApp::RegisterAllViewModules() {
+    // 1. TimerewardViewModule
+    // 2. AlertViewModule
+    // 3. LogoViewModule
+    // 4. TipsViewModule
+    // 5. ResultViewModule
+    // 6. HomeViewModel
+    // 7. GameHeadView
+    // 8. LoadingViewModule
+    // 9. PausedView
+    // 10. BuyTiliViewModule
+    // 11. SituResultView
+    // 12. NewUserTips
+    // 13. RateGameView
+    // 14. RandomBuffView
+    // 15. AddHpView
+    // 16. PlayerSkillViewModule
+}
+
+void GameApp::ReleaseAll() {
+    Singleton<ViewModuleManager>::Release();
+    Singleton<DataModuleManager>::Release();
+    Singleton<EventSystem>::Release();
+    Singleton<GameApp>::Release();
+}
+
+} // namespace game

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+struct ViewTools {
+    // Every object of the tree by name, depth first with parents before children; with duplicate
+    // names the one visited last wins. Inactive objects are included.
+    static std::unordered_map<std::string, engine::GameObject*> CollectAllGameObjects(engine::GameObject& root);
+};
+
+} // namespace game
