@@ -1,5 +1,6 @@
 #include "engine/app/EngineComponents.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -9,6 +10,7 @@ namespace engine {
 
 void registerEngineComponents() {
     // Each engine module adds its component types here, one line per type.
+    ComponentRegistry::add<Animator>("Animator");
     ComponentRegistry::add<RectTransform>("RectTransform");
     ComponentRegistry::add<Canvas>("Canvas");
     ComponentRegistry::add<CanvasScaler>("CanvasScaler");
