@@ -1,0 +1,25 @@
+#include "sdk/SdkIntegrateManager.h"
+
+#include "engine/core/Log.h"
+#include "sdk/MarrowAdsManager.h"
+#include "sdk/SdkMode.h"
+#include "sdk/SdkSettings.h"
+
+namespace sdk {
+
+namespace {
+bool g_initialized = false;
+}
+
+void SdkIntegrateManager::Initialize() {
+    const SdkSettings& settings = SdkSettings::Get();
+    g_initialized = true;
+    // Keys are configuration and never reach the log; only whether one is set.
+    engine::logDebug("SDK: starting in mode '{}' (ads key {}, test page {})", SdkModeName(GetSdkMode()),
+                     settings.adsAppKey.empty() ? "not set" : "set", OPEN_AD_TEST_VIEW ? "on" : "off");
+    MarrowAdsManager::Instance().Initialize();
+}
+
+bool SdkIntegrateManager::IsInitialized() { return g_initialized; }
+
+} // namespace sdk
