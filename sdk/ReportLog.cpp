@@ -3,6 +3,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 
+#include <fmt/chrono.h>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -16,17 +17,17 @@
 namespace sdk {
 
 namespace {
-// True while writes fail; the warning is given on the first lost line and again only after a
-// line has gone through in between.
-bool g_failing = false;
+// The file whose writes are failing; the warning is given on the first lost line and again only
+// after a line has gone through in between (or for another file).
+std::filesystem::path g_failing;
 
 void lost(const std::filesystem::path& file, const char* what) {
-    if (!g_failing) {
+    if (g_failing != file) {
         engine::logWarning("Reports: could not write {} ({}: {}); reports are dropped until it can be written "
                            "again. Free some disk space or make the data folder writable.",
                            file.string(), what, std::strerror(errno));
     }
-    g_failing = true;
+    g_failing = file;
 }
 } // namespace
 
@@ -80,7 +81,9 @@ bool ReportLog::Append(nlohmann::json entry) {
         lost(file, "close");
         return false;
     }
-    g_failing = false;
+    if (g_failing == file) {
+        g_failing.clear();
+    }
     return true;
 }
 

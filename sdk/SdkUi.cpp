@@ -3,6 +3,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 
 namespace sdk::ui {
@@ -24,6 +25,7 @@ RectTransform* place(GameObject& object, const Vec2& position, const Vec2& size)
 
 GameObject* MakeOverlayRoot(const std::string& name, const Color& backdrop) {
     engine::Scene& scene = engine::scene();
+    engine::uiSystem(scene); // the page is touched like any screen
     GameObject* root = scene.createObject(name);
     auto* canvas = root->addComponent<engine::Canvas>();
     canvas->setSortingOrder(kSdkSortingOrder);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "support/TestRuntime.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "sdk/MarrowAdsManager.h"
+#include "sdk/MarrowPurchaseUtils.h"
+#include "sdk/ReportLog.h"
+#include "sdk/SdkIntegrateManager.h"
+#include "sdk/SdkMode.h"
+#include "sdk/SdkSettings.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sdk_testing {
+
+// A headless run with a data folder, a fixed UTC clock and the SDK layer started in a given mode.
+class SdkRun {
+public:
+    explicit SdkRun(sdk::SdkMode mode = sdk::SdkMode::Simulated) : runtime(testing_support::testOptions(dir.path())) {
+        auto fixed = std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0));
+        clock = fixed.get();
+        runtime.device().setClock(std::move(fixed));
+        sdk::SetSdkMode(mode);
+        sdk::SdkSettings::Reload();
+        sdk::SdkIntegrateManager::Initialize();
+        sdk::MarrowPurchaseUtils::Initialize();
+    }
+    ~SdkRun() { sdk::SetSdkMode(sdk::SdkMode::Simulated); }
+
+    // Every line of the report log, parsed.
+    std::vector<nlohmann::json> reportLines() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(nlohmann::json::parse(line));
+        }
+        return out;
+    }
+
+    // Presses a button the way a finger does: a tap on its centre, through the UI system.
+    void tap(engine::Button* button) {
+        ASSERT_NE(button, nullptr);
+        runtime.step(); // lay the page out before aiming at it
+        engine::Vec3 corners[4];
+        button->gameObject().getComponent<engine::RectTransform>()->worldCorners(corners);
+        runtime.input().injectTap({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+        runtime.step();
+        runtime.step();
+    }
+
+    testing_support::TempDir dir;
+    engine::Runtime runtime;
+    engine::FixedClock* clock = nullptr;
+};
+
+} // namespace sdk_testing
