@@ -5,6 +5,7 @@
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/DesCbc.h"
 #include "game/data/PlayerStoreSettings.h"
+#include "game/frame/DataNames.h"
 
 #include <charconv>
 #include <optional>
@@ -148,6 +149,8 @@ float PlayerDataModule::GetFloat(std::string_view key, float defaultValue) {
 std::string PlayerDataModule::GetString(std::string_view key, std::string_view defaultValue) {
     return CheckKey(key, defaultValue);
 }
+
+std::string PlayerDataModule::GetName() const { return std::string(DataNames::PropDataModule); }
 
 bool PlayerDataModule::HasKey(std::string_view key) { return engine::store().contains(key); }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PropType.h"
+#include "game/frame/Module.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ struct PlayerStoreSettings;
 // key returns its default and saves it. A read whose entry fails the check (moved from another key,
 // edited, not deciphering) reports it in the error log and is treated as absent: the default is
 // returned and saved in its place - a moved or edited value is never accepted.
-class PlayerDataModule {
+class PlayerDataModule : public DataModule {
 public:
     static constexpr std::string_view SEPARATOR = "&";
 
@@ -53,7 +54,11 @@ public:
     static std::string IntText(int value);
     static std::string FloatText(float value);
 
-    std::string GetName() const { return "PropDataModule"; }
+    // The data-module contract; the store is static, so the module is never registered and
+    // listens to nothing.
+    std::string GetName() const override;
+    void SubscribeEvents(EventSystem&) override {}
+    void HandleEvent(const EventObject&) override {}
 
 private:
     // The stored value text of `key` after its check, or `defaultValue` (saved) when absent or rejected.

@@ -175,6 +175,8 @@ TEST_F(PlayerDataModuleTest, PropCountsAddUpUnderTheKindName) {
     EXPECT_EQ(PlayerDataModule::Decrypt(raw("Coin")), "Coin&3");
 }
 
+TEST(PlayerDataModule, AnswersToItsModuleName) { EXPECT_EQ(PlayerDataModule().GetName(), "PropDataModule"); }
+
 TEST(PlayerDataKey, NamesAreTheStoreKeys) {
     EXPECT_EQ(game::ToString(PlayerDataKey::AddCoin_Free_5), "AddCoin_Free_5");
     EXPECT_EQ(game::ToString(PlayerDataKey::player_max_level_11_18_1), "player_max_level_11_18_1");
