@@ -1,7 +1,10 @@
 #include "game/frame/GameApp.h"
 
+#include "game/frame/CoroutineManager.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/EventSystem.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 
@@ -57,6 +60,9 @@ void GameApp::RegisterAllViewModules() {
 }
 
 void GameApp::ReleaseAll() {
+    CoroutineManager::Reset();
+    PoolManager::Reset();
+    ResourcesManager::Clear();
     Singleton<ViewModuleManager>::Release();
     Singleton<DataModuleManager>::Release();
     Singleton<EventSystem>::Release();

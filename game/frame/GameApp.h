@@ -19,8 +19,9 @@ public:
     void RegisterAllDataModules();
     void RegisterAllViewModules();
 
-    // Drops the application and its registries so the next start-up begins from nothing: the
-    // registries and the dispatcher first (they borrow the modules), then the modules.
+    // Drops the application, its registries, the resource cache, the pools and the routine slots, so
+    // the next start-up begins from nothing: the registries and the dispatcher go before the modules
+    // they borrow.
     static void ReleaseAll();
 
 private:
