@@ -1,0 +1,43 @@
+#pragma once
+
+#include <any>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// The player's stored stats; each is an int under "player_model_" + the member name.
+enum class PlayerPrefabData : int {
+    atk = 0,
+    def = 1,
+    atkSpeed = 2,
+    hp = 3,
+    addHp = 4,
+    doubleAtk = 5,
+    gold = 6,
+    lixianGold = 7,
+    powerEnemy = 8,
+    spirit = 9,
+    money = 10,
+    revive = 11,
+    skillPoint = 12,
+    baseHp = 13,
+    baseAtk = 14,
+};
+
+inline constexpr int kPlayerPrefabDataCount = 15;
+
+std::string_view ToString(PlayerPrefabData data);
+// The store key of a stat: "player_model_" + the member name.
+std::string PlayerModelKey(PlayerPrefabData data);
+
+// Payload of CC_PLAYERMODEL_CHANGE: the stat that changed and the boxed int that was added.
+struct PlayerPrefabModel {
+    PlayerPrefabData data = PlayerPrefabData::atk;
+    std::any obj;
+
+    PlayerPrefabModel() = default;
+    PlayerPrefabModel(PlayerPrefabData changed, std::any added) : data(changed), obj(std::move(added)) {}
+};
+
+} // namespace game
