@@ -4,6 +4,7 @@
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/services/TallyManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,6 +134,10 @@ void PlayerModel::InitpowerEnemy() { powerEnemy = 0; }
 
 void PlayerModel::AddMoney(int gold, int /*id*/, MoneyEnum m) {
     money = saturatingAdd(money, gold);
+    if (static_cast<int>(m) > 0) {
+        TallyManager::Report(TallyManager::voltarro_coin,
+                             fmt::format("scenes={0}&coin_num={1}", static_cast<int>(m), std::llabs(gold)));
+    }
     PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::money), money);
     Post(LocalMessageType::CC_PLAYEGOLD_CHANGE, gold);
 }

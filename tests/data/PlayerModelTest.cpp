@@ -5,11 +5,14 @@
 #include "game/data/PlayerStoreSettings.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NotificationCenter.h"
+#include "sdk/ReportLog.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
+#include <fstream>
 #include <functional>
 
 using game::LocalMessageType;
@@ -185,6 +188,25 @@ TEST_F(PlayerModelTest, MoneyIsStoredBeforeTheAnnouncement) {
     EXPECT_EQ(heard[1].storedMoney, 700);
     EXPECT_EQ(heard[1].sender, &m);
     EXPECT_EQ(load().money, 700);
+}
+
+TEST_F(PlayerModelTest, CoinChangesAreReportedWithTheirSourceUnlessDebug) {
+    rt.device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(1970, 1, 1, 0, 1, 40)));
+    PlayerModel& m = load();
+    m.AddMoney(-500, 0, MoneyEnum::Weapon);
+    m.AddMoney(100000, -1, MoneyEnum::Debug);
+    m.AddMoney(50000, 0, MoneyEnum::week);
+    std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+    std::vector<nlohmann::json> reports;
+    for (std::string line; std::getline(in, line);) {
+        reports.push_back(nlohmann::json::parse(line));
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0]["table"], "voltarro_coin");
+    EXPECT_EQ(reports[0]["data"], "scenes=102&coin_num=500&uptime=100");
+    EXPECT_EQ(reports[1]["data"], "scenes=6&coin_num=50000&uptime=100");
+    EXPECT_EQ(m.money, 149500);
+    EXPECT_EQ(heard.size(), 3u); // the debug coins are announced all the same
 }
 
 TEST_F(PlayerModelTest, CoinsSaturateInsteadOfWrapping) {
