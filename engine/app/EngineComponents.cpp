@@ -1,6 +1,7 @@
 #include "engine/app/EngineComponents.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -20,6 +21,7 @@ void registerEngineComponents() {
     ComponentRegistry::add<Text>("Text");
     ComponentRegistry::add<Button>("Button");
     ComponentRegistry::add<ScrollRect>("ScrollRect");
+    ComponentRegistry::add<AudioSource>("AudioSource");
 }
 
 } // namespace engine

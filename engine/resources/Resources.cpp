@@ -1,5 +1,6 @@
 #include "engine/resources/Resources.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 
@@ -13,7 +14,7 @@ namespace fs = std::filesystem;
 
 void Resources::setRoots(std::vector<fs::path> roots) {
     m_roots = std::move(roots);
-    m_templates.clear();
+    clearCache();
 }
 
 bool Resources::isSafePath(std::string_view path) {
@@ -102,6 +103,27 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
     auto tpl = std::make_shared<const Template>(std::string(path), std::move(root));
     m_templates.emplace(std::string(path), tpl);
     return tpl;
+}
+
+std::shared_ptr<const AudioClip> Resources::loadAudioClip(std::string_view path) {
+    if (auto it = m_clips.find(path); it != m_clips.end()) {
+        return it->second;
+    }
+    auto file = resolve(path, {".wav"});
+    if (!file) {
+        return nullptr;
+    }
+    auto bytes = readFile(*file);
+    if (!bytes) {
+        logError("Resources: cannot read sound file {}.", file->string());
+        return nullptr;
+    }
+    auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(),
+                                   std::vector<uint8_t>(bytes->begin(), bytes->end()), file->string());
+    if (clip) {
+        m_clips.emplace(std::string(path), clip);
+    }
+    return clip;
 }
 
 std::vector<fs::path> defaultResourceRoots() {

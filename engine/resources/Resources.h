@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class AudioClip;
 class Template;
 
 // Loads resources by path without extension ("UI/AlertView", "Base/ExcelData/Robot_role"),
@@ -34,8 +35,13 @@ public:
     std::optional<std::vector<uint8_t>> loadBytes(std::string_view path) const;
     // A parsed object template ("<path>.json"), cached; null when missing or malformed (logged).
     std::shared_ptr<const Template> loadTemplate(std::string_view path);
+    // A sound ("<path>.wav"), decoded once and cached; null when missing or unreadable (unreadable is logged).
+    std::shared_ptr<const AudioClip> loadAudioClip(std::string_view path);
     bool exists(std::string_view path) const;
-    void clearCache() { m_templates.clear(); }
+    void clearCache() {
+        m_templates.clear();
+        m_clips.clear();
+    }
 
     // True when the path stays inside the roots: relative, no "..", no drive or root name.
     static bool isSafePath(std::string_view path);
@@ -43,6 +49,7 @@ public:
 private:
     std::vector<std::filesystem::path> m_roots;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_templates;
+    std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
 };
 
 // The default roots: assets/ of the source tree and the build's generated assets, found next to
