@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,7 @@ protected:
         options.roots = {m_root};
         m_rt.emplace(options);
     }
-    void TearDown() override {
-        m_rt.reset();
-        fs::remove_all(m_root);
-    }
+    void TearDown() override { m_rt.reset(); }
     void write(const std::string& rel, const std::vector<uint8_t>& bytes) {
         std::ofstream(m_root / rel, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -69,6 +67,7 @@ protected:
         return frames;
     }
 
+    testing_support::TempDir m_temp;
     fs::path m_root;
     std::optional<engine::Runtime> m_rt;
 };

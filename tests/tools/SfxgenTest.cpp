@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClip.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,8 @@ RunResult runSfxgen(const std::vector<std::string>& args, const fs::path& scratc
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     RunResult result;
@@ -69,28 +71,24 @@ RunResult runSfxgen(const std::vector<std::string>& args, const fs::path& scratc
 
 class SfxgenTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("sc_sfxgen_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    fs::path m_dir;
+    testing_support::TempDir m_temp;
+    const fs::path m_dir = m_temp.path();
 };
 
 // Reads the little-endian fields of a canonical PCM WAV header.
 uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
 
 TEST_F(SfxgenTest, EverySoundTheGamePlaysIsAValidAudibleWav) {
     // The effect names the game loads from "Sound/", and the music loops of its scenes.
-    const char* sounds[] = {"behit_boy",        "gun_m416", "gun_s1897", "gun_uzi",    "gun_98k",  "gun_jiqiang",
-                            "GunLaser",         "smoke",    "explosion", "ui_click",   "coin",     "alarm",
-                            "HealthPackPickup", "bgm_battle", "bgm_home"};
+    const char* sounds[] = {"behit_boy",        "gun_m416",    "gun_s1897", "gun_uzi",
+                            "gun_98k",          "gun_jiqiang", "GunLaser",  "smoke",
+                            "explosion",        "ui_click",    "coin",      "alarm",
+                            "HealthPackPickup", "bgm_battle",  "bgm_home"};
     for (const char* name : sounds) {
         SCOPED_TRACE(name);
         const fs::path file = kGenerated / (std::string(name) + ".wav");
@@ -129,7 +127,8 @@ TEST_F(SfxgenTest, OutputIsTheSameBytesOnEveryRun) {
     for (const auto& entry : fs::directory_iterator(a)) {
         SCOPED_TRACE(entry.path().filename().string());
         EXPECT_EQ(readBytes(entry.path()), readBytes(b / entry.path().filename()));
-        EXPECT_EQ(readBytes(entry.path()), readBytes(kGenerated / entry.path().filename())) << "same as the build's";
+        EXPECT_EQ(readBytes(entry.path()), readBytes(kGenerated / entry.path().filename()))
+            << "same as the build's";
         ++files;
     }
     int recipes = 0;
@@ -148,7 +147,8 @@ TEST_F(SfxgenTest, BadRecipesAreReportedWithWhereAndNothingIsWritten) {
         {R"({"layers": [{"wave": "sqare"}]})", "layers[0].wave: 'sqare' is not a wave"},
         {R"({"layers": [{"wave": "sine", "lenght": 0.1}]})", "layers[0].lenght: is not a known setting"},
         {R"({"layers": [{"wave": "sine", "volume": -2}]})", "layers[0].volume: is -2, outside"},
-        {R"({"layers": [{"wave": "sine", "envelope": {"attack": "fast"}}]})", "envelope.attack: must be a number"},
+        {R"({"layers": [{"wave": "sine", "envelope": {"attack": "fast"}}]})",
+         "envelope.attack: must be a number"},
         {R"({"layers": [ {"wave": "sine"}, )", "not valid JSON"},
         {R"({"layers": []})", "layers: needs a list of at least one layer"},
         {R"({"layers": [{"wave": "sine"}], "music": {}})", "needs either \"layers\""},
@@ -193,9 +193,10 @@ TEST_F(SfxgenTest, MusicLoopsHaveTheirExactLengthAndWrapTheirTails) {
     ASSERT_EQ(bytes.size(), 44u + 4000u * 2u);
     int startEnergy = 0, midEnergy = 0;
     for (size_t i = 0; i < 400; ++i) { // the first 50 ms, then 50 ms in the silent middle
-        startEnergy = std::max(startEnergy, std::abs(static_cast<int>(static_cast<int16_t>(le16(bytes, 44 + 2 * i)))));
-        midEnergy = std::max(midEnergy,
-                             std::abs(static_cast<int>(static_cast<int16_t>(le16(bytes, 44 + 2 * (1600 + i))))));
+        startEnergy =
+            std::max(startEnergy, std::abs(static_cast<int>(static_cast<int16_t>(le16(bytes, 44 + 2 * i)))));
+        midEnergy = std::max(
+            midEnergy, std::abs(static_cast<int>(static_cast<int16_t>(le16(bytes, 44 + 2 * (1600 + i))))));
     }
     EXPECT_GT(startEnergy, 2000) << "the last note's release wraps into the start";
     EXPECT_EQ(midEnergy, 0);
@@ -206,7 +207,8 @@ TEST_F(SfxgenTest, HelpAndMissingArguments) {
     const RunResult noOut = runSfxgen({"--recipes", kRecipes.string()}, m_dir);
     EXPECT_NE(noOut.exitCode, 0);
     EXPECT_NE(noOut.err.find("--out"), std::string::npos);
-    const RunResult only = runSfxgen({"--recipes", kRecipes.string(), "--list", "--only", "no_such_sound"}, m_dir);
+    const RunResult only =
+        runSfxgen({"--recipes", kRecipes.string(), "--list", "--only", "no_such_sound"}, m_dir);
     EXPECT_EQ(only.exitCode, 1);
     EXPECT_NE(only.err.find("no recipe no_such_sound.json"), std::string::npos);
 }

@@ -87,11 +87,16 @@ private:
 
 Wave parseWave(const std::string& text, bool& ok) {
     ok = true;
-    if (text == "sine") return Wave::Sine;
-    if (text == "square") return Wave::Square;
-    if (text == "saw") return Wave::Saw;
-    if (text == "triangle") return Wave::Triangle;
-    if (text == "noise") return Wave::Noise;
+    if (text == "sine")
+        return Wave::Sine;
+    if (text == "square")
+        return Wave::Square;
+    if (text == "saw")
+        return Wave::Saw;
+    if (text == "triangle")
+        return Wave::Triangle;
+    if (text == "noise")
+        return Wave::Noise;
     ok = false;
     return Wave::Sine;
 }
@@ -99,8 +104,8 @@ Wave parseWave(const std::string& text, bool& ok) {
 Layer parseLayer(const json& j, const std::string& where, std::vector<std::string>& errors) {
     Layer layer;
     Fields f(j, where, errors,
-             {"wave", "start", "length", "volume", "freq", "freqEnd", "sweep", "duty", "vibrato", "fm", "envelope",
-              "filter", "drive", "gate"});
+             {"wave", "start", "length", "volume", "freq", "freqEnd", "sweep", "duty", "vibrato", "fm",
+              "envelope", "filter", "drive", "gate"});
     if (const json* w = f.find("wave")) {
         bool ok = w->is_string();
         if (ok) {
@@ -212,9 +217,10 @@ void parsePattern(const json& pattern, int steps, Track& track, const std::strin
         }
     }
     if (tokens.empty() || steps % static_cast<int>(tokens.size()) != 0) {
-        errors.push_back(fmt::format("{}: has {} steps, which does not divide the loop's {} steps; add or remove "
-                                     "steps",
-                                     where, tokens.size(), steps));
+        errors.push_back(
+            fmt::format("{}: has {} steps, which does not divide the loop's {} steps; add or remove "
+                        "steps",
+                        where, tokens.size(), steps));
         return;
     }
     const int n = static_cast<int>(tokens.size());
@@ -224,9 +230,11 @@ void parsePattern(const json& pattern, int steps, Track& track, const std::strin
             continue;
         }
         if (token == "-") {
-            if (step % n == 0 || track.notes.empty() || track.notes.back().step + track.notes.back().steps != step) {
+            if (step % n == 0 || track.notes.empty() ||
+                track.notes.back().step + track.notes.back().steps != step) {
                 if (step % n == 0) {
-                    errors.push_back(fmt::format("{}: step 1 is '-', but there is no note before it to hold", where));
+                    errors.push_back(
+                        fmt::format("{}: step 1 is '-', but there is no note before it to hold", where));
                     return;
                 }
                 continue; // a hold after a rest holds nothing
@@ -241,9 +249,10 @@ void parsePattern(const json& pattern, int steps, Track& track, const std::strin
             for (std::string part; std::getline(parts, part, '+');) {
                 double freq = 0;
                 if (!noteFrequency(part, freq)) {
-                    errors.push_back(fmt::format("{}: step {} '{}' is not a note; write notes as C4, F#3 or Bb2, "
-                                                 "hits as x, rests as . and holds as -",
-                                                 where, step % n + 1, token));
+                    errors.push_back(
+                        fmt::format("{}: step {} '{}' is not a note; write notes as C4, F#3 or Bb2, "
+                                    "hits as x, rests as . and holds as -",
+                                    where, step % n + 1, token));
                     return;
                 }
                 note.freqs.push_back(freq);
@@ -297,7 +306,8 @@ Recipe parseRecipe(const std::string& name, const json& root, const std::string&
     const json* layers = f.find("layers");
     const json* music = f.find("music");
     if ((layers != nullptr) == (music != nullptr)) {
-        f.fail("", "needs either \"layers\" (a sound effect) or \"music\" (a loop), not both and not neither");
+        f.fail("",
+               "needs either \"layers\" (a sound effect) or \"music\" (a loop), not both and not neither");
         return recipe;
     }
     if (layers) {

@@ -42,7 +42,9 @@ double polyBlep(double t, double dt) {
     return 0;
 }
 
-double wrap01(double x) { return x - std::floor(x); }
+double wrap01(double x) {
+    return x - std::floor(x);
+}
 
 // A second-order filter section (the usual audio cookbook forms), run in transposed direct form II.
 class Biquad {
@@ -119,8 +121,8 @@ double sweep(double from, double to, double p, bool exponential) {
 
 // Adds one layer, started at `startSample` with its gate open for `gate` seconds and its pitch
 // multiplied by `pitch`, into `out`. With `wrap`, samples past the end continue at the start.
-void renderLayer(const Layer& layer, double gate, double pitch, int64_t startSample, double volume, uint32_t seed,
-                 int sampleRate, bool wrap, std::vector<double>& out) {
+void renderLayer(const Layer& layer, double gate, double pitch, int64_t startSample, double volume,
+                 uint32_t seed, int sampleRate, bool wrap, std::vector<double>& out) {
     const double sr = sampleRate;
     const auto total = static_cast<int64_t>(std::ceil((gate + layer.env.release) * sr));
     const double f0 = layer.freq * pitch;
@@ -155,8 +157,8 @@ void renderLayer(const Layer& layer, double gate, double pitch, int64_t startSam
             break;
         case Wave::Square:
             // Centred on zero whatever the duty, so narrow pulses carry no offset into the mix.
-            s = (ph < layer.duty ? 1.0 : -1.0) + polyBlep(ph, dt) - polyBlep(wrap01(ph + 1.0 - layer.duty), dt) -
-                (2.0 * layer.duty - 1.0);
+            s = (ph < layer.duty ? 1.0 : -1.0) + polyBlep(ph, dt) -
+                polyBlep(wrap01(ph + 1.0 - layer.duty), dt) - (2.0 * layer.duty - 1.0);
             break;
         case Wave::Triangle:
             s = 4.0 * std::abs(ph - 0.5) - 1.0;
@@ -175,7 +177,8 @@ void renderLayer(const Layer& layer, double gate, double pitch, int64_t startSam
         phase = wrap01(phase + dt);
         if (layer.filter != FilterType::None) {
             if (i % 8 == 0) {
-                filter.set(layer.filter, sweep(layer.cutoff, layer.cutoffEnd, p, layer.cutoffEnd > 0), layer.q, sr);
+                filter.set(layer.filter, sweep(layer.cutoff, layer.cutoffEnd, p, layer.cutoffEnd > 0),
+                           layer.q, sr);
             }
             s = filter.process(s);
         }
@@ -246,18 +249,19 @@ std::vector<int16_t> render(const Recipe& recipe) {
                 for (size_t li = 0; li < track.voice.size(); ++li) {
                     const Layer& layer = track.voice[li];
                     const auto start = static_cast<int64_t>(std::lround((noteStart + layer.start) * sr));
-                    const uint32_t seed = mixSeed(recipe.seed, static_cast<uint32_t>(ti * 64 + li),
-                                                  static_cast<uint32_t>(ni));
+                    const uint32_t seed =
+                        mixSeed(recipe.seed, static_cast<uint32_t>(ti * 64 + li), static_cast<uint32_t>(ni));
                     if (note.freqs.empty() || layer.wave == Wave::Noise) {
-                        const double gate = note.freqs.empty() ? layer.length : note.steps * stepSeconds * layer.gate;
+                        const double gate =
+                            note.freqs.empty() ? layer.length : note.steps * stepSeconds * layer.gate;
                         renderLayer(layer, gate, 1.0, start, track.volume, seed, sr, true, mix);
                         continue;
                     }
                     const double share = track.volume / std::sqrt(static_cast<double>(note.freqs.size()));
                     for (double freq : note.freqs) {
                         // A pitched voice layer at 440 Hz sounds the note itself; 880 an octave up.
-                        renderLayer(layer, note.steps * stepSeconds * layer.gate, freq / 440.0, start, share, seed,
-                                    sr, true, mix);
+                        renderLayer(layer, note.steps * stepSeconds * layer.gate, freq / 440.0, start, share,
+                                    seed, sr, true, mix);
                     }
                 }
             }

@@ -50,21 +50,24 @@ bool writeFile(const fs::path& path, const std::vector<uint8_t>& bytes, std::str
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"sfxgen - synthesises Steel Cover's sounds (effects and music loops) from recipes.\n"
-                 "Each recipe <name>.json in the recipe folder becomes <name>.wav (16-bit PCM) in the output\n"
-                 "folder. The output is the same, byte for byte, on every run."};
+    CLI::App app{
+        "sfxgen - synthesises Steel Cover's sounds (effects and music loops) from recipes.\n"
+        "Each recipe <name>.json in the recipe folder becomes <name>.wav (16-bit PCM) in the output\n"
+        "folder. The output is the same, byte for byte, on every run."};
     std::string recipeDir;
     std::string outDir;
     std::vector<std::string> only;
     bool list = false;
-    app.add_option("-r,--recipes", recipeDir, "Folder of the sound recipes (*.json)")->required()->check(
-        CLI::ExistingDirectory);
+    app.add_option("-r,--recipes", recipeDir, "Folder of the sound recipes (*.json)")
+        ->required()
+        ->check(CLI::ExistingDirectory);
     app.add_option("-o,--out", outDir, "Folder the WAV files are written to (created when missing)");
     app.add_option("--only", only, "Make only the named sounds (recipe names without .json)");
     app.add_flag("--list", list, "Check every recipe and list the sounds with their lengths; write nothing");
     CLI11_PARSE(app, argc, argv);
     if (!list && outDir.empty()) {
-        std::fprintf(stderr, "sfxgen: give the output folder with --out (or use --list to only check the recipes)\n");
+        std::fprintf(stderr,
+                     "sfxgen: give the output folder with --out (or use --list to only check the recipes)\n");
         return 2;
     }
 
@@ -86,8 +89,9 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!isPlainName(name)) {
-            errors.push_back(fmt::format("{}: a sound name may hold only letters, digits, '_' and '-'; rename the file",
-                                         file.string()));
+            errors.push_back(
+                fmt::format("{}: a sound name may hold only letters, digits, '_' and '-'; rename the file",
+                            file.string()));
             continue;
         }
         std::ifstream in(file, std::ios::binary);
@@ -97,7 +101,8 @@ int main(int argc, char** argv) {
         try {
             root = nlohmann::json::parse(text.str());
         } catch (const nlohmann::json::parse_error& e) {
-            errors.push_back(fmt::format("{}: not valid JSON (byte {}): {}", file.string(), e.byte, e.what()));
+            errors.push_back(
+                fmt::format("{}: not valid JSON (byte {}): {}", file.string(), e.byte, e.what()));
             continue;
         }
         sfxgen::Recipe recipe = sfxgen::parseRecipe(name, root, file.string(), errors);
@@ -133,12 +138,13 @@ int main(int argc, char** argv) {
         const std::vector<int16_t> samples = sfxgen::render(recipe);
         const double seconds = static_cast<double>(samples.size()) / recipe.sampleRate;
         if (list) {
-            std::printf("%-18s %6.2f s  %s\n", recipe.name.c_str(), seconds, recipe.isMusic ? "music loop" : "effect");
+            std::printf("%-18s %6.2f s  %s\n", recipe.name.c_str(), seconds,
+                        recipe.isMusic ? "music loop" : "effect");
             continue;
         }
         std::string error;
-        if (!writeFile(fs::path(outDir) / (recipe.name + ".wav"), engine::encodeWav16(samples, recipe.sampleRate, 1),
-                       error)) {
+        if (!writeFile(fs::path(outDir) / (recipe.name + ".wav"),
+                       engine::encodeWav16(samples, recipe.sampleRate, 1), error)) {
             std::fprintf(stderr, "sfxgen: %s\n", error.c_str());
             return 1;
         }
