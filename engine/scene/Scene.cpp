@@ -272,6 +272,14 @@ std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) con
     return out;
 }
 
+void Scene::onRootChanged(GameObject& object, bool wasRoot, bool isRoot) {
+    if (wasRoot && !isRoot) {
+        std::erase(m_roots, &object);
+    } else if (!wasRoot && isRoot) {
+        m_roots.push_back(&object);
+    }
+}
+
 int Scene::rootSiblingIndex(const GameObject& object) const {
     auto it = std::find(m_roots.begin(), m_roots.end(), &object);
     return it == m_roots.end() ? -1 : static_cast<int>(it - m_roots.begin());

@@ -78,6 +78,7 @@ public:
     void onComponentAdded(Component& component);
     void onComponentEnabledChanged(Component& component);
     void onHierarchyActivationMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
+    void onRootChanged(GameObject& object, bool wasRoot, bool isRoot);
     int rootSiblingIndex(const GameObject& object) const;
     void setRootSiblingIndex(GameObject& object, int index);
     // While a construction batch is open (template instantiation), awake/onEnable wait until the

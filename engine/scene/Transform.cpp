@@ -108,11 +108,13 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
     const bool wasActive = m_owner.activeInHierarchy();
+    const bool wasRoot = m_parent == nullptr;
     detachFromParent();
     m_parent = parent;
     if (parent) {
         parent->m_children.push_back(this);
     }
+    m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

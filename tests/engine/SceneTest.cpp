@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,12 @@ TEST_F(SceneTest, WorldAndLocalTransformsConvert) {
     child->transform().setParent(&other->transform());
     EXPECT_NEAR(glm::length(child->transform().position() - Vec3(10, 4, 0)), 0, 1e-4);
     EXPECT_NEAR(child->transform().lossyScale().x, 2, 1e-4);
+    // Roots and children stay consistent through reparenting: a root moved under a parent is no
+    // longer a root, a child moved to no parent becomes one.
+    other->transform().setParent(&parent->transform());
+    EXPECT_EQ(std::count(scene.roots().begin(), scene.roots().end(), other), 0);
+    child->transform().setParent(nullptr);
+    EXPECT_EQ(std::count(scene.roots().begin(), scene.roots().end(), child), 1);
 }
 
 TEST_F(SceneTest, EulerAnglesRoundTrip) {

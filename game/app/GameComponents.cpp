@@ -1,0 +1,19 @@
+#include "game/app/GameComponents.h"
+
+#include "engine/app/EngineComponents.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/bullets/BloodText.h"
+#include "game/screens/battle/HealthbarRoot.h"
+
+namespace game {
+
+void registerGameComponents() {
+    engine::registerEngineComponents();
+    using engine::ComponentRegistry;
+    ComponentRegistry::add<BloodText>("BloodText");
+    ComponentRegistry::add<BloodTextManager>("BloodTextManager");
+    ComponentRegistry::add<HealthbarRoot>("HealthbarRoot");
+    ComponentRegistry::add<HeathBarBlood>("HeathBarBlood");
+}
+
+} // namespace game

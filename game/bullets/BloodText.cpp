@@ -1,0 +1,119 @@
+#include "game/bullets/BloodText.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Widgets.h"
+#include "game/frame/NotificationCenter.h"
+
+#include <any>
+
+namespace game {
+
+BloodTextManager* BloodTextManager::self = nullptr;
+std::deque<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
+
+void BloodTextManager::awake() {
+    self = this;
+    nomal = transform().child(0);
+    Double = transform().child(1);
+    cg = gameObject().getComponent<engine::CanvasGroup>();
+    if (!cg) {
+        cg = gameObject().addComponent<engine::CanvasGroup>();
+    }
+    if (!nomal || !Double) {
+        engine::logError("BloodTextManager on '{}': the overlay needs two child layers (ordinary, emphasised).",
+                         gameObject().name());
+    }
+}
+
+void BloodTextManager::start() {
+    if (!NotificationCenter::self) {
+        return;
+    }
+    NotificationCenter::self->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH, [this](NotificationMessage msg) {
+        const bool* show = std::any_cast<bool>(&msg.obj);
+        if (show && cg) {
+            cg->alpha = *show ? 1.0f : 0.0f;
+        }
+    });
+}
+
+void BloodTextManager::onDestroy() {
+    if (NotificationCenter::self) {
+        NotificationCenter::self->RemoveObserver(this, LocalMessageType::CC_SHOW_HEALTH);
+    }
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+engine::GameObject* BloodTextManager::GetPrefab() {
+    auto tpl = engine::resources().loadTemplate("bloodText");
+    if (!tpl) {
+        engine::logError("BloodTextManager: the number template 'bloodText' is missing from the resources.");
+        return nullptr;
+    }
+    return tpl->instantiate(engine::scene());
+}
+
+engine::GameObject* BloodTextManager::GetGameObject(bool red) {
+    engine::Transform* layer = self ? (red ? self->Double : self->nomal) : nullptr;
+    // Objects of an earlier battle scene may be gone; skip them.
+    while (!prefabQueue.empty() && !prefabQueue.front()) {
+        prefabQueue.pop_front();
+    }
+    engine::GameObject* g = nullptr;
+    if (prefabQueue.empty()) {
+        g = GetPrefab();
+        if (g && layer) {
+            g->transform().setParent(layer, false);
+        }
+        return g;
+    }
+    g = prefabQueue.front().get();
+    prefabQueue.pop_front();
+    g->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+    if (layer) {
+        g->transform().setParent(layer, false);
+    }
+    g->setActive(true);
+    return g;
+}
+
+void BloodTextManager::Recovery(engine::GameObject* g) {
+    if (!g) {
+        return;
+    }
+    g->setActive(false);
+    prefabQueue.push_back(g);
+}
+
+void BloodText::SetDesBlood(int value, bool /*left*/, bool isRed) {
+    if (isRed) {
+        Show("-" + std::to_string(value), 0xE5484D, 45, 0, 1.0f);
+    } else {
+        Show("-" + std::to_string(value), 0xFFFFFF, 33, 0, 0.6f);
+    }
+}
+
+void BloodText::AddBlood(int value) { Show("+" + std::to_string(value), 0x30A46C, 33, 50, 1.0f); }
+
+void BloodText::Show(const std::string& text, unsigned rgb, int size, float dx, float seconds) {
+    if (auto* label = gameObject().getComponentInChildren<engine::Text>(true)) {
+        label->setText(text);
+        label->color = engine::Color::fromHex(rgb);
+        label->fontSize = size;
+    }
+    engine::Transform& t = transform();
+    const engine::Vec3 from = t.localPosition();
+    engine::GameObject* self = &gameObject();
+    scene().tweens().localMove(t, {from.x + dx, from.y + 50, 0}, seconds).onComplete([self] {
+        BloodTextManager::Recovery(self);
+    });
+}
+
+} // namespace game

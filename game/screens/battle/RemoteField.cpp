@@ -1,0 +1,36 @@
+#include "game/screens/battle/RemoteField.h"
+
+#include <typeindex>
+#include <vector>
+
+namespace game {
+
+namespace {
+struct Entry {
+    std::string name;
+    std::function<void*(engine::Component*)> access;
+    std::type_index kind;
+};
+std::vector<Entry>& entries() {
+    static std::vector<Entry> e;
+    return e;
+}
+} // namespace
+
+void RemoteFieldRegistry::Add(std::string name, std::function<void*(engine::Component*)> access,
+                              const std::type_info& kind) {
+    entries().push_back({std::move(name), std::move(access), std::type_index(kind)});
+}
+
+void* RemoteFieldRegistry::Find(engine::Component* component, std::string_view name, const std::type_info& kind) {
+    for (const Entry& e : entries()) {
+        if (e.name == name && e.kind == std::type_index(kind)) {
+            if (void* p = e.access(component)) {
+                return p;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace game

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/scene/Component.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+
+namespace game {
+
+// Named number fields that components offer to be read from elsewhere (a health bar reads its
+// owner's health this way). A component type registers each field it offers once; a read of a
+// field nobody registered is 0, never a guess.
+class RemoteFieldRegistry {
+public:
+    template <typename T, typename V> static void Register(std::string name, V T::*member) {
+        Add(std::move(name), [member](engine::Component* c) -> void* {
+            auto* t = dynamic_cast<T*>(c);
+            return t ? static_cast<void*>(&(t->*member)) : nullptr;
+        }, typeid(V));
+    }
+    // The address of the field on this component, when its type offers a field of that name and kind.
+    static void* Find(engine::Component* component, std::string_view name, const std::type_info& kind);
+
+private:
+    static void Add(std::string name, std::function<void*(engine::Component*)> access, const std::type_info& kind);
+};
+
+// A reference to a field of another component by name: reading gives its value, or 0 when the
+// component is gone or offers no such field; writing sets it when it exists.
+template <typename T> class RemoteField {
+public:
+    RemoteField() = default;
+    RemoteField(engine::Component* target, std::string name) : targetScript(target), fieldName(std::move(name)) {}
+
+    engine::Ref<engine::Component> targetScript;
+    std::string fieldName;
+
+    T Get() const {
+        const T* p = address();
+        return p ? *p : T{};
+    }
+    void Set(T value) const {
+        if (T* p = address()) {
+            *p = value;
+        }
+    }
+    bool IsValid() const { return address() != nullptr; }
+
+private:
+    T* address() const {
+        engine::Component* c = targetScript.get();
+        return c ? static_cast<T*>(RemoteFieldRegistry::Find(c, fieldName, typeid(T))) : nullptr;
+    }
+};
+
+using RemoteIntHealth = RemoteField<int>;
+using RemoteFloatHealth = RemoteField<float>;
+
+} // namespace game
