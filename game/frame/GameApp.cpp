@@ -3,6 +3,7 @@
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/EventSystem.h"
+#include "game/frame/NoticeViews.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
@@ -31,8 +32,8 @@ template <typename T> void GameApp::AddView() {
 }
 
 // The order below is the game's: later modules may rely on earlier ones having subscribed first.
-// Each line names its module; a module whose screen or model is not in the game yet has its place
-// marked and is added on that line when it arrives.
+// A module whose screen or model is not in the game yet has its place marked by a numbered comment
+// and is added on that line when it arrives.
 void GameApp::RegisterAllDataModules() {
     // 1. SettingDataModel     (settings page model)
     // 2. TimeWardDataModel    (timed reward clock)
@@ -42,18 +43,18 @@ void GameApp::RegisterAllDataModules() {
 
 void GameApp::RegisterAllViewModules() {
     // 1. TimerewardViewModule
-    // 2. AlertViewModule
-    // 3. LogoViewModule
-    // 4. TipsViewModule
+    AddView<AlertViewModule>();
+    AddView<LogoViewModule>();
+    AddView<TipsViewModule>();
     // 5. ResultViewModule
     // 6. HomeViewModel
     // 7. GameHeadView
-    // 8. LoadingViewModule
+    AddView<LoadingViewModule>();
     // 9. PausedView
     // 10. BuyTiliViewModule
     // 11. SituResultView
-    // 12. NewUserTips
-    // 13. RateGameView
+    AddView<NewUserTips>();
+    AddView<RateGameView>();
     // 14. RandomBuffView
     // 15. AddHpView
     // 16. PlayerSkillViewModule

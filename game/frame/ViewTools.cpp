@@ -1,6 +1,10 @@
 #include "game/frame/ViewTools.h"
 
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "game/frame/ResourcesManager.h"
 
 namespace game {
 
@@ -17,6 +21,18 @@ std::unordered_map<std::string, engine::GameObject*> ViewTools::CollectAllGameOb
     std::unordered_map<std::string, engine::GameObject*> out;
     collect(root.transform(), out);
     return out;
+}
+
+engine::GameObject* ViewTools::InstantiateScreen(std::string_view templateName) {
+    const std::string path = "UI/" + std::string(templateName);
+    const auto screen = ResourcesManager::Load<engine::Template>(path);
+    if (!screen) {
+        engine::logError("Screen template {} is missing; the screen cannot be shown. Add {}.json under the "
+                         "resources.",
+                         path, path);
+        return nullptr;
+    }
+    return screen->instantiate(engine::scene());
 }
 
 } // namespace game

@@ -1,0 +1,59 @@
+#include "game/app/SceneSetup.h"
+
+#include "engine/app/EngineComponents.h"
+#include "engine/app/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/frame/FrameComponents.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/StartGameController.h"
+#include "game/frame/UIManager.h"
+
+namespace game {
+
+namespace {
+
+engine::RectTransform* stretchFull(engine::GameObject& g) {
+    auto* r = g.addComponent<engine::RectTransform>();
+    r->setAnchors({0, 0}, {1, 1});
+    r->setSizeDelta({0, 0});
+    return r;
+}
+
+} // namespace
+
+StartScene BuildStartScene(engine::Runtime& runtime) {
+    engine::registerEngineComponents();
+    RegisterFrameComponents();
+    GameApp::ReleaseAll();
+
+    engine::Scene& scene = runtime.scene();
+    engine::uiSystem(scene);
+    StartScene s;
+
+    // 1. The hub and the managers the data modules read while they are built.
+    s.hub = scene.createObject("NotificationCenter")->addComponent<NotificationCenter>();
+    // The player model (PlayerModel.self) is created here, before start-up, once it is in the game.
+
+    // 2. Start-up: every data module, then every screen module, built and registered.
+    s.gameApp = scene.createObject("GameApp");
+    s.gameApp->addComponent<StartGameController>();
+
+    // 3. The two screen parents. Health bars and battle overlays draw below the main screens.
+    s.healthCanvas = scene.createObject("HealthCanvas");
+    s.healthCanvas->setTag("HealthCanvas");
+    s.healthCanvas->addComponent<engine::CanvasScaler>();
+    s.healthCanvas->addComponent<engine::Canvas>()->setSortingOrder(0);
+    s.healthCanvas->addComponent<CanvasSizeFit>();
+    stretchFull(*scene.createObject("UILayer", &s.healthCanvas->transform()));
+
+    s.mainCanvas = scene.createObject("Canvas");
+    s.mainCanvas->addComponent<engine::CanvasScaler>();
+    s.mainCanvas->addComponent<engine::Canvas>()->setSortingOrder(10);
+    s.uiManager = s.mainCanvas->addComponent<UIManager>();
+    return s;
+}
+
+} // namespace game

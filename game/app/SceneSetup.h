@@ -1,0 +1,32 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Runtime;
+} // namespace engine
+
+namespace game {
+
+class NotificationCenter;
+class UIManager;
+
+struct StartScene {
+    NotificationCenter* hub = nullptr;
+    engine::GameObject* gameApp = nullptr;    // carries the start-up component
+    engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
+    engine::GameObject* healthCanvas = nullptr;
+    UIManager* uiManager = nullptr;
+};
+
+// Builds the game's one scene in the current runtime, in the order start-up relies on:
+//   1. the message hub and the scene managers that data modules read while they are built
+//      (the player model), each storing itself in its `self`;
+//   2. the start-up component, which builds and registers every data and screen module at once;
+//   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
+//      the first frame, after every component exists) opens the home screen and runs the first-start
+//      and day checks.
+// Anything left from an earlier run in this process (registries, caches, pools, routine slots) is
+// dropped first.
+StartScene BuildStartScene(engine::Runtime& runtime);
+
+} // namespace game

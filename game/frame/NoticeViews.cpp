@@ -1,0 +1,189 @@
+#include "game/frame/NoticeViews.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/CoroutineManager.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/frame/ViewTools.h"
+#include "sdk/MarrowNativeUtil.h"
+
+namespace game {
+
+namespace {
+
+// A widget the screen needs: found by name, reported when the template lacks it.
+template <typename T>
+T* widget(const std::unordered_map<std::string, engine::GameObject*>& all, std::string_view screen,
+          const char* name) {
+    auto it = all.find(name);
+    T* found = it == all.end() ? nullptr : it->second->getComponent<T>();
+    if (!found) {
+        engine::logError("Screen {}: its template has no \"{}\" with the widget the screen drives; add it to "
+                         "the template.",
+                         screen, name);
+    }
+    return found;
+}
+
+engine::Routine closeAfter(float seconds, std::string_view viewName) {
+    co_await engine::WaitForSeconds{seconds};
+    UIManager::CloseView(viewName);
+}
+
+} // namespace
+
+engine::GameObject* NoticeView::OnCreate() {
+    engine::GameObject* root = ViewTools::InstantiateScreen(mTemplate);
+    mGameObject = root;
+    if (root) {
+        Bind(*root);
+    }
+    return root;
+}
+
+// --- loading screen ---
+
+LoadingViewModule::LoadingViewModule() : NoticeView(ViewNames::LoadingViewModule, "Loading_UI") {}
+
+void LoadingViewModule::OnOpen() {
+    CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_20s_Close_Loading,
+                                      closeAfter(20.0f, ViewNames::LoadingViewModule));
+}
+
+void LoadingViewModule::OnClose() { CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_20s_Close_Loading); }
+
+// --- alert ---
+
+AlertViewModule::AlertViewModule() : NoticeView(ViewNames::AlertViewModule, "AlertView") {}
+
+void AlertViewModule::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
+    mLevelText = widget<engine::Text>(all, GetName(), "Text");
+    if (auto it = all.find("Image"); it != all.end()) {
+        bg = it->second;
+        mlocalPosition = it->second->transform().localPosition();
+    } else {
+        engine::logError("Screen AlertViewModule: its template has no \"Image\" to float up; add it to the "
+                         "template.");
+    }
+}
+
+void AlertViewModule::OnOpen() {
+    if (CoroutineManager::ContainsCoroutine(CoroutineManagerType::Wait_3s_Close_AlertView)) {
+        CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_3s_Close_AlertView);
+    }
+    CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_3s_Close_AlertView,
+                                      closeAfter(1.5f, ViewNames::AlertViewModule));
+}
+
+void AlertViewModule::SetText(std::string_view str) {
+    mTween.kill();
+    if (engine::GameObject* b = bg.get()) {
+        b->transform().setLocalPosition(mlocalPosition);
+        mTween = engine::scene().tweens().localMoveY(b->transform(), mlocalPosition.y + 400.0f, 1.0f);
+    }
+    if (mLevelText) {
+        mLevelText->setText(std::string(str));
+    }
+}
+
+// --- new-player hint ---
+
+TipsViewModule::TipsViewModule() : NoticeView(ViewNames::NewPlayerTipsViewModule, "Tip_bg") {}
+
+void TipsViewModule::SubscribeEvents(EventSystem& eventSystem) {
+    eventSystem.SubscribeEvent(LocalMessageType::CC_Show_Tips, this);
+    eventSystem.SubscribeEvent(LocalMessageType::CC_Close_Tips, this);
+}
+
+void TipsViewModule::HandleEvent(const EventObject& eventObject) {
+    if (eventObject.Is(LocalMessageType::CC_Show_Tips)) {
+        const BattleHooks& battle = battleHooks();
+        if (battle.currentLevel && battle.currentGroup && battle.currentLevel() == 1 && battle.currentGroup() == 1) {
+            UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
+        }
+    } else if (eventObject.Is(LocalMessageType::CC_Close_Tips)) {
+        UIManager::CloseView(ViewNames::NewPlayerTipsViewModule);
+    }
+}
+
+// --- pointing hint ---
+
+NewUserTips::NewUserTips() : NoticeView(ViewNames::NewUserTips, "NewUserTips") {}
+
+void NewUserTips::OnOpen() { UIManager::CloseView(ViewNames::TimerewardViewModule); }
+
+void NewUserTips::SetUserTipsButton(engine::Button* btn) {
+    engine::GameObject* root = mGameObject.get();
+    if (!btn || !root) {
+        engine::logError("NewUserTips: SetUserTipsButton needs a button and an opened hint; open \" NewUserTips\" "
+                         "first.");
+        return;
+    }
+    engine::Transform& t = btn->transform();
+    engine::Ref<engine::GameObject> home = t.parent() ? &t.parent()->gameObject() : nullptr;
+    t.setParent(&root->transform(), true);
+    t.setAsLastSibling();
+    engine::Ref<engine::Button> self(btn);
+    btn->addListener([home, self] {
+        if (engine::Button* b = self.get()) {
+            b->transform().setParent(home ? &home->transform() : nullptr, true);
+        }
+        // Closed through the manager itself, so a later click closes the closed hint again.
+        Singleton<ViewModuleManager>::GetSingleton().CloseView(ViewNames::NewUserTips, false);
+    });
+}
+
+// --- rating prompt ---
+
+RateGameView::RateGameView() : NoticeView(ViewNames::RateGameView, "RateGameView") {}
+
+void RateGameView::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
+    leftBtn = widget<engine::Button>(all, GetName(), "Btn1");
+    rightBtn = widget<engine::Button>(all, GetName(), "Btn2");
+    if (leftBtn) {
+        leftBtn->addListener([] { UIManager::CloseView(ViewNames::RateGameView); });
+    }
+    if (rightBtn) {
+        rightBtn->addListener([] {
+            sdk::MarrowNativeUtil::Instance().pullupAppReview();
+            UIManager::CloseView(ViewNames::RateGameView);
+        });
+    }
+}
+
+// --- start screen ---
+
+LogoViewModule::LogoViewModule() : NoticeView(ViewNames::LogoViewModule, "LogoView") {}
+
+void LogoViewModule::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
+    mStartBtn = widget<engine::Button>(all, GetName(), "StartBtn");
+    if (!mStartBtn) {
+        return;
+    }
+    mStartBtn->addListener([] {
+        const BattleHooks& battle = battleHooks();
+        if (!battle.startBattle || !battle.currentLevel) {
+            engine::logError("LogoViewModule: there is no battle to start in this build; the start screen stays "
+                             "open.");
+            return;
+        }
+        const int level = battle.currentLevel();
+        battle.startBattle(level);
+        if (level == 1) {
+            Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Show_Tips));
+        }
+        UIManager::CloseView(ViewNames::LogoViewModule);
+    });
+}
+
+} // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <string_view>
+
+namespace engine {
+class CanvasScaler;
+}
+
+namespace game {
+
+// Lives on the main user-interface root. When the scene starts it hands the two screen parents to
+// the view manager, opens the home screen and runs the first-start and day checks; its static
+// operations are the short way to open and close screens.
+class UIManager : public engine::Component {
+public:
+    static UIManager* self;
+
+    ~UIManager() override;
+    void awake() override;
+    void start() override;
+
+    static void OpenView(std::string_view name, bool showNomarlCanvas);
+    // Closes only an open screen; a closed or unknown one is left alone without a log line.
+    static void CloseView(std::string_view name);
+    static void ShowAlert(std::string_view str);
+
+    // First start: switches the timed reward on once.
+    void CheckGameSystemEnvent();
+    // A new local day since the last start announces itself once.
+    void checkSameData();
+
+    engine::CanvasScaler* canvasScaler = nullptr;
+};
+
+// Fits a resolution scaler to the screen's aspect ratio: a screen wider than the reference matches
+// height, any other matches width.
+void FitCanvasScalerToScreen(engine::CanvasScaler& scaler, int screenWidth, int screenHeight);
+
+// Fits its object's resolution scaler to the screen when created.
+class CanvasSizeFit : public engine::Component {
+public:
+    void awake() override;
+    engine::CanvasScaler* canvasScaler = nullptr;
+};
+
+} // namespace game

@@ -1,0 +1,136 @@
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+#include "game/app/SceneSetup.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/frame/DateTimeTool.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using game::LocalMessageType;
+
+// Boots the whole application headless on a store that outlives each boot, with a clock the test sets.
+class StartupTest : public ::testing::Test {
+protected:
+    struct Counts {
+        int sameDate = 0;
+        int timeReward = 0;
+    };
+    struct Boot {
+        std::unique_ptr<engine::Runtime> runtime;
+        std::shared_ptr<Counts> seen = std::make_shared<Counts>();
+        int sameDate() const { return seen->sameDate; }
+        int timeReward() const { return seen->timeReward; }
+    };
+
+    Boot boot(engine::SystemTime localNow) {
+        Boot b;
+        b.runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+        b.runtime->device().setClock(std::make_unique<engine::FixedClock>(localNow));
+        const game::StartScene s = game::BuildStartScene(*b.runtime);
+        auto seen = b.seen;
+        s.hub->AddObserver(this, LocalMessageType::CC_Is_Same_Date, [seen](game::NotificationMessage) { ++seen->sameDate; });
+        s.hub->AddObserver(this, LocalMessageType::CC_OPEN_TIMEREWARD,
+                           [seen](game::NotificationMessage) { ++seen->timeReward; });
+        b.runtime->step(); // components start: UIManager opens the home screen and runs its checks
+        return b;
+    }
+    ~StartupTest() override { game::GameApp::ReleaseAll(); }
+
+    testing_support::TempDir dataDir;
+};
+
+TEST_F(StartupTest, FirstStartAnnouncesTheDayAndTheTimedRewardSecondStartSameDayDoesNot) {
+    const engine::SystemTime morning = engine::makeTime(2026, 12, 23, 8, 15);
+    {
+        Boot first = boot(morning);
+        EXPECT_EQ(first.sameDate(), 1);
+        EXPECT_EQ(first.timeReward(), 1);
+        EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::Player_LiXianOpen, 0), 1);
+        EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
+                  game::DateTime::Make(2026, 12, 23, 8, 15).TicksText());
+        game::GameApp::ReleaseAll();
+    }
+    {
+        Boot second = boot(engine::makeTime(2026, 12, 23, 23, 59));
+        EXPECT_EQ(second.sameDate(), 0);
+        EXPECT_EQ(second.timeReward(), 0);
+        game::GameApp::ReleaseAll();
+    }
+    {
+        Boot nextDay = boot(engine::makeTime(2026, 12, 24, 0, 1));
+        EXPECT_EQ(nextDay.sameDate(), 1);
+        EXPECT_EQ(nextDay.timeReward(), 0);
+        game::GameApp::ReleaseAll();
+    }
+    // The clock set back a day: the stored day lies ahead, nothing is announced or overwritten.
+    Boot setBack = boot(engine::makeTime(2026, 12, 23, 12, 0));
+    EXPECT_EQ(setBack.sameDate(), 0);
+    EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
+              game::DateTime::Make(2026, 12, 24, 0, 1).TicksText());
+}
+
+TEST_F(StartupTest, StoredDayThatIsNotANumberCountsAsANewDay) {
+    {
+        auto rt = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+        game::PlayerDataModule::SetString(game::PlayerDataKey::DateTimeNow, "yesterday");
+    }
+    engine::LogCapture logs;
+    Boot b = boot(engine::makeTime(2026, 12, 23, 8, 0));
+    EXPECT_EQ(b.sameDate(), 1);
+    EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "\"yesterday\" under DateTimeNow is not a tick count"));
+    EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
+              game::DateTime::Make(2026, 12, 23, 8, 0).TicksText());
+}
+
+TEST_F(StartupTest, EveryRegisteredScreenOpensAndClosesUnderItsParent) {
+    Boot b = boot(engine::makeTime(2026, 12, 23, 8, 0));
+    auto& views = game::Singleton<game::ViewModuleManager>::GetSingleton();
+    const auto names = views.GetAllKeys();
+    EXPECT_EQ(names, (std::vector<std::string>{"AlertViewModule", "LogoViewModule", "NewPlayerTipsViewModule",
+                                               "LoadingViewModule", " NewUserTips", " RateGameView"}));
+    engine::LogCapture logs;
+    for (const std::string& name : names) {
+        views.OpenView(name, true);
+        EXPECT_TRUE(views.IsOpened(name)) << name;
+        ASSERT_NE(views.PanelRoot(name), nullptr) << name;
+        EXPECT_EQ(views.PanelRoot(name)->transform().parent(), &game::UIManager::self->transform()) << name;
+        game::UIManager::CloseView(name);
+        EXPECT_FALSE(views.IsOpened(name)) << name;
+        game::UIManager::CloseView(name); // closed already: nothing, not even a log line
+    }
+    EXPECT_EQ(logs.count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(views.HealthbarCanvas()->gameObject().name(), "UILayer");
+
+    views.OpenView("RateGameView", true);
+    EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "Open RateGameView view module is not found!"));
+    views.CloseView("ShopViewModule", false);
+    EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "Close ShopViewModule view module is not found!"));
+}
+
+TEST(CanvasSizeFit, WiderScreensMatchHeightOthersMatchWidth) {
+    engine::CanvasScaler scaler;
+    const struct {
+        int w, h;
+        float match;
+    } cases[] = {{720, 1280, 0}, {1080, 2340, 0}, {1536, 2048, 1}, {1280, 720, 1}};
+    for (const auto& c : cases) {
+        scaler.setMatchWidthOrHeight(0.5f);
+        game::FitCanvasScalerToScreen(scaler, c.w, c.h);
+        EXPECT_EQ(scaler.matchWidthOrHeight(), c.match) << c.w << "x" << c.h;
+    }
+}
+
+} // namespace
