@@ -70,7 +70,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     // Another copy of the game holding the file briefly should delay a write, not fail it.
     sqlite3_busy_timeout(db, 2000);
     char* message = nullptr;
-    const std::string setup = std::string("PRAGMA synchronous=FULL; ") + kSchema;
+    const std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; ") + kSchema;
     if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string why = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);

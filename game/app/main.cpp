@@ -1,5 +1,6 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/store/DataFolder.h"
 #include "game/app/DemoScene.h"
 
 #include <CLI/CLI.hpp>
@@ -15,13 +16,13 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", headless, "Run without a window, audio or GL, at a fixed 1/60 s frame");
     app.add_option("--frames", frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", seed, "Seed of every random draw");
-    app.add_option("--data-dir", dataDir, "Folder of the saved game and the logs");
+    app.add_option("--data-dir", dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
     CLI11_PARSE(app, argc, argv);
 
     engine::RuntimeOptions options;
     options.headless = true; // the window arrives with the renderer
     options.seed = seed;
-    options.dataDir = dataDir;
+    options.dataDir = dataDir.empty() ? engine::defaultDataFolder() : std::filesystem::path(dataDir);
     engine::Runtime runtime(options);
 
     std::printf("Steel Cover: the battle is not playable yet; running the headless demo scene of the engine core.\n");

@@ -1,11 +1,13 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/store/DataFolder.h"
 #include "engine/store/SqliteStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <fstream>
 
 using engine::SqliteStore;
@@ -155,4 +157,17 @@ TEST(RuntimeStore, WithoutDataFolderEachRunStartsEmpty) {
     }
     engine::Runtime rt;
     EXPECT_TRUE(rt.store().keys().empty());
+}
+
+TEST(DataFolder, IsTheUsersApplicationDataFolder) {
+    TempDir dir;
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::string saved = previous ? previous : "";
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    const std::filesystem::path folder = engine::defaultDataFolder();
+    previous ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::weakly_canonical(folder).parent_path(), std::filesystem::weakly_canonical(dir.path()));
+    EXPECT_EQ(std::filesystem::weakly_canonical(folder).filename(), "SteelCover");
 }
