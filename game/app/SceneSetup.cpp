@@ -5,6 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
+#include "game/data/PlayerStoreSettings.h"
 #include "game/frame/FrameComponents.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
@@ -35,7 +38,10 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
 
     // 1. The hub and the managers the data modules read while they are built.
     s.hub = scene.createObject("NotificationCenter")->addComponent<NotificationCenter>();
-    // The player model (PlayerModel.self) is created here, before start-up, once it is in the game.
+    // The protected store gets its cipher settings before anything reads it; the player model loads
+    // from it when created (PlayerModel.self).
+    PlayerDataModule::Configure(PlayerStoreSettings::Load(runtime.resources()));
+    s.playerModel = scene.createObject("PlayerModel")->addComponent<PlayerModel>();
 
     // 2. Start-up: every data module, then every screen module, built and registered.
     s.gameApp = scene.createObject("GameApp");

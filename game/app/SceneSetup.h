@@ -8,10 +8,12 @@ class Runtime;
 namespace game {
 
 class NotificationCenter;
+class PlayerModel;
 class UIManager;
 
 struct StartScene {
     NotificationCenter* hub = nullptr;
+    PlayerModel* playerModel = nullptr;
     engine::GameObject* gameApp = nullptr;    // carries the start-up component
     engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
     engine::GameObject* healthCanvas = nullptr;
@@ -25,6 +27,7 @@ struct StartScene {
 //   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
 //      the first frame, after every component exists) opens the home screen and runs the first-start
 //      and day checks.
+// Unusable store settings (StoreSettingsError) stop the build before any saved value is touched.
 // Anything left from an earlier run in this process (registries, caches, pools, routine slots) is
 // dropped first.
 StartScene BuildStartScene(engine::Runtime& runtime);
