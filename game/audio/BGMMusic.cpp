@@ -1,0 +1,74 @@
+#include "game/audio/BGMMusic.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/audio/SettingDataModel.h"
+#include "game/frame/NotificationCenter.h"
+
+namespace game {
+
+namespace {
+constexpr LocalMessageType kObserved[] = {LocalMessageType::CC_MUSIC_SW, LocalMessageType::CC_RewardVideo_Show,
+                                          LocalMessageType::CC_RewardVideo_Close};
+}
+
+void BGMMusic::start() {
+    source = gameObject().getComponent<engine::AudioSource>();
+    if (!source) {
+        engine::logError("BGMMusic on '{}': the music object has no AudioSource; add one with the music's clip to "
+                         "its template.",
+                         gameObject().name());
+        return;
+    }
+    ApplyMusicSwitch();
+    NotificationCenter* hub = NotificationCenter::self;
+    if (!hub) {
+        engine::logWarning("BGMMusic on '{}': there is no message hub yet, so the music will not follow the music "
+                           "switch or adverts; create the hub before the music object.",
+                           gameObject().name());
+        return;
+    }
+    hub->AddObserver(this, LocalMessageType::CC_MUSIC_SW, [this](const NotificationMessage&) { ApplyMusicSwitch(); });
+    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Show,
+                     [this](const NotificationMessage&) { OnAdvertShown(); });
+    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close,
+                     [this](const NotificationMessage&) { OnAdvertClosed(); });
+    m_observing = true;
+}
+
+void BGMMusic::onDestroy() {
+    // The hub must not call back into a music object that is gone.
+    if (m_observing && NotificationCenter::self) {
+        for (LocalMessageType id : kObserved) {
+            NotificationCenter::self->RemoveObserver(this, id);
+        }
+    }
+    m_observing = false;
+}
+
+void BGMMusic::ApplyMusicSwitch() {
+    if (source) {
+        source->setMute(!SettingDataModel::MusicOn());
+    }
+}
+
+void BGMMusic::OnAdvertShown() {
+    if (source) {
+        source->pause();
+    }
+}
+
+void BGMMusic::OnAdvertClosed() {
+    if (!source) {
+        return;
+    }
+    // Held by the advert: go on from there rather than start the loop over.
+    if (source->isPaused()) {
+        source->unPause();
+    } else if (!source->isPlaying()) {
+        source->play();
+    }
+}
+
+} // namespace game
