@@ -2,6 +2,9 @@
 
 #include "engine/app/EngineComponents.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "game/audio/AudioManager.h"
+#include "game/audio/AudioPlayer.h"
+#include "game/audio/BGMMusic.h"
 #include "game/bullets/BloodText.h"
 #include "game/screens/battle/HealthbarRoot.h"
 
@@ -14,6 +17,9 @@ void registerGameComponents() {
     ComponentRegistry::add<BloodTextManager>("BloodTextManager");
     ComponentRegistry::add<HealthbarRoot>("HealthbarRoot");
     ComponentRegistry::add<HeathBarBlood>("HeathBarBlood");
+    ComponentRegistry::add<AudioManager>("AudioManager");
+    ComponentRegistry::add<AudioPlayer>("AudioPlayer");
+    ComponentRegistry::add<BGMMusic>("BGMMusic");
 }
 
 } // namespace game

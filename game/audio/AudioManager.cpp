@@ -67,8 +67,8 @@ void AudioManager::SetFreeVolume(float value) {
     PlayerDataModule::SetFloat(FreeVolumeDefine, value);
 }
 
-AudioPlayer* AudioManager::CreateAudioSource(const std::string& name, engine::Transform* parent, SoundType type,
-                                             const engine::Vec3& postion) {
+AudioPlayer* AudioManager::CreateAudioSource(const std::string& name, engine::Transform* parent,
+                                             SoundType type, const engine::Vec3& postion) {
     ++identifier;
     engine::GameObject* object = scene().createObject(name, parent);
     auto* player = object->addComponent<AudioPlayer>();
@@ -121,7 +121,8 @@ AudioPlayer* AudioManager::FindIdleFreePlayer() {
 }
 
 AudioPlayer* AudioManager::CreateFreePlayer(const engine::Vec3& position) {
-    return CreateAudioSource("FreeAudio" + std::to_string(identifier), &transform(), SoundType::Free, position);
+    return CreateAudioSource("FreeAudio" + std::to_string(identifier), &transform(), SoundType::Free,
+                             position);
 }
 
 AudioPlayer* AudioManager::GetFreeAudioPlayer() {
@@ -167,7 +168,8 @@ void AudioManager::DestoryPlayer(AudioPlayer* player) {
         eraseNamed(audioDic);
         break;
     case SoundType::Free:
-        std::erase_if(audioPlayerPool, [player](const engine::Ref<AudioPlayer>& p) { return p.get() == player; });
+        std::erase_if(audioPlayerPool,
+                      [player](const engine::Ref<AudioPlayer>& p) { return p.get() == player; });
         break;
     case SoundType::Effect:
         eraseNamed(audioEffectDic);
@@ -176,7 +178,9 @@ void AudioManager::DestoryPlayer(AudioPlayer* player) {
     player->DestorySelf();
 }
 
-void AudioManager::DestoryPlayer(const std::string& name, SoundType type) { DestoryPlayer(GetAudioSource(name, type)); }
+void AudioManager::DestoryPlayer(const std::string& name, SoundType type) {
+    DestoryPlayer(GetAudioSource(name, type));
+}
 
 void AudioManager::DestoryAllAudioPlayer() {
     for (auto& [name, player] : audioDic) {

@@ -33,27 +33,37 @@ void AudioPlayer::SetType(SoundType value) {
     type = value;
 }
 
-float AudioPlayer::Volume() const { return source ? source->volume() : 0.0f; }
+float AudioPlayer::Volume() const {
+    return source ? source->volume() : 0.0f;
+}
 void AudioPlayer::SetVolume(float volume) {
     if (source) {
         source->setVolume(volume);
     }
 }
-bool AudioPlayer::Loop() const { return source && source->loop(); }
+bool AudioPlayer::Loop() const {
+    return source && source->loop();
+}
 void AudioPlayer::SetLoop(bool loop) {
     if (source) {
         source->setLoop(loop);
     }
 }
-bool AudioPlayer::Mute() const { return source && source->mute(); }
+bool AudioPlayer::Mute() const {
+    return source && source->mute();
+}
 void AudioPlayer::SetMute(bool mute) {
     if (source) {
         source->setMute(mute);
     }
 }
-bool AudioPlayer::IsPlaying() const { return source && source->isPlaying(); }
+bool AudioPlayer::IsPlaying() const {
+    return source && source->isPlaying();
+}
 
-AudioPlayer::Clip AudioPlayer::CurrentAudioClip() const { return source ? source->clip() : nullptr; }
+AudioPlayer::Clip AudioPlayer::CurrentAudioClip() const {
+    return source ? source->clip() : nullptr;
+}
 
 void AudioPlayer::SetCurrentAudioClip(Clip clip) {
     if (!source) {
@@ -95,9 +105,10 @@ void AudioPlayer::SetAudioClipAndPlay(std::string_view audioName) {
     const std::string path = "Sound/" + std::string(audioName);
     Clip clip = ResourcesManager::Load<engine::AudioClip>(path);
     if (!clip) {
-        engine::logError("AudioPlayer '{}': no sound '{}' (a WAV file under the resource roots); nothing is heard. "
-                         "Add a recipe content/sounds/{}.json and rebuild.",
-                         audioPlayerName, path, audioName);
+        engine::logError(
+            "AudioPlayer '{}': no sound '{}' (a WAV file under the resource roots); nothing is heard. "
+            "Add a recipe content/sounds/{}.json and rebuild.",
+            audioPlayerName, path, audioName);
     }
     SetAudioClipAndPlay(std::move(clip));
 }
@@ -127,7 +138,9 @@ void AudioPlayer::ResetAutoRecovery() {
     m_recovery = startRoutine(AutoRecovery());
 }
 
-bool AudioPlayer::HasRecoveryWait() const { return m_recovery.valid() && scene().routines().isRunning(m_recovery); }
+bool AudioPlayer::HasRecoveryWait() const {
+    return m_recovery.valid() && scene().routines().isRunning(m_recovery);
+}
 
 engine::Routine AudioPlayer::AutoRecovery() {
     for (;;) {

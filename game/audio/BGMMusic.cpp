@@ -9,27 +9,31 @@
 namespace game {
 
 namespace {
-constexpr LocalMessageType kObserved[] = {LocalMessageType::CC_MUSIC_SW, LocalMessageType::CC_RewardVideo_Show,
+constexpr LocalMessageType kObserved[] = {LocalMessageType::CC_MUSIC_SW,
+                                          LocalMessageType::CC_RewardVideo_Show,
                                           LocalMessageType::CC_RewardVideo_Close};
 }
 
 void BGMMusic::start() {
     source = gameObject().getComponent<engine::AudioSource>();
     if (!source) {
-        engine::logError("BGMMusic on '{}': the music object has no AudioSource; add one with the music's clip to "
-                         "its template.",
-                         gameObject().name());
+        engine::logError(
+            "BGMMusic on '{}': the music object has no AudioSource; add one with the music's clip to "
+            "its template.",
+            gameObject().name());
         return;
     }
     ApplyMusicSwitch();
     NotificationCenter* hub = NotificationCenter::self;
     if (!hub) {
-        engine::logWarning("BGMMusic on '{}': there is no message hub yet, so the music will not follow the music "
-                           "switch or adverts; create the hub before the music object.",
-                           gameObject().name());
+        engine::logWarning(
+            "BGMMusic on '{}': there is no message hub yet, so the music will not follow the music "
+            "switch or adverts; create the hub before the music object.",
+            gameObject().name());
         return;
     }
-    hub->AddObserver(this, LocalMessageType::CC_MUSIC_SW, [this](const NotificationMessage&) { ApplyMusicSwitch(); });
+    hub->AddObserver(this, LocalMessageType::CC_MUSIC_SW,
+                     [this](const NotificationMessage&) { ApplyMusicSwitch(); });
     hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Show,
                      [this](const NotificationMessage&) { OnAdvertShown(); });
     hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close,

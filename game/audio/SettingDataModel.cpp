@@ -8,18 +8,22 @@
 namespace game {
 
 namespace {
-bool readSwitch(PlayerDataKey key) { return PlayerDataModule::GetInt(key, 1) > 0; }
+bool readSwitch(PlayerDataKey key) {
+    return PlayerDataModule::GetInt(key, 1) > 0;
+}
 
 const SettingDataModel* registered() {
     if (!Singleton<DataModuleManager>::HasInstance()) {
         return nullptr;
     }
-    return Singleton<DataModuleManager>::GetSingleton().GetDataModule<SettingDataModel>(DataNames::SettingDataModule);
+    return Singleton<DataModuleManager>::GetSingleton().GetDataModule<SettingDataModel>(
+        DataNames::SettingDataModule);
 }
 } // namespace
 
 SettingDataModel::SettingDataModel()
-    : music(readSwitch(PlayerDataKey::game_setting_music)), sound(readSwitch(PlayerDataKey::game_setting_sound)),
+    : music(readSwitch(PlayerDataKey::game_setting_music)),
+      sound(readSwitch(PlayerDataKey::game_setting_sound)),
       vibrate(readSwitch(PlayerDataKey::game_setting_vibrate)) {}
 
 void SettingDataModel::SetMusic(bool b) {
@@ -47,6 +51,8 @@ bool SettingDataModel::SoundOn() {
     return model ? model->sound : readSwitch(PlayerDataKey::game_setting_sound);
 }
 
-std::string SettingDataModel::GetName() const { return std::string(DataNames::SettingDataModule); }
+std::string SettingDataModel::GetName() const {
+    return std::string(DataNames::SettingDataModule);
+}
 
 } // namespace game

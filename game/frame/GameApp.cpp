@@ -1,5 +1,6 @@
 #include "game/frame/GameApp.h"
 
+#include "game/audio/SettingDataModel.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/EventSystem.h"
@@ -35,7 +36,7 @@ template <typename T> void GameApp::AddView() {
 // A module whose screen or model is not in the game yet has its place marked by a numbered comment
 // and is added on that line when it arrives.
 void GameApp::RegisterAllDataModules() {
-    // 1. SettingDataModel     (settings page model)
+    AddData<SettingDataModel>(); // 1. the settings switches
     // 2. TimeWardDataModel    (timed reward clock)
     // 3. SituResultDataModel  (revive offer and results)
     // 4. WeekDataModel        (weekly pack)

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioClip.h"
+#include "game/audio/SoundName.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,15 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
 }
 
 TEST_F(SfxgenTest, EverySoundTheGamePlaysIsAValidAudibleWav) {
-    // The effect names the game loads from "Sound/", and the music loops of its scenes.
-    const char* sounds[] = {"behit_boy",        "gun_m416",    "gun_s1897", "gun_uzi",
-                            "gun_98k",          "gun_jiqiang", "GunLaser",  "smoke",
-                            "explosion",        "ui_click",    "coin",      "alarm",
-                            "HealthPackPickup", "bgm_battle",  "bgm_home"};
-    for (const char* name : sounds) {
+    // Every effect the game loads from "Sound/", the extra effects of the screens and the battle, and
+    // the music loops of the scenes.
+    std::vector<std::string> sounds = {"explosion", "ui_click", "coin", "alarm", "bgm_battle", "bgm_home"};
+    for (int i = 0; i < game::kSoundNameCount; ++i) {
+        sounds.emplace_back(game::ToString(static_cast<game::SoundName>(i)));
+    }
+    for (const std::string& name : sounds) {
         SCOPED_TRACE(name);
-        const fs::path file = kGenerated / (std::string(name) + ".wav");
+        const fs::path file = kGenerated / (name + ".wav");
         ASSERT_TRUE(fs::exists(file));
         const std::vector<uint8_t> bytes = readBytes(file);
         ASSERT_GE(bytes.size(), 44u);
