@@ -6,6 +6,10 @@
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
 #include "game/bullets/BloodText.h"
+#include "game/frame/CoroutineManager.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/StartGameController.h"
+#include "game/frame/UIManager.h"
 #include "game/screens/battle/HealthbarRoot.h"
 
 namespace game {
@@ -20,6 +24,11 @@ void registerGameComponents() {
     ComponentRegistry::add<AudioManager>("AudioManager");
     ComponentRegistry::add<AudioPlayer>("AudioPlayer");
     ComponentRegistry::add<BGMMusic>("BGMMusic");
+    ComponentRegistry::add<NotificationCenter>("NotificationCenter");
+    ComponentRegistry::add<StartGameController>("StartGameController");
+    ComponentRegistry::add<UIManager>("UIManager");
+    ComponentRegistry::add<CanvasSizeFit>("CanvasSizeFit");
+    ComponentRegistry::add<CoroutineScript>("CoroutineScript");
 }
 
 } // namespace game

@@ -1,14 +1,13 @@
 #include "game/app/SceneSetup.h"
 
-#include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/app/GameComponents.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/FrameComponents.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/StartGameController.h"
@@ -28,8 +27,7 @@ engine::RectTransform* stretchFull(engine::GameObject& g) {
 } // namespace
 
 StartScene BuildStartScene(engine::Runtime& runtime) {
-    engine::registerEngineComponents();
-    RegisterFrameComponents();
+    registerGameComponents();
     GameApp::ReleaseAll();
 
     engine::Scene& scene = runtime.scene();

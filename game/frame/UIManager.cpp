@@ -4,12 +4,16 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/services/TallyManager.h"
+
+#include <fmt/format.h>
 
 namespace game {
 
@@ -56,10 +60,19 @@ void UIManager::start() {
 }
 
 void UIManager::CheckGameSystemEnvent() {
+    TallyManager::Report(TallyManager::voltarro_levelnum,
+                         fmt::format("scenes={0}&level={1}&group_level={2}&action={3}", 3, 0, 0, 0));
     if (PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 0) {
         Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
         PlayerDataModule::SetInt(PlayerDataKey::Player_LiXianOpen, 1);
     }
+    if (!PlayerModel::self) {
+        engine::logError("UIManager: there is no player model, so the start-up coin report is not sent; build "
+                         "the scene with its player model.");
+        return;
+    }
+    TallyManager::Report(TallyManager::voltarro_coin,
+                         fmt::format("scenes={0}&coin_num={1}", 4, PlayerModel::self->money));
 }
 
 void UIManager::checkSameData() {

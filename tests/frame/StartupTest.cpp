@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
@@ -14,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -49,6 +53,19 @@ protected:
     }
     ~StartupTest() override { game::GameApp::ReleaseAll(); }
 
+    // "table: data" of every report written to the data folder so far.
+    std::vector<std::string> reports() const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir.path() / "reports.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("type", "") == "report") {
+                out.push_back(j.value("table", "") + ": " + j.value("data", ""));
+            }
+        }
+        return out;
+    }
+
     testing_support::TempDir dataDir;
 };
 
@@ -61,6 +78,14 @@ TEST_F(StartupTest, FirstStartAnnouncesTheDayAndTheTimedRewardSecondStartSameDay
         EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::Player_LiXianOpen, 0), 1);
         EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
                   game::DateTime::Make(2026, 12, 23, 8, 15).TicksText());
+        const std::string uptime = "&uptime=" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                                    morning.time_since_epoch())
+                                                                    .count());
+        const std::string coins = std::to_string(game::PlayerModel::self->money);
+        EXPECT_EQ(reports(), (std::vector<std::string>{
+                                 "voltarro_levelnum: scenes=3&level=0&group_level=0&action=0" + uptime,
+                                 "voltarro_coin: scenes=4&coin_num=" + coins + uptime,
+                             }));
         game::GameApp::ReleaseAll();
     }
     {
