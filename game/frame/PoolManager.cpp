@@ -49,6 +49,14 @@ void PoolManager::Recovery(GameObjType type, engine::GameObject* g) {
     if (!g) {
         return;
     }
+    for (const auto& waiting : pool->second) {
+        if (waiting.get() == g) {
+            // Returned twice: queueing it again would hand the same object to two callers later.
+            engine::logWarning("PoolManager: {} '{}' is already waiting in its pool; the second return is ignored.",
+                               GameObjTypeName(type), g->name());
+            return;
+        }
+    }
     if (!Objectpool) {
         engine::GameObject* holder = engine::scene().createObject("ObjectPool");
         holder->transform().setPosition({100000, 100000, 100000});

@@ -79,6 +79,14 @@ TEST_F(PoolTest, RecoveredObjectComesBackActiveWithIdentityRotation) {
     EXPECT_TRUE(first->activeSelf());
     EXPECT_EQ(first->transform().localRotation(), engine::Quat(1, 0, 0, 0));
     EXPECT_EQ(PoolManager::WaitingCount(GameObjType::NavPos), 1u);
+
+    // A second return of a waiting object is refused, so it is never handed out twice.
+    engine::LogCapture logs;
+    PoolManager::Recovery(GameObjType::NavPos, second);
+    EXPECT_EQ(PoolManager::WaitingCount(GameObjType::NavPos), 1u);
+    EXPECT_TRUE(logs.contains(engine::LogLevel::Warning, "already waiting in its pool"));
+    EXPECT_EQ(PoolManager::GetGameObject(GameObjType::NavPos, false), second);
+    EXPECT_NE(PoolManager::GetGameObject(GameObjType::NavPos, false), second);
 }
 
 TEST_F(PoolTest, RecoveryAfterClearAllLogsAndLeavesTheObjectAlone) {

@@ -1,6 +1,7 @@
 #include "FrameFixture.h"
 
 #include "engine/core/Log.h"
+#include "game/frame/CameraAdjust.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/Utils.h"
 
@@ -90,4 +91,20 @@ TEST(DateTimeTool, PatternsFormatAndParse) {
     ASSERT_TRUE(span.has_value());
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::seconds>(*span).count(), 309);
     EXPECT_EQ(DateTimeTool::TimeSpanForDateTime("yesterday", t), std::nullopt);
+}
+
+TEST(CameraAdjust, TallerThanSixteenByNineGrowsTheViewToKeepTheWidth) {
+    const struct {
+        int w, h;
+        float scale;
+    } cases[] = {
+        {1080, 2340, 1560.0f / 1280.0f}, // 720 / 1080 × 2340 = 1560
+        {720, 1280, 1.0f},
+        {1536, 2048, 1.0f},               // wider than 16:9: unchanged
+        {1440, 2561, 1280.0f / 1280.0f}, // 1280.5 rounds to the even 1280
+        {1440, 2563, 1282.0f / 1280.0f}, // 1281.5 rounds to the even 1282
+    };
+    for (const auto& c : cases) {
+        EXPECT_FLOAT_EQ(game::CameraAdjustScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+    }
 }
