@@ -45,8 +45,8 @@ std::vector<uint8_t> DesCbc::encrypt(std::span<const uint8_t> plain) const {
     std::vector<uint8_t> buffer(plain.begin(), plain.end());
     buffer.insert(buffer.end(), pad, static_cast<uint8_t>(pad));
     Block iv = m_iv;
-    cbc_encrypt(m_key.get(), encryptBlocks, kBlockSize, iv.data(),
-                buffer.size(), buffer.data(), buffer.data());
+    cbc_encrypt(m_key.get(), encryptBlocks, kBlockSize, iv.data(), buffer.size(), buffer.data(),
+                buffer.data());
     return buffer;
 }
 
@@ -66,8 +66,8 @@ std::optional<std::vector<uint8_t>> DesCbc::decrypt(std::span<const uint8_t> cip
     }
     std::vector<uint8_t> buffer(cipher.size());
     Block iv = m_iv;
-    cbc_decrypt(m_key.get(), decryptBlocks, kBlockSize, iv.data(),
-                cipher.size(), buffer.data(), cipher.data());
+    cbc_decrypt(m_key.get(), decryptBlocks, kBlockSize, iv.data(), cipher.size(), buffer.data(),
+                cipher.data());
     const uint8_t pad = buffer.back();
     if (pad == 0 || pad > kBlockSize) {
         return fail("the padding is not valid (wrong key or damaged cipher text)");

@@ -32,7 +32,8 @@ public:
     // Deciphers and strips the padding. Returns nothing when the length is not a whole, non-zero
     // number of blocks or the padding is not valid (wrong key, edited or cut cipher text), with the
     // reason in `why` when given.
-    std::optional<std::vector<uint8_t>> decrypt(std::span<const uint8_t> cipher, std::string* why = nullptr) const;
+    std::optional<std::vector<uint8_t>> decrypt(std::span<const uint8_t> cipher,
+                                                std::string* why = nullptr) const;
 
 private:
     std::shared_ptr<const des_ctx> m_key; // immutable once set up, so copies share it

@@ -10,7 +10,8 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL)";
 
 // Resets a statement and clears its bindings whatever way the scope is left.
 class StatementUse {
@@ -91,23 +92,29 @@ std::unique_ptr<SqliteStore> SqliteStore::openInFolder(const std::filesystem::pa
     return open(dataDir / kFileName);
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::openInMemory() { return open({}); }
+std::unique_ptr<SqliteStore> SqliteStore::openInMemory() {
+    return open({});
+}
 
 void SqliteStore::prepareAll() {
     const auto prepare = [this](const char* sql, sqlite3_stmt** out) {
         if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) != SQLITE_OK) {
-            throw StoreError("cannot use " + describe(m_file) + " as the saved game: " + sqlite3_errmsg(m_db) +
+            throw StoreError("cannot use " + describe(m_file) +
+                             " as the saved game: " + sqlite3_errmsg(m_db) +
                              "; the file was left untouched - move it away to start a new save");
         }
     };
     prepare("SELECT value FROM prefs WHERE key = ?1", &m_get);
-    prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+    prepare("INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = "
+            "excluded.value",
             &m_set);
     prepare("DELETE FROM prefs WHERE key = ?1", &m_remove);
     prepare("SELECT key FROM prefs ORDER BY key", &m_keys);
 }
 
-std::string SqliteStore::where() const { return describe(m_file); }
+std::string SqliteStore::where() const {
+    return describe(m_file);
+}
 
 std::optional<std::string> SqliteStore::get(std::string_view key) const {
     StatementUse use(m_get);
@@ -128,9 +135,10 @@ bool SqliteStore::set(std::string_view key, std::string_view value) {
     bindText(m_set, 1, key);
     bindText(m_set, 2, value);
     if (sqlite3_step(m_set) != SQLITE_DONE) {
-        logError("Store: cannot save '{}' to {}: {}; the previous value is kept - free some space on the device "
-                 "or check that the folder is writable",
-                 key, where(), sqlite3_errmsg(m_db));
+        logError(
+            "Store: cannot save '{}' to {}: {}; the previous value is kept - free some space on the device "
+            "or check that the folder is writable",
+            key, where(), sqlite3_errmsg(m_db));
         return false;
     }
     return true;
@@ -146,7 +154,9 @@ bool SqliteStore::remove(std::string_view key) {
     return sqlite3_changes(m_db) > 0;
 }
 
-bool SqliteStore::contains(std::string_view key) const { return get(key).has_value(); }
+bool SqliteStore::contains(std::string_view key) const {
+    return get(key).has_value();
+}
 
 std::vector<std::string> SqliteStore::keys() const {
     StatementUse use(m_keys);

@@ -39,7 +39,9 @@ std::string_view ToString(PlayerDataKey key) {
     return index < kNames.size() ? kNames[index] : std::string_view();
 }
 
-std::string ToString(PlayerDataKey key, int n) { return std::string(ToString(key)) + std::to_string(n); }
+std::string ToString(PlayerDataKey key, int n) {
+    return std::string(ToString(key)) + std::to_string(n);
+}
 
 std::optional<PlayerDataKey> PlayerDataKeyFromName(std::string_view name) {
     for (size_t i = 0; i < kNames.size(); ++i) {

@@ -86,7 +86,9 @@ std::string PlayerDataModule::Decrypt(std::string_view stored) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-std::string PlayerDataModule::IntText(int value) { return std::to_string(value); }
+std::string PlayerDataModule::IntText(int value) {
+    return std::to_string(value);
+}
 
 std::string PlayerDataModule::FloatText(float value) {
     char buffer[32];
@@ -112,18 +114,25 @@ std::string PlayerDataModule::CheckKey(std::string_view key, std::string_view de
     if (separator != std::string::npos && std::string_view(plain).substr(0, separator) == key) {
         return plain.substr(separator + SEPARATOR.size());
     }
-    engine::logError("{}校验失败 出现不匹配 - the saved value of \"{}\" belongs to another key or was edited; it is "
-                     "ignored and the default \"{}\" is saved in its place",
-                     key, key, defaultValue);
+    engine::logError(
+        "{}校验失败 出现不匹配 - the saved value of \"{}\" belongs to another key or was edited; it is "
+        "ignored and the default \"{}\" is saved in its place",
+        key, key, defaultValue);
     Write(key, defaultValue);
     return std::string(defaultValue);
 }
 
-void PlayerDataModule::SetInt(std::string_view key, int value) { Write(key, IntText(value)); }
+void PlayerDataModule::SetInt(std::string_view key, int value) {
+    Write(key, IntText(value));
+}
 
-void PlayerDataModule::SetFloat(std::string_view key, float value) { Write(key, FloatText(value)); }
+void PlayerDataModule::SetFloat(std::string_view key, float value) {
+    Write(key, FloatText(value));
+}
 
-void PlayerDataModule::SetString(std::string_view key, std::string_view value) { Write(key, value); }
+void PlayerDataModule::SetString(std::string_view key, std::string_view value) {
+    Write(key, value);
+}
 
 int PlayerDataModule::GetInt(std::string_view key, int defaultValue) {
     const std::string text = CheckKey(key, IntText(defaultValue));
@@ -131,8 +140,8 @@ int PlayerDataModule::GetInt(std::string_view key, int defaultValue) {
     if (const auto value = parseNumber<int>(text, why)) {
         return *value;
     }
-    engine::logError("数据解析错误 :the saved text \"{}\" of \"{}\" is {} for a whole number; 0 is used", text, key,
-                     why);
+    engine::logError("数据解析错误 :the saved text \"{}\" of \"{}\" is {} for a whole number; 0 is used",
+                     text, key, why);
     return 0;
 }
 
@@ -142,7 +151,8 @@ float PlayerDataModule::GetFloat(std::string_view key, float defaultValue) {
     if (const auto value = parseNumber<float>(text, why)) {
         return *value;
     }
-    engine::logError("数据解析错误 :the saved text \"{}\" of \"{}\" is {} for a number; 0 is used", text, key, why);
+    engine::logError("数据解析错误 :the saved text \"{}\" of \"{}\" is {} for a number; 0 is used", text, key,
+                     why);
     return 0.0f;
 }
 
@@ -150,11 +160,17 @@ std::string PlayerDataModule::GetString(std::string_view key, std::string_view d
     return CheckKey(key, defaultValue);
 }
 
-std::string PlayerDataModule::GetName() const { return std::string(DataNames::PropDataModule); }
+std::string PlayerDataModule::GetName() const {
+    return std::string(DataNames::PropDataModule);
+}
 
-bool PlayerDataModule::HasKey(std::string_view key) { return engine::store().contains(key); }
+bool PlayerDataModule::HasKey(std::string_view key) {
+    return engine::store().contains(key);
+}
 
-int PlayerDataModule::GetPropCount(PropType type) { return GetInt(ToString(type), 0); }
+int PlayerDataModule::GetPropCount(PropType type) {
+    return GetInt(ToString(type), 0);
+}
 
 void PlayerDataModule::AddPropCount(PropType type, int count) {
     SetInt(ToString(type), GetPropCount(type) + count);

@@ -24,9 +24,13 @@ int clampToInt(long long value) {
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-int saturatingAdd(int a, int b) { return clampToInt(static_cast<long long>(a) + b); }
+int saturatingAdd(int a, int b) {
+    return clampToInt(static_cast<long long>(a) + b);
+}
 
-int scaled(int counter, int factor) { return clampToInt(static_cast<long long>(counter) * factor); }
+int scaled(int counter, int factor) {
+    return clampToInt(static_cast<long long>(counter) * factor);
+}
 
 std::string joinIds(const std::vector<int>& ids) {
     std::string out;
@@ -89,9 +93,9 @@ void PlayerModel::InitData() {
         if (ec == std::errc() && ptr == part.data() + part.size() && !part.empty()) {
             gunList.push_back(id);
         } else {
-            engine::logError("PlayerModel: the owned gun list \"{}\" holds \"{}\", which is not a gun id; it is "
-                             "skipped",
-                             list, part);
+            engine::logError(
+                "PlayerModel: the owned gun list \"{}\" holds \"{}\", which is not a gun id; it is skipped",
+                list, part);
         }
         begin = end + 1;
     }
@@ -121,16 +125,36 @@ void PlayerModel::InitData() {
     InitRevive();
 }
 
-void PlayerModel::InitAtk() { atk = saturatingAdd(baseAtk, scaled(skillatk, 10)); }
-void PlayerModel::Initdef() { def = scaled(skilldef, 10); }
-void PlayerModel::InitatkSpeed() { atkSpeed = static_cast<float>(skillatkSpeed) * 5.0f; }
-void PlayerModel::Inithp() { hp = saturatingAdd(baseHp, scaled(skillhp, 100)); }
-void PlayerModel::InitaddHp() { addHp = scaled(skilladdHp, 10); }
-void PlayerModel::InitdoubleAtk() { doubleAtk = static_cast<float>(skilldoubleAtk) * 5.0f; }
-void PlayerModel::Initgold() { gold = static_cast<float>(skillgold) * 0.1f; }
-void PlayerModel::InitRevive() { revive = skillrevive; }
-void PlayerModel::InitlixianGold() { lixianGold = skilllixianGold == 0 ? 25 : scaled(skilllixianGold, 50); }
-void PlayerModel::InitpowerEnemy() { powerEnemy = 0; }
+void PlayerModel::InitAtk() {
+    atk = saturatingAdd(baseAtk, scaled(skillatk, 10));
+}
+void PlayerModel::Initdef() {
+    def = scaled(skilldef, 10);
+}
+void PlayerModel::InitatkSpeed() {
+    atkSpeed = static_cast<float>(skillatkSpeed) * 5.0f;
+}
+void PlayerModel::Inithp() {
+    hp = saturatingAdd(baseHp, scaled(skillhp, 100));
+}
+void PlayerModel::InitaddHp() {
+    addHp = scaled(skilladdHp, 10);
+}
+void PlayerModel::InitdoubleAtk() {
+    doubleAtk = static_cast<float>(skilldoubleAtk) * 5.0f;
+}
+void PlayerModel::Initgold() {
+    gold = static_cast<float>(skillgold) * 0.1f;
+}
+void PlayerModel::InitRevive() {
+    revive = skillrevive;
+}
+void PlayerModel::InitlixianGold() {
+    lixianGold = skilllixianGold == 0 ? 25 : scaled(skilllixianGold, 50);
+}
+void PlayerModel::InitpowerEnemy() {
+    powerEnemy = 0;
+}
 
 void PlayerModel::AddMoney(int gold, int /*id*/, MoneyEnum m) {
     money = saturatingAdd(money, gold);

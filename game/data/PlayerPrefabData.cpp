@@ -7,8 +7,8 @@ namespace game {
 namespace {
 
 constexpr std::array<std::string_view, kPlayerPrefabDataCount> kNames = {
-    "atk",        "def",   "atkSpeed", "hp",     "addHp",      "doubleAtk", "gold",    "lixianGold",
-    "powerEnemy", "spirit", "money",   "revive", "skillPoint", "baseHp",    "baseAtk",
+    "atk",        "def",    "atkSpeed", "hp",     "addHp",      "doubleAtk", "gold",    "lixianGold",
+    "powerEnemy", "spirit", "money",    "revive", "skillPoint", "baseHp",    "baseAtk",
 };
 
 } // namespace
@@ -18,6 +18,8 @@ std::string_view ToString(PlayerPrefabData data) {
     return index < kNames.size() ? kNames[index] : std::string_view();
 }
 
-std::string PlayerModelKey(PlayerPrefabData data) { return "player_model_" + std::string(ToString(data)); }
+std::string PlayerModelKey(PlayerPrefabData data) {
+    return "player_model_" + std::string(ToString(data));
+}
 
 } // namespace game

@@ -31,8 +31,9 @@ PlayerStoreSettings PlayerStoreSettings::Load(const engine::Resources& resources
     }
     const auto json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) {
-        throw StoreSettingsError("the store settings " + file +
-                                 " are not a JSON object like {\"key\": \"...\", \"iv\": \"...\"}; fix the file");
+        throw StoreSettingsError(
+            "the store settings " + file +
+            " are not a JSON object like {\"key\": \"...\", \"iv\": \"...\"}; fix the file");
     }
     PlayerStoreSettings settings;
     const auto field = [&](const char* name, const char* variable, std::string& out) {

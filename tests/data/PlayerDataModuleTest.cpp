@@ -1,9 +1,9 @@
+#include "game/data/PlayerDataModule.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/store/SqliteStore.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/DesCbc.h"
-#include "game/data/PlayerDataModule.h"
+#include "engine/store/SqliteStore.h"
 #include "game/data/PlayerStoreSettings.h"
 #include "support/TempDir.h"
 
@@ -148,12 +148,21 @@ TEST_F(PlayerDataModuleTest, NumberTexts) {
         bool parses;
     };
     const Case cases[] = {
-        {"-25", -25, true},     {"0", 0, true},      {" 7 ", 7, true},   {"+3", 3, true},
-        {"2147483647", 2147483647, true},            {"abc", 0, false},  {"", 0, false},
-        {"1.5", 0, false},      {"12x", 0, false},   {"+-4", 0, false},  {"2147483648", 0, false},
+        {"-25", -25, true},
+        {"0", 0, true},
+        {" 7 ", 7, true},
+        {"+3", 3, true},
+        {"2147483647", 2147483647, true},
+        {"abc", 0, false},
+        {"", 0, false},
+        {"1.5", 0, false},
+        {"12x", 0, false},
+        {"+-4", 0, false},
+        {"2147483648", 0, false},
     };
     for (const Case& c : cases) {
-        rt.store().set("player_model_money", PlayerDataModule::Encrypt(std::string("player_model_money&") + c.text));
+        rt.store().set("player_model_money",
+                       PlayerDataModule::Encrypt(std::string("player_model_money&") + c.text));
         LogCapture log;
         EXPECT_EQ(PlayerDataModule::GetInt("player_model_money", 55), c.expected) << c.text;
         EXPECT_EQ(log.contains(LogLevel::Error, "数据解析错误 :"), !c.parses) << c.text;
@@ -175,7 +184,9 @@ TEST_F(PlayerDataModuleTest, PropCountsAddUpUnderTheKindName) {
     EXPECT_EQ(PlayerDataModule::Decrypt(raw("Coin")), "Coin&3");
 }
 
-TEST(PlayerDataModule, AnswersToItsModuleName) { EXPECT_EQ(PlayerDataModule().GetName(), "PropDataModule"); }
+TEST(PlayerDataModule, AnswersToItsModuleName) {
+    EXPECT_EQ(PlayerDataModule().GetName(), "PropDataModule");
+}
 
 TEST(PlayerDataKey, NamesAreTheStoreKeys) {
     EXPECT_EQ(game::ToString(PlayerDataKey::AddCoin_Free_5), "AddCoin_Free_5");

@@ -1,7 +1,7 @@
+#include "game/data/PlayerModel.h"
 #include "engine/core/Log.h"
 #include "game/data/PlayerCurrentLVModel.h"
 #include "game/data/PlayerDataModule.h"
-#include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NotificationCenter.h"
@@ -29,7 +29,7 @@ struct Heard {
     LocalMessageType id;
     const void* sender;
     std::any payload;
-    int storedMoney;  // what the store held when the message arrived
+    int storedMoney; // what the store held when the message arrived
     int storedSpirit;
 };
 
@@ -38,8 +38,9 @@ protected:
     PlayerModelTest() {
         PlayerDataModule::Configure({"StlCov24", "Cover@08"});
         hub = rt.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
-        for (const LocalMessageType id : {LocalMessageType::CC_PLAYEGOLD_CHANGE, LocalMessageType::CC_PLAYER_Spirit_CHANGE,
-                                          LocalMessageType::CC_PLAYERMODEL_CHANGE}) {
+        for (const LocalMessageType id :
+             {LocalMessageType::CC_PLAYEGOLD_CHANGE, LocalMessageType::CC_PLAYER_Spirit_CHANGE,
+              LocalMessageType::CC_PLAYERMODEL_CHANGE}) {
             hub->AddObserver(this, id, [this, id](game::NotificationMessage m) {
                 heard.push_back({id, m.sender, m.obj, stored(PlayerPrefabData::money, -1),
                                  stored(PlayerPrefabData::spirit, -1)});
@@ -48,8 +49,9 @@ protected:
     }
 
     static int stored(PlayerPrefabData data, int otherwise) {
-        return PlayerDataModule::HasKey(PlayerModelKey(data)) ? PlayerDataModule::GetInt(PlayerModelKey(data), 0)
-                                                              : otherwise;
+        return PlayerDataModule::HasKey(PlayerModelKey(data))
+                   ? PlayerDataModule::GetInt(PlayerModelKey(data), 0)
+                   : otherwise;
     }
 
     // A fresh model read from the store, as at the start of a run.
@@ -267,7 +269,8 @@ TEST_F(PlayerModelTest, RejectedStatLoadsAsDefaultAndTheRestStillLoads) {
     PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::money), 999999);
     PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::hp), 1);
     // The coin entry copied over the health upgrade counter.
-    rt.store().set(PlayerModelKey(PlayerPrefabData::hp), *rt.store().get(PlayerModelKey(PlayerPrefabData::money)));
+    rt.store().set(PlayerModelKey(PlayerPrefabData::hp),
+                   *rt.store().get(PlayerModelKey(PlayerPrefabData::money)));
     engine::LogCapture log;
     PlayerModel& m = load();
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "player_model_hp校验失败 出现不匹配"));

@@ -1,5 +1,5 @@
-#include "engine/resources/Resources.h"
 #include "game/data/PlayerStoreSettings.h"
+#include "engine/resources/Resources.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,8 @@ std::vector<std::pair<std::string, std::string>> rowsInFile(const std::filesyste
     sqlite3* db = nullptr;
     EXPECT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY key", -1, &s, nullptr),
+              SQLITE_OK);
     std::vector<std::pair<std::string, std::string>> rows;
     while (s && sqlite3_step(s) == SQLITE_ROW) {
         rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
@@ -168,6 +169,7 @@ TEST(DataFolder, IsTheUsersApplicationDataFolder) {
     previous ? setenv("XDG_DATA_HOME", saved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
 
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(std::filesystem::weakly_canonical(folder).parent_path(), std::filesystem::weakly_canonical(dir.path()));
+    EXPECT_EQ(std::filesystem::weakly_canonical(folder).parent_path(),
+              std::filesystem::weakly_canonical(dir.path()));
     EXPECT_EQ(std::filesystem::weakly_canonical(folder).filename(), "SteelCover");
 }
