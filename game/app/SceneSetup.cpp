@@ -1,15 +1,20 @@
 #include "game/app/SceneSetup.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/app/GameComponents.h"
+#include "game/audio/AudioManager.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/frame/ResourcesManager.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
 
@@ -40,6 +45,17 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     // from it when created (PlayerModel.self).
     PlayerDataModule::Configure(PlayerStoreSettings::Load(runtime.resources()));
     s.playerModel = scene.createObject("PlayerModel")->addComponent<PlayerModel>();
+    if (!scene.system<engine::AudioSystem>()) {
+        scene.addSystem<engine::AudioSystem>(!runtime.options().headless);
+    }
+    s.audioManager = scene.createObject("AudioManager")->addComponent<AudioManager>();
+    if (auto music = ResourcesManager::Load<engine::Template>("Prefabs/Audio/HomeMusic")) {
+        s.music = music->instantiate(scene);
+    } else {
+        engine::logError(
+            "Start scene: the music object template Prefabs/Audio/HomeMusic is missing; the game runs "
+            "without music. Restore assets/Prefabs/Audio/HomeMusic.json.");
+    }
 
     // 2. Start-up: every data module, then every screen module, built and registered.
     s.gameApp = scene.createObject("GameApp");

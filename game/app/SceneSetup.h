@@ -7,6 +7,7 @@ class Runtime;
 
 namespace game {
 
+class AudioManager;
 class NotificationCenter;
 class PlayerModel;
 class UIManager;
@@ -18,11 +19,15 @@ struct StartScene {
     engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
     engine::GameObject* healthCanvas = nullptr;
     UIManager* uiManager = nullptr;
+    AudioManager* audioManager = nullptr; // on its own object, kept for the whole run
+    engine::GameObject* music = nullptr;  // the scene's music object (BGMMusic)
 };
 
 // Builds the game's one scene in the current runtime, in the order start-up relies on:
 //   1. the message hub and the scene managers that data modules read while they are built
 //      (the player model), each storing itself in its `self`;
+//      then the sound device (silent when headless) and the audio manager, which reads its stored
+//      volumes, and the scene's music object;
 //   2. the start-up component, which builds and registers every data and screen module at once;
 //   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
 //      the first frame, after every component exists) opens the home screen and runs the first-start

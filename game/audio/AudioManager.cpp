@@ -27,8 +27,10 @@ void AudioManager::awake() {
 }
 
 void AudioManager::onDestroy() {
+    // Its free players go with its object; a manager made afterwards numbers its players from 0.
     if (self == this) {
         self = nullptr;
+        identifier = 0;
     }
 }
 
