@@ -204,6 +204,22 @@ TEST_F(SfxgenTest, MusicLoopsHaveTheirExactLengthAndWrapTheirTails) {
     EXPECT_EQ(midEnergy, 0);
 }
 
+TEST_F(SfxgenTest, EffectsEndWhereTheyFallSilent) {
+    // A 0.1 s blip followed by a silent layer that would stretch the sound to 2 s: the file ends
+    // with the blip (and its few milliseconds of fade), so a player is not held by silence.
+    const fs::path dir = m_dir / "recipes";
+    fs::create_directories(dir);
+    std::ofstream(dir / "blip.json") << R"({"sampleRate": 8000, "layers": [
+        {"wave": "sine", "freq": 440, "length": 0.1, "envelope": {"attack": 0.001, "decay": 0.05, "sustain": 0.5, "release": 0.01}},
+        {"wave": "sine", "start": 1.5, "length": 0.5, "volume": 0}]})";
+    const fs::path out = m_dir / "out";
+    ASSERT_EQ(runSfxgen({"--recipes", dir.string(), "--out", out.string()}, m_dir).exitCode, 0);
+    auto clip = engine::AudioClip::fromWav("blip", readBytes(out / "blip.wav"), "blip.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_GT(clip->length(), 0.1f);
+    EXPECT_LT(clip->length(), 0.13f);
+}
+
 TEST_F(SfxgenTest, HelpAndMissingArguments) {
     EXPECT_EQ(runSfxgen({"--help"}, m_dir).exitCode, 0);
     const RunResult noOut = runSfxgen({"--recipes", kRecipes.string()}, m_dir);

@@ -287,6 +287,14 @@ std::vector<int16_t> render(const Recipe& recipe) {
     }
     const double gain = loudest > 0 ? recipe.peak / loudest : 0;
     if (!recipe.isMusic) {
+        // An effect ends where it falls below hearing (60 dB under its peak): a player stays busy
+        // exactly as long as something can be heard.
+        const double floor = loudest * 0.001;
+        size_t end = mix.size();
+        while (end > 1 && std::abs(mix[end - 1]) < floor) {
+            --end;
+        }
+        mix.resize(std::min(mix.size(), end + static_cast<size_t>(sr / 250)));
         // A few milliseconds of fade at the very end, so a cut tail never clicks.
         const size_t fade = std::min(mix.size(), static_cast<size_t>(sr / 250));
         for (size_t i = 0; i < fade; ++i) {
