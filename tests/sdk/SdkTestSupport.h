@@ -1,9 +1,8 @@
 #pragma once
 
+#include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/Widgets.h"
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/MarrowPurchaseUtils.h"
 #include "sdk/ReportLog.h"
@@ -45,16 +44,7 @@ public:
         return out;
     }
 
-    // Presses a button the way a finger does: a tap on its centre, through the UI system.
-    void tap(engine::Button* button) {
-        ASSERT_NE(button, nullptr);
-        runtime.step(); // lay the page out before aiming at it
-        engine::Vec3 corners[4];
-        button->gameObject().getComponent<engine::RectTransform>()->worldCorners(corners);
-        runtime.input().injectTap({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
-        runtime.step();
-        runtime.step();
-    }
+    void tap(engine::Button* button) { testing_support::tapButton(runtime, button); }
 
     testing_support::TempDir dir;
     engine::Runtime runtime;

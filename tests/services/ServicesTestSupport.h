@@ -1,0 +1,106 @@
+#pragma once
+
+#include "support/TapButton.h"
+#include "support/TestRuntime.h"
+
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
+#include "game/data/PlayerStoreSettings.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/Module.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/services/SDKManager.h"
+#include "sdk/ReportLog.h"
+#include "sdk/SdkMode.h"
+#include "sdk/SdkSettings.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace services_testing {
+
+// What reached the screens: events through the dispatcher (as the screens' modules hear them).
+class EventRecorder : public game::EventObserver {
+public:
+    void HandleEvent(const game::EventObject& e) override { events.push_back(e); }
+    template <typename T> std::vector<T> payloads(game::LocalMessageType id) const {
+        std::vector<T> out;
+        for (const auto& e : events) {
+            if (e.Is(id)) {
+                out.push_back(std::any_cast<T>(e.m_eventObject));
+            }
+        }
+        return out;
+    }
+    std::vector<game::EventObject> events;
+};
+
+// A headless run of the services: the hub, the player model and the advert facade on a scene, a
+// temporary data folder, a fixed UTC clock and the SDK layer in the given mode.
+class ServicesRun {
+public:
+    explicit ServicesRun(sdk::SdkMode mode = sdk::SdkMode::Simulated)
+        : runtime(testing_support::testOptions(dir.path())) {
+        auto fixed = std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0));
+        clock = fixed.get();
+        runtime.device().setClock(std::move(fixed));
+        sdk::SetSdkMode(mode);
+        sdk::SdkSettings::Reload();
+        game::PlayerDataModule::Configure(game::PlayerStoreSettings::Load(runtime.resources()));
+        hub = runtime.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
+        player = runtime.scene().createObject("PlayerModel")->addComponent<game::PlayerModel>();
+        sdkManager = runtime.scene().createObject("SDKManager")->addComponent<game::SDKManager>();
+        auto& events = game::Singleton<game::EventSystem>::GetSingleton();
+        for (auto id : {game::LocalMessageType::CC_RewardVideo_Show, game::LocalMessageType::CC_RewardVideo_Close,
+                        game::LocalMessageType::CC_BUY_Coin}) {
+            events.SubscribeEvent(id, &recorder);
+        }
+    }
+    ~ServicesRun() {
+        game::Singleton<game::EventSystem>::Release();
+        sdk::SetSdkMode(sdk::SdkMode::Simulated);
+    }
+
+    // The field texts sent to one report table, in order.
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.value("type", "") == "report" && entry.value("table", "") == table) {
+                out.push_back(entry["data"].get<std::string>());
+            }
+        }
+        return out;
+    }
+    std::vector<nlohmann::json> analytics() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.value("type", "") == "analytics") {
+                out.push_back(std::move(entry));
+            }
+        }
+        return out;
+    }
+
+    void tap(engine::Button* button) { testing_support::tapButton(runtime, button); }
+
+    testing_support::TempDir dir;
+    engine::Runtime runtime;
+    engine::FixedClock* clock = nullptr;
+    game::NotificationCenter* hub = nullptr;
+    game::PlayerModel* player = nullptr;
+    game::SDKManager* sdkManager = nullptr;
+    EventRecorder recorder;
+};
+
+} // namespace services_testing
