@@ -11,6 +11,7 @@
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/battle/HealthbarRoot.h"
+#include "game/services/SDKManager.h"
 
 namespace game {
 
@@ -29,6 +30,7 @@ void registerGameComponents() {
     ComponentRegistry::add<UIManager>("UIManager");
     ComponentRegistry::add<CanvasSizeFit>("CanvasSizeFit");
     ComponentRegistry::add<CoroutineScript>("CoroutineScript");
+    ComponentRegistry::add<SDKManager>("SDKManager");
 }
 
 } // namespace game

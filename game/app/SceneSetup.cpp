@@ -17,6 +17,7 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
+#include "game/services/SDKManager.h"
 
 namespace game {
 
@@ -45,6 +46,9 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     // from it when created (PlayerModel.self).
     PlayerDataModule::Configure(PlayerStoreSettings::Load(runtime.resources()));
     s.playerModel = scene.createObject("PlayerModel")->addComponent<PlayerModel>();
+    // The maker's SDK layer starts with the advert facade, before any module can report or ask
+    // for an advert.
+    s.sdkManager = scene.createObject("SDKManager")->addComponent<SDKManager>();
     if (!scene.system<engine::AudioSystem>()) {
         scene.addSystem<engine::AudioSystem>(!runtime.options().headless);
     }
