@@ -1,6 +1,7 @@
 #include "game/frame/GameApp.h"
 
 #include "game/audio/SettingDataModel.h"
+#include "game/frame/BattleHooks.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/EventSystem.h"
@@ -62,6 +63,7 @@ void GameApp::RegisterAllViewModules() {
 }
 
 void GameApp::ReleaseAll() {
+    battleHooks() = {};
     CoroutineManager::Reset();
     PoolManager::Reset();
     ResourcesManager::Clear();

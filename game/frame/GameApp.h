@@ -19,9 +19,9 @@ public:
     void RegisterAllDataModules();
     void RegisterAllViewModules();
 
-    // Drops the application, its registries, the resource cache, the pools and the routine slots, so
-    // the next start-up begins from nothing: the registries and the dispatcher go before the modules
-    // they borrow.
+    // Drops the application, its registries, the resource cache, the pools, the routine slots and the
+    // battle hooks, so the next start-up begins from nothing: the registries and the dispatcher go
+    // before the modules they borrow.
     static void ReleaseAll();
 
 private:

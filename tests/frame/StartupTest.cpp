@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -123,15 +124,39 @@ TEST_F(StartupTest, StoredDayThatIsNotANumberCountsAsANewDay) {
 TEST_F(StartupTest, EveryRegisteredScreenOpensAndClosesUnderItsParent) {
     Boot b = boot(engine::makeTime(2026, 12, 23, 8, 0));
     auto& views = game::Singleton<game::ViewModuleManager>::GetSingleton();
+    using game::ViewNames;
+    // The game's registration order; screens not in the game yet are simply absent.
+    const std::vector<std::string_view> order = {
+        ViewNames::TimerewardViewModule, ViewNames::AlertViewModule,    ViewNames::LogoViewModule,
+        ViewNames::NewPlayerTipsViewModule, ViewNames::ResultViewModule, ViewNames::HomeViewModel,
+        ViewNames::GameHeadView,          ViewNames::LoadingViewModule, ViewNames::PausedView,
+        ViewNames::BuyTiliViewModule,     ViewNames::SituResultView,    ViewNames::NewUserTips,
+        ViewNames::RateGameView,          ViewNames::RandomBuffView,    ViewNames::AddHpView,
+        ViewNames::PlayerSkillViewModule};
     const auto names = views.GetAllKeys();
-    EXPECT_EQ(names, (std::vector<std::string>{"AlertViewModule", "LogoViewModule", "NewPlayerTipsViewModule",
-                                               "LoadingViewModule", " NewUserTips", " RateGameView"}));
+    size_t next = 0;
+    for (const std::string& name : names) {
+        while (next < order.size() && order[next] != name) {
+            ++next;
+        }
+        ASSERT_LT(next, order.size()) << name << " is registered out of the game's order";
+    }
+    for (std::string_view notice : {ViewNames::AlertViewModule, ViewNames::LogoViewModule,
+                                    ViewNames::NewPlayerTipsViewModule, ViewNames::LoadingViewModule,
+                                    ViewNames::NewUserTips, ViewNames::RateGameView}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), notice), names.end()) << notice;
+    }
+
     engine::LogCapture logs;
     for (const std::string& name : names) {
-        views.OpenView(name, true);
+        // Two screens belong to the battle overlay layer; every other one to the main root.
+        const bool mainRoot = name != ViewNames::PausedView && name != ViewNames::PlayerSkillViewModule;
+        views.OpenView(name, mainRoot);
         EXPECT_TRUE(views.IsOpened(name)) << name;
         ASSERT_NE(views.PanelRoot(name), nullptr) << name;
-        EXPECT_EQ(views.PanelRoot(name)->transform().parent(), &game::UIManager::self->transform()) << name;
+        EXPECT_EQ(views.PanelRoot(name)->transform().parent(),
+                  mainRoot ? &game::UIManager::self->transform() : views.HealthbarCanvas())
+            << name;
         game::UIManager::CloseView(name);
         EXPECT_FALSE(views.IsOpened(name)) << name;
         game::UIManager::CloseView(name); // closed already: nothing, not even a log line
