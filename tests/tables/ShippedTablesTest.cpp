@@ -2,6 +2,7 @@
 // the way the battles, the shop and the upgrade pages rely on.
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableCodec.h"
+#include "game/tables/TableRules.h"
 
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
@@ -27,19 +28,6 @@ std::string readFile(const fs::path& p) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
-}
-
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, sep)) {
-        parts.push_back(part);
-    }
-    if (!text.empty() && text.back() == sep) {
-        parts.emplace_back();
-    }
-    return parts;
 }
 
 // The tables as the game loads them: compiled by the build into the generated assets.
@@ -168,16 +156,21 @@ TEST_F(ShippedTables, LevelsNameLayoutsWhoseGroupsAgreeWithTheGroupPlan) {
         std::vector<std::vector<const Robot_role*>> groups;
         const Level_RobotDesigner* row = designer.GetElementById(id);
         EXPECT_NE(row, nullptr) << "designer row " << id;
-        for (const std::string& group : split(row ? row->index : "", '|')) {
+        if (!row) {
+            return groups;
+        }
+        engine::LogCapture log;
+        for (const std::vector<int>& ids : parseRobotGroups(*row)) {
             auto& robots = groups.emplace_back();
-            for (const std::string& roleId : split(group, ',')) {
-                const Robot_role* role = roles.GetElementById(std::stoi(roleId));
+            for (int roleId : ids) {
+                const Robot_role* role = roles.GetElementById(roleId);
                 EXPECT_NE(role, nullptr) << "designer row " << id << " names role " << roleId;
                 if (role) {
                     robots.push_back(role);
                 }
             }
         }
+        EXPECT_TRUE(log.lines().empty()) << "designer row " << id << ": " << log.lines().front().text;
         return groups;
     };
     const auto counts = [](const auto& groups, auto&& pick) {
