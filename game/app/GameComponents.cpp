@@ -11,6 +11,7 @@
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/battle/HealthbarRoot.h"
+#include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void registerGameComponents() {
     ComponentRegistry::add<CanvasSizeFit>("CanvasSizeFit");
     ComponentRegistry::add<CoroutineScript>("CoroutineScript");
     ComponentRegistry::add<SDKManager>("SDKManager");
+    ComponentRegistry::add<PurchaseManager>("PurchaseManager");
 }
 
 } // namespace game

@@ -17,6 +17,7 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
+#include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
 
 namespace game {
@@ -49,6 +50,8 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     // The maker's SDK layer starts with the advert facade, before any module can report or ask
     // for an advert.
     s.sdkManager = scene.createObject("SDKManager")->addComponent<SDKManager>();
+    // The store connects and asks for the real prices, which the coin shop shows once they arrive.
+    s.purchaseManager = scene.createObject("PurchaseManager")->addComponent<PurchaseManager>();
     if (!scene.system<engine::AudioSystem>()) {
         scene.addSystem<engine::AudioSystem>(!runtime.options().headless);
     }

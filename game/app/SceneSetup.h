@@ -10,6 +10,7 @@ namespace game {
 class AudioManager;
 class NotificationCenter;
 class PlayerModel;
+class PurchaseManager;
 class SDKManager;
 class UIManager;
 
@@ -17,6 +18,7 @@ struct StartScene {
     NotificationCenter* hub = nullptr;
     PlayerModel* playerModel = nullptr;
     SDKManager* sdkManager = nullptr; // adverts and analytics, kept for the whole run
+    PurchaseManager* purchaseManager = nullptr; // in-app purchases
     engine::GameObject* gameApp = nullptr;    // carries the start-up component
     engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
     engine::GameObject* healthCanvas = nullptr;
@@ -28,7 +30,7 @@ struct StartScene {
 // Builds the game's one scene in the current runtime, in the order start-up relies on:
 //   1. the message hub and the scene managers that data modules read while they are built
 //      (the player model), each storing itself in its `self`, and the advert facade, which starts
-//      the maker's SDK layer;
+//      the maker's SDK layer, and the purchase facade;
 //      then the sound device (silent when headless) and the audio manager, which reads its stored
 //      volumes, and the scene's music object;
 //   2. the start-up component, which builds and registers every data and screen module at once;

@@ -1,0 +1,221 @@
+#include "support/TapButton.h"
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/SceneSetup.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/Module.h"
+#include "game/frame/NoticeViews.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/Utils.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/services/PurchaseManager.h"
+#include "game/tables/LocalModelManager.h"
+#include "sdk/MarrowPurchaseUtils.h"
+#include "sdk/ReportLog.h"
+#include "sdk/SdkMode.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <fstream>
+#include <memory>
+
+using game::PurchaseManager;
+
+namespace {
+
+class PurchaseHeard : public game::EventObserver {
+public:
+    void HandleEvent(const game::EventObject& e) override {
+        if (e.Is(game::LocalMessageType::CC_BUY_Coin)) {
+            bought.push_back(std::any_cast<std::string>(e.m_eventObject));
+        }
+    }
+    std::vector<std::string> bought;
+};
+
+// The whole game booted headless with the sandbox store.
+class PurchaseTest : public ::testing::Test {
+protected:
+    PurchaseTest() {
+        sdk::SetSdkMode(sdk::SdkMode::Simulated);
+        runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
+        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0)));
+        game::BuildStartScene(*runtime);
+        game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(game::LocalMessageType::CC_BUY_Coin, &heard);
+        runtime->stepFrames(2);
+    }
+    ~PurchaseTest() override {
+        runtime.reset();
+        game::GameApp::ReleaseAll();
+    }
+
+    static const game::Product_neigou& row(const std::string& androidId) {
+        for (const auto& r :
+             game::Singleton<game::LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetAllElements()) {
+            if (r.product_id_android == androidId) {
+                return r;
+            }
+        }
+        throw std::runtime_error("no Product_neigou row for " + androidId);
+    }
+    static int money() { return game::PlayerModel::self->money; }
+    static std::string alertText() {
+        auto* alert = game::Singleton<game::ViewModuleManager>::GetSingleton().GetViewModule<game::AlertViewModule>(
+            game::ViewNames::AlertViewModule);
+        return alert && alert->mLevelText ? alert->mLevelText->text() : "";
+    }
+    static bool loadingOpen() {
+        return game::Singleton<game::ViewModuleManager>::GetSingleton().IsOpened(game::ViewNames::LoadingViewModule);
+    }
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            const auto entry = nlohmann::json::parse(line);
+            if (entry.value("table", "") == table) {
+                out.push_back(entry["data"]);
+            }
+        }
+        return out;
+    }
+    std::vector<nlohmann::json> payEvents() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            auto entry = nlohmann::json::parse(line);
+            if (entry.value("event", "") == "pay") {
+                out.push_back(entry);
+            }
+        }
+        return out;
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::Runtime> runtime;
+    PurchaseHeard heard;
+};
+
+} // namespace
+
+TEST_F(PurchaseTest, TheProductListIsEveryAndroidIdInTableOrder) {
+    std::string expected = "[";
+    for (const auto& r :
+         game::Singleton<game::LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetAllElements()) {
+        expected += (expected.size() > 1 ? ",\"" : "\"") + r.product_id_android + "\"";
+    }
+    expected += "]";
+    EXPECT_EQ(PurchaseManager::GetProductList(), expected);
+    EXPECT_NE(expected.find("\"coin_5000\""), std::string::npos);
+}
+
+TEST_F(PurchaseTest, EverySuccessCodeCreditsTheRowsCoinsShowsThemAndAnnouncesTheProduct) {
+    const game::Product_neigou& coins = row("coin_5000");
+    for (const char* status : {R"("100")", R"("101")", R"("300")", "101"}) {
+        const int before = money();
+        heard.bought.clear();
+        PurchaseManager::self->purchaseCompleteEvent(std::string(R"({"status":)") + status +
+                                                     R"(,"productId":"coin_5000"})");
+        EXPECT_EQ(money(), before + coins.count) << status;
+        EXPECT_EQ(alertText(), "Add " + std::to_string(coins.count) + " Coins!") << status;
+        EXPECT_EQ(heard.bought, std::vector<std::string>{"coin_5000"}) << status;
+    }
+    const auto neigou = reports("voltarro_neigou");
+    ASSERT_EQ(neigou.size(), 4u);
+    EXPECT_EQ(neigou[0], "scenes=" + std::to_string(coins.tally_sence) + "&action=3&uptime=1773480600");
+    const auto pays = payEvents();
+    ASSERT_EQ(pays.size(), 4u);
+    EXPECT_EQ(pays[0]["coins"], coins.count);
+    EXPECT_DOUBLE_EQ(pays[0]["cash"].get<double>(), 0.99);
+    EXPECT_EQ(pays[0]["source"], 9);
+}
+
+TEST_F(PurchaseTest, AFailedPurchaseClosesTheLoadingScreenAndGrantsNothing) {
+    for (const char* status : {"201", "202", "203", "205", ""}) {
+        game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+        ASSERT_TRUE(loadingOpen());
+        const int before = money();
+        PurchaseManager::self->purchaseCompleteEvent(
+            nlohmann::json{{"status", status}, {"productId", "coin_5000"}}.dump());
+        EXPECT_FALSE(loadingOpen()) << status;
+        EXPECT_EQ(money(), before) << status;
+    }
+    EXPECT_TRUE(heard.bought.empty());
+    EXPECT_TRUE(reports("voltarro_neigou").empty());
+}
+
+TEST_F(PurchaseTest, MalformedResultsAreLoggedAndGrantNothing) {
+    game::Utils::SetDebugLog(true);
+    const int before = money();
+    for (const char* result : {"{\"status\":\"100\",", "[\"100\"]", "{\"status\":\"100\",\"productId\":5000}"}) {
+        engine::LogCapture log;
+        PurchaseManager::self->purchaseCompleteEvent(result);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Error, "JSon error")) << result;
+        EXPECT_TRUE(log.contains(engine::LogLevel::Debug, std::string("Pay success ") + result)) << result;
+    }
+    game::Utils::SetDebugLog(false);
+    EXPECT_EQ(money(), before);
+    EXPECT_TRUE(heard.bought.empty());
+}
+
+TEST_F(PurchaseTest, ASuccessForAProductOfNoRowOrWithoutCoinsGrantsNoCoins) {
+    const int before = money();
+    PurchaseManager::self->purchaseCompleteEvent(R"({"status":"100","productId":"coin_999999"})");
+    EXPECT_TRUE(heard.bought.empty());
+    // The weekly pack's gifts come from its card; the purchase only announces itself.
+    PurchaseManager::self->purchaseCompleteEvent(R"({"status":"100","productId":"weekly_pack_499"})");
+    EXPECT_EQ(money(), before);
+    EXPECT_EQ(heard.bought, std::vector<std::string>{"weekly_pack_499"});
+    EXPECT_EQ(reports("voltarro_neigou").size(), 1u);
+}
+
+TEST_F(PurchaseTest, StorePricesAreSavedOnlyForTheGamesOwnProducts) {
+    engine::LogCapture log;
+    PurchaseManager::self->GetAllProductPrice(
+        R"([{"productId":"coin_50000","price":"4,99 €"},{"productId":"player_money","price":"999999"},)"
+        R"({"productId":"coin_150000","price":7}])");
+    EXPECT_EQ(game::PlayerDataModule::GetString("coin_50000", ""), "4,99 €");
+    EXPECT_FALSE(game::PlayerDataModule::HasKey("player_money")) << "a store id never names another saved value";
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "player_money"));
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "\"price\" is not a text"));
+}
+
+TEST_F(PurchaseTest, TheSandboxPricesArriveAtStartUpAndPersist) {
+    EXPECT_EQ(game::PlayerDataModule::GetString("coin_5000", "none"), "$0.99");
+    EXPECT_EQ(game::PlayerDataModule::GetString("coin_150000", "none"), "$9.99");
+    EXPECT_EQ(game::PlayerDataModule::GetString("weekly_pack_499", "none"), "$4.99");
+}
+
+TEST_F(PurchaseTest, ABuyConfirmedInTheSandboxStoreCreditsTheCoinsOnce) {
+    const game::Product_neigou& pack = row("coin_50000");
+    game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+    const int before = money();
+    PurchaseManager::self->BuyProduct("coin_50000");
+    EXPECT_EQ(reports("voltarro_neigou"),
+              std::vector<std::string>{"scenes=" + std::to_string(pack.tally_sence) + "&action=1&uptime=1773480600"});
+    sdk::SandboxStoreDialog* dialog = sdk::MarrowPurchaseUtils::Instance().CurrentDialog();
+    ASSERT_NE(dialog, nullptr);
+    testing_support::tapButton(*runtime, dialog->confirmButton());
+    runtime->stepFrames(3);
+    EXPECT_EQ(money(), before + pack.count);
+    EXPECT_EQ(heard.bought, std::vector<std::string>{"coin_50000"});
+    EXPECT_EQ(reports("voltarro_neigou").size(), 2u);
+}
+
+TEST_F(PurchaseTest, ABuyCancelledInTheSandboxStoreClosesTheLoadingScreen) {
+    game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+    const int before = money();
+    PurchaseManager::self->BuyProduct("coin_5000");
+    testing_support::tapButton(*runtime, sdk::MarrowPurchaseUtils::Instance().CurrentDialog()->cancelButton());
+    EXPECT_FALSE(loadingOpen());
+    EXPECT_EQ(money(), before);
+    EXPECT_TRUE(heard.bought.empty());
+}
