@@ -9,14 +9,15 @@
 namespace game {
 
 void CoroutineScript::Run(engine::Routine routine) {
-    std::erase_if(m_handles, [this](const engine::RoutineHandle& h) { return !scene().routines().isRunning(h); });
+    std::erase_if(m_handles,
+                  [this](const engine::RoutineHandle& h) { return !scene().routines().isRunning(h); });
     m_handles.push_back(startRoutine(std::move(routine)));
 }
 
 size_t CoroutineScript::RunningCount() const {
-    return static_cast<size_t>(std::count_if(m_handles.begin(), m_handles.end(), [this](const engine::RoutineHandle& h) {
-        return scene().routines().isRunning(h);
-    }));
+    return static_cast<size_t>(
+        std::count_if(m_handles.begin(), m_handles.end(),
+                      [this](const engine::RoutineHandle& h) { return scene().routines().isRunning(h); }));
 }
 
 void CoroutineManager::CreateCoroutine(CoroutineManagerType index, engine::Routine routine) {
@@ -59,7 +60,9 @@ void CoroutineManager::DestroyAllCoroutine() {
     }
 }
 
-bool CoroutineManager::ContainsCoroutine(CoroutineManagerType index) { return !m_dic.empty() && m_dic.contains(index); }
+bool CoroutineManager::ContainsCoroutine(CoroutineManagerType index) {
+    return !m_dic.empty() && m_dic.contains(index);
+}
 
 size_t CoroutineManager::RunningCount(CoroutineManagerType index) {
     auto it = m_dic.find(index);

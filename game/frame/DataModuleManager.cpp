@@ -10,6 +10,8 @@ void DataModuleManager::RegisterDataModule(DataModule& dataModule) {
     dataModule.SubscribeEvents(Singleton<EventSystem>::GetSingleton());
 }
 
-void DataModuleManager::UnRegisterDataModule(const DataModule& dataModule) { UnRegister(dataModule.GetName()); }
+void DataModuleManager::UnRegisterDataModule(const DataModule& dataModule) {
+    UnRegister(dataModule.GetName());
+}
 
 } // namespace game

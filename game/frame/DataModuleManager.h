@@ -17,7 +17,9 @@ public:
     void UnRegisterDataModule(const DataModule& dataModule);
 
     // Null when no module has the name or it is not a T.
-    template <typename T> T* GetDataModule(std::string_view name) const { return dynamic_cast<T*>(GetByKey(name)); }
+    template <typename T> T* GetDataModule(std::string_view name) const {
+        return dynamic_cast<T*>(GetByKey(name));
+    }
 };
 
 } // namespace game

@@ -19,7 +19,9 @@ sys_days daysOf(int64_t ticks) {
     return sys_days{days{(ticks - DateTime::kUnixEpochTicks) / DateTime::kTicksPerDay -
                          ((ticks - DateTime::kUnixEpochTicks) % DateTime::kTicksPerDay < 0 ? 1 : 0)}};
 }
-year_month_day ymdOf(int64_t ticks) { return year_month_day{daysOf(ticks)}; }
+year_month_day ymdOf(int64_t ticks) {
+    return year_month_day{daysOf(ticks)};
+}
 int64_t tickOfDay(int64_t ticks) {
     const int64_t r = ticks % DateTime::kTicksPerDay;
     return r < 0 ? r + DateTime::kTicksPerDay : r;
@@ -79,8 +81,9 @@ DateTime DateTime::FromTimePoint(engine::SystemTime t) {
 }
 
 DateTime DateTime::Make(int year, int month, int day, int hour, int minute, int second) {
-    const sys_days d = year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                      std::chrono::day{static_cast<unsigned>(day)}};
+    const sys_days d =
+        year_month_day{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                       std::chrono::day{static_cast<unsigned>(day)}};
     const int64_t dayTicks = static_cast<int64_t>(d.time_since_epoch().count()) * kTicksPerDay;
     return DateTime{kUnixEpochTicks + dayTicks + (hour * 3600LL + minute * 60LL + second) * kTicksPerSecond};
 }
@@ -100,13 +103,27 @@ std::optional<DateTime> DateTime::ParseTicks(std::string_view text) {
     return DateTime{ticks};
 }
 
-int DateTime::Year() const { return static_cast<int>(ymdOf(Ticks).year()); }
-int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(ymdOf(Ticks).month())); }
-int DateTime::Day() const { return static_cast<int>(static_cast<unsigned>(ymdOf(Ticks).day())); }
-int DateTime::Hour() const { return static_cast<int>(tickOfDay(Ticks) / (3600 * kTicksPerSecond)); }
-int DateTime::Minute() const { return static_cast<int>(tickOfDay(Ticks) / (60 * kTicksPerSecond) % 60); }
-int DateTime::Second() const { return static_cast<int>(tickOfDay(Ticks) / kTicksPerSecond % 60); }
-int DateTime::Millisecond() const { return static_cast<int>(tickOfDay(Ticks) / kTicksPerMillisecond % 1000); }
+int DateTime::Year() const {
+    return static_cast<int>(ymdOf(Ticks).year());
+}
+int DateTime::Month() const {
+    return static_cast<int>(static_cast<unsigned>(ymdOf(Ticks).month()));
+}
+int DateTime::Day() const {
+    return static_cast<int>(static_cast<unsigned>(ymdOf(Ticks).day()));
+}
+int DateTime::Hour() const {
+    return static_cast<int>(tickOfDay(Ticks) / (3600 * kTicksPerSecond));
+}
+int DateTime::Minute() const {
+    return static_cast<int>(tickOfDay(Ticks) / (60 * kTicksPerSecond) % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>(tickOfDay(Ticks) / kTicksPerSecond % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>(tickOfDay(Ticks) / kTicksPerMillisecond % 1000);
+}
 
 double DateTime::ToOADate() const {
     if (Ticks == 0) {
@@ -123,8 +140,12 @@ double DateTime::ToOADate() const {
     return static_cast<double>(millis) / static_cast<double>(kMillisPerDay);
 }
 
-DateTime DateTimeTool::NowTime() { return DateTime::FromTimePoint(engine::device().localNow()); }
-DateTime DateTimeTool::NowGreenTime() { return DateTime::FromTimePoint(engine::device().utcNow()); }
+DateTime DateTimeTool::NowTime() {
+    return DateTime::FromTimePoint(engine::device().localNow());
+}
+DateTime DateTimeTool::NowGreenTime() {
+    return DateTime::FromTimePoint(engine::device().utcNow());
+}
 
 std::string DateTimeTool::DateTimeToString(DateTime time, std::string_view pattern) {
     std::string out;
@@ -176,9 +197,13 @@ DateTime DateTimeTool::MillisecondsToDateTime(int64_t milliseconds) {
                     8 * 3600 * DateTime::kTicksPerSecond};
 }
 
-int64_t DateTimeTool::DayNumber(DateTime time) { return static_cast<int64_t>(std::trunc(time.ToOADate())); }
+int64_t DateTimeTool::DayNumber(DateTime time) {
+    return static_cast<int64_t>(std::trunc(time.ToOADate()));
+}
 
-bool DateTimeTool::IsSameDay(DateTime start, DateTime end) { return DayNumber(start) >= DayNumber(end); }
+bool DateTimeTool::IsSameDay(DateTime start, DateTime end) {
+    return DayNumber(start) >= DayNumber(end);
+}
 
 std::optional<DateTime> DateTimeTool::StringToDateTime(std::string_view time, std::string_view pattern) {
     int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
@@ -204,7 +229,8 @@ std::optional<DateTime> DateTimeTool::StringToDateTime(std::string_view time, st
             const int fixed = std::min(n, 2);
             switch (c) {
             case 'y':
-                return n <= 2 ? (number(n, 2, year) && (year += 2000, true)) : number(n, std::max(n, 4), year);
+                return n <= 2 ? (number(n, 2, year) && (year += 2000, true))
+                              : number(n, std::max(n, 4), year);
             case 'M':
                 return number(fixed, 2, month);
             case 'd':

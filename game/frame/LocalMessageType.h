@@ -45,7 +45,9 @@ enum class LocalMessageType : int {
 
 inline constexpr int kLocalMessageTypeCount = 33;
 
-constexpr int MessageId(LocalMessageType type) { return static_cast<int>(type); }
+constexpr int MessageId(LocalMessageType type) {
+    return static_cast<int>(type);
+}
 
 // The member name of an id ("CC_Start_Game"), or "" for an id outside the list; for logs.
 std::string_view LocalMessageTypeName(int64_t id);

@@ -57,7 +57,9 @@ void LoadingViewModule::OnOpen() {
                                       closeAfter(20.0f, ViewNames::LoadingViewModule));
 }
 
-void LoadingViewModule::OnClose() { CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_20s_Close_Loading); }
+void LoadingViewModule::OnClose() {
+    CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_20s_Close_Loading);
+}
 
 // --- alert ---
 
@@ -106,7 +108,8 @@ void TipsViewModule::SubscribeEvents(EventSystem& eventSystem) {
 void TipsViewModule::HandleEvent(const EventObject& eventObject) {
     if (eventObject.Is(LocalMessageType::CC_Show_Tips)) {
         const BattleHooks& battle = battleHooks();
-        if (battle.currentLevel && battle.currentGroup && battle.currentLevel() == 1 && battle.currentGroup() == 1) {
+        if (battle.currentLevel && battle.currentGroup && battle.currentLevel() == 1 &&
+            battle.currentGroup() == 1) {
             UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
         }
     } else if (eventObject.Is(LocalMessageType::CC_Close_Tips)) {
@@ -118,13 +121,16 @@ void TipsViewModule::HandleEvent(const EventObject& eventObject) {
 
 NewUserTips::NewUserTips() : NoticeView(ViewNames::NewUserTips, "NewUserTips") {}
 
-void NewUserTips::OnOpen() { UIManager::CloseView(ViewNames::TimerewardViewModule); }
+void NewUserTips::OnOpen() {
+    UIManager::CloseView(ViewNames::TimerewardViewModule);
+}
 
 void NewUserTips::SetUserTipsButton(engine::Button* btn) {
     engine::GameObject* root = mGameObject.get();
     if (!btn || !root) {
-        engine::logError("NewUserTips: SetUserTipsButton needs a button and an opened hint; open \" NewUserTips\" "
-                         "first.");
+        engine::logError(
+            "NewUserTips: SetUserTipsButton needs a button and an opened hint; open \" NewUserTips\" "
+            "first.");
         return;
     }
     engine::Transform& t = btn->transform();
@@ -173,8 +179,9 @@ void LogoViewModule::Bind(engine::GameObject& root) {
     mStartBtn->addListener([] {
         const BattleHooks& battle = battleHooks();
         if (!battle.startBattle || !battle.currentLevel) {
-            engine::logError("LogoViewModule: there is no battle to start in this build; the start screen stays "
-                             "open.");
+            engine::logError(
+                "LogoViewModule: there is no battle to start in this build; the start screen stays "
+                "open.");
             return;
         }
         const int level = battle.currentLevel();

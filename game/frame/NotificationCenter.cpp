@@ -6,7 +6,9 @@ namespace game {
 
 NotificationCenter* NotificationCenter::self = nullptr;
 
-NotificationCenter::NotificationCenter() { self = this; }
+NotificationCenter::NotificationCenter() {
+    self = this;
+}
 
 NotificationCenter::~NotificationCenter() {
     if (self == this) {

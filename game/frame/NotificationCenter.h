@@ -40,7 +40,9 @@ public:
     }
     // Removes the first registration of `receiver` for the id; nothing when there is none.
     void RemoveObserver(const void* receiver, int64_t msgID);
-    void RemoveObserver(const void* receiver, LocalMessageType msgID) { RemoveObserver(receiver, MessageId(msgID)); }
+    void RemoveObserver(const void* receiver, LocalMessageType msgID) {
+        RemoveObserver(receiver, MessageId(msgID));
+    }
     // Delivers to every registration present when its turn comes, those added during the delivery
     // included; removing one during the delivery never makes the walk miss the next.
     void PostNotification(const NotificationMessage& msg);

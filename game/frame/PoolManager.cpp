@@ -52,8 +52,9 @@ void PoolManager::Recovery(GameObjType type, engine::GameObject* g) {
     for (const auto& waiting : pool->second) {
         if (waiting.get() == g) {
             // Returned twice: queueing it again would hand the same object to two callers later.
-            engine::logWarning("PoolManager: {} '{}' is already waiting in its pool; the second return is ignored.",
-                               GameObjTypeName(type), g->name());
+            engine::logWarning(
+                "PoolManager: {} '{}' is already waiting in its pool; the second return is ignored.",
+                GameObjTypeName(type), g->name());
             return;
         }
     }

@@ -26,7 +26,9 @@ public:
     // An unknown name leaves the current state as it is.
     void ActiveState(std::string_view stateName);
 
-    template <typename T> T* GetState(std::string_view name) const { return dynamic_cast<T*>(GetByKey(name)); }
+    template <typename T> T* GetState(std::string_view name) const {
+        return dynamic_cast<T*>(GetByKey(name));
+    }
 
     bool Equals(const State* state) const { return m_currentState != nullptr && m_currentState == state; }
     bool Equals(std::string_view stateName) const {

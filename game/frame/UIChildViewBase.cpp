@@ -18,9 +18,13 @@ engine::Component* routineHost() {
 }
 } // namespace
 
-void SetSubViewRoutineHost(engine::Component* host) { g_routineHost = host; }
+void SetSubViewRoutineHost(engine::Component* host) {
+    g_routineHost = host;
+}
 
-UIChildViewBase::UIChildViewBase() { messageTypeDic.emplace(); }
+UIChildViewBase::UIChildViewBase() {
+    messageTypeDic.emplace();
+}
 
 UIChildViewBase::~UIChildViewBase() = default;
 

@@ -45,7 +45,8 @@ public:
     void StopCoroutine(engine::RoutineHandle& routine);
 
     void SendNotificationMessage(int messageType, std::any obj);
-    void ReceiveNotificationMessage(const void* receiver, int messageType, std::function<void(NotificationMessage)> callback);
+    void ReceiveNotificationMessage(const void* receiver, int messageType,
+                                    std::function<void(NotificationMessage)> callback);
 
     virtual void Awake() {}
     virtual void ElementInit() {}

@@ -5,9 +5,9 @@
 #include "engine/ui/Canvas.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
-#include "game/frame/NoticeViews.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/EventSystem.h"
+#include "game/frame/NoticeViews.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -39,7 +39,8 @@ void UIManager::awake() {
     self = this;
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(), engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
+                                engine::device().screenHeight());
     }
 }
 
@@ -49,8 +50,9 @@ void UIManager::start() {
         overlay = health->transform().find("UILayer");
     }
     if (!overlay) {
-        engine::logError("UIManager: no object tagged \"HealthCanvas\" with a child \"UILayer\"; screens of the "
-                         "battle overlay will have no parent. Build the scene with its health canvas.");
+        engine::logError(
+            "UIManager: no object tagged \"HealthCanvas\" with a child \"UILayer\"; screens of the "
+            "battle overlay will have no parent. Build the scene with its health canvas.");
     }
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     views.SetCanvas(&transform(), overlay);
@@ -63,12 +65,14 @@ void UIManager::CheckGameSystemEnvent() {
     TallyManager::Report(TallyManager::voltarro_levelnum,
                          fmt::format("scenes={0}&level={1}&group_level={2}&action={3}", 3, 0, 0, 0));
     if (PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 0) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent(
+            EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
         PlayerDataModule::SetInt(PlayerDataKey::Player_LiXianOpen, 1);
     }
     if (!PlayerModel::self) {
-        engine::logError("UIManager: there is no player model, so the start-up coin report is not sent; build "
-                         "the scene with its player model.");
+        engine::logError(
+            "UIManager: there is no player model, so the start-up coin report is not sent; build "
+            "the scene with its player model.");
         return;
     }
     TallyManager::Report(TallyManager::voltarro_coin,
@@ -80,9 +84,10 @@ void UIManager::checkSameData() {
     std::optional<DateTime> stored = DateTime::ParseTicks(storedText);
     if (!stored) {
         // Not a tick count: the day is unknown, so it counts as the earliest one and is written anew.
-        engine::logError("UIManager: the stored day \"{}\" under DateTimeNow is not a tick count; treating it as "
-                         "a new day.",
-                         storedText);
+        engine::logError(
+            "UIManager: the stored day \"{}\" under DateTimeNow is not a tick count; treating it as "
+            "a new day.",
+            storedText);
         stored = DateTime{};
     }
     const DateTime now = DateTimeTool::NowTime();
@@ -114,7 +119,8 @@ void UIManager::ShowAlert(std::string_view str) {
 void CanvasSizeFit::awake() {
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(), engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
+                                engine::device().screenHeight());
     }
 }
 

@@ -14,7 +14,9 @@ void Utils::Log(std::string_view str) {
     }
 }
 
-void Utils::LogColor(std::string_view str, std::string_view color) { Log(SetColor(str, color)); }
+void Utils::LogColor(std::string_view str, std::string_view color) {
+    Log(SetColor(str, color));
+}
 
 std::string Utils::SetColor(std::string_view str, std::string_view color) {
     return fmt::format("<color=#{0}>{1}</color>", color, str);

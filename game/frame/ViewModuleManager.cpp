@@ -43,7 +43,8 @@ void ViewModuleManager::OpenView(std::string_view viewName, bool showNomarlCanva
                              viewName);
             return;
         }
-        panel = m_panelRoots.insert_or_assign(std::string(viewName), engine::Ref<engine::GameObject>(root)).first;
+        panel =
+            m_panelRoots.insert_or_assign(std::string(viewName), engine::Ref<engine::GameObject>(root)).first;
         engine::Transform* parent = showNomarlCanvas ? RootCanvas() : HealthbarCanvas();
         root->transform().setParent(parent, false);
         root->transform().setLocalScale({1, 1, 1});

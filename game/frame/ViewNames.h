@@ -9,13 +9,14 @@ namespace game {
 // and the blank is part of the name everywhere: " AddHpView" is registered, "AddHpView" is not.
 struct ViewNames {
     static constexpr std::string_view LogoViewModule = "LogoViewModule";
-    static constexpr std::string_view GameViewModule = "GameViewModule";           // nothing registered
+    static constexpr std::string_view GameViewModule = "GameViewModule"; // nothing registered
     static constexpr std::string_view NewPlayerTipsViewModule = "NewPlayerTipsViewModule";
     static constexpr std::string_view ResultViewModule = "ResultViewModule";
     static constexpr std::string_view CountDownViewModule = "CountDownViewModule"; // nothing registered
     static constexpr std::string_view HomeViewModel = "HomeViewModel";
     static constexpr std::string_view GameHeadView = "GameHeadView";
-    static constexpr std::string_view ShopViewModule = "ShopViewModule"; // the shop is a page of the home screen
+    static constexpr std::string_view ShopViewModule =
+        "ShopViewModule"; // the shop is a page of the home screen
     static constexpr std::string_view BuyTiliViewModule = "BuyTiliViewModule";
     static constexpr std::string_view LoadingViewModule = "LoadingViewModule";
     static constexpr std::string_view PausedView = "PausedView";

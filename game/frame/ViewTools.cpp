@@ -17,7 +17,8 @@ void collect(engine::Transform& t, std::unordered_map<std::string, engine::GameO
 }
 } // namespace
 
-std::unordered_map<std::string, engine::GameObject*> ViewTools::CollectAllGameObjects(engine::GameObject& root) {
+std::unordered_map<std::string, engine::GameObject*>
+ViewTools::CollectAllGameObjects(engine::GameObject& root) {
     std::unordered_map<std::string, engine::GameObject*> out;
     collect(root.transform(), out);
     return out;

@@ -20,9 +20,8 @@ void BM_HubPostToObservers(benchmark::State& state) {
     std::vector<int> robots(static_cast<size_t>(observers));
     long hits = 0;
     for (int& r : robots) {
-        hub->AddObserver(&r, game::LocalMessageType::CC_CHNAGE_ROBOT, [&hits](game::NotificationMessage m) {
-            hits += m.obj.has_value();
-        });
+        hub->AddObserver(&r, game::LocalMessageType::CC_CHNAGE_ROBOT,
+                         [&hits](game::NotificationMessage m) { hits += m.obj.has_value(); });
     }
     const game::NotificationMessage shot(game::LocalMessageType::CC_CHNAGE_ROBOT, nullptr, 7);
     for (auto _ : state) {

@@ -16,7 +16,9 @@ struct Recorder : game::EventObserver {
     std::string name;
     std::vector<std::string>* log;
     Recorder(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
-    void HandleEvent(const EventObject& e) override { log->push_back(name + ":" + std::to_string(e.m_eventId)); }
+    void HandleEvent(const EventObject& e) override {
+        log->push_back(name + ":" + std::to_string(e.m_eventId));
+    }
 };
 
 } // namespace
@@ -73,7 +75,8 @@ TEST_F(FrameTest, NotificationCenter_EveryObserverRemovingItselfDuringDeliveryIs
             hub->RemoveObserver(s, LocalMessageType::CC_End_Game);
         });
     }
-    game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_End_Game));
+    game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
+        EventObject(LocalMessageType::CC_End_Game));
     EXPECT_EQ(reached, 3);
     EXPECT_EQ(hub->ObserverCount(game::MessageId(LocalMessageType::CC_End_Game)), 0u);
 }
@@ -95,7 +98,9 @@ TEST_F(FrameTest, NotificationCenter_NestedDeliveryWithRemovalAndAdditionSkipsNo
         }
     });
     hub->AddObserver(&r2, id, [&](NotificationMessage) { log.push_back("r2"); });
-    hub->AddObserver(&r3, id, [&](NotificationMessage m) { log.push_back("r3:" + std::to_string(std::any_cast<int>(m.obj))); });
+    hub->AddObserver(&r3, id, [&](NotificationMessage m) {
+        log.push_back("r3:" + std::to_string(std::any_cast<int>(m.obj)));
+    });
     hub->PostNotification({id, nullptr, 7});
     EXPECT_EQ(log, (std::vector<std::string>{"r1", "r3:8", "r3:7", "late"}));
     log.clear();
@@ -112,7 +117,8 @@ TEST_F(FrameTest, EventSystem_HubCallbacksRunBeforeModulesInSubscriptionOrder) {
         log.push_back("music:" + std::to_string(std::any_cast<int>(m.obj)));
         EXPECT_EQ(m.sender, &events());
     });
-    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close, [&](NotificationMessage) { log.push_back("shop"); });
+    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close,
+                     [&](NotificationMessage) { log.push_back("shop"); });
     events().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Close, 3));
     EXPECT_EQ(log, (std::vector<std::string>{"music:3", "shop", "AddHpView:26", "BuyTiliViewModule:26"}));
 

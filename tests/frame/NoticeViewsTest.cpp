@@ -8,9 +8,9 @@
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameApp.h"
-#include "game/frame/Singleton.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
 #include "game/frame/UIChildViewBase.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
@@ -32,10 +32,12 @@ using game::ViewNames;
 class NoticeTest : public ::testing::Test {
 protected:
     NoticeTest() {
-        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        runtime->device().setClock(
+            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
-        start.hub->AddObserver(this, LocalMessageType::CC_CLOSE_VIEW,
-                               [this](game::NotificationMessage m) { closed.push_back(std::any_cast<std::string>(m.obj)); });
+        start.hub->AddObserver(this, LocalMessageType::CC_CLOSE_VIEW, [this](game::NotificationMessage m) {
+            closed.push_back(std::any_cast<std::string>(m.obj));
+        });
         runtime->step();
     }
     ~NoticeTest() override {

@@ -14,8 +14,12 @@ struct CountingModel : game::DataModule {
     int events = 0;
     explicit CountingModel(std::string n) : name(std::move(n)) {}
     std::string GetName() const override { return name; }
-    void SubscribeEvents(game::EventSystem& e) override { e.SubscribeEvent(game::LocalMessageType::CC_Start_Game, this); }
-    void HandleEvent(const game::EventObject& e) override { events += e.Is(game::LocalMessageType::CC_Start_Game); }
+    void SubscribeEvents(game::EventSystem& e) override {
+        e.SubscribeEvent(game::LocalMessageType::CC_Start_Game, this);
+    }
+    void HandleEvent(const game::EventObject& e) override {
+        events += e.Is(game::LocalMessageType::CC_Start_Game);
+    }
 };
 
 } // namespace

@@ -20,7 +20,8 @@ protected:
         root = std::filesystem::temp_directory_path() /
                ("sc_frame_pool_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root / "Prefabs/Pool");
-        std::ofstream(root / "Prefabs/Pool/NavPos.json") << R"({"name": "NavMarker", "rotation": [0, 45, 0]})";
+        std::ofstream(root / "Prefabs/Pool/NavPos.json")
+            << R"({"name": "NavMarker", "rotation": [0, 45, 0]})";
         std::ofstream(root / "notes.txt") << "hello";
         engine::RuntimeOptions options;
         options.roots = {root};

@@ -46,7 +46,8 @@ protected:
         b.runtime->device().setClock(std::make_unique<engine::FixedClock>(localNow));
         const game::StartScene s = game::BuildStartScene(*b.runtime);
         auto seen = b.seen;
-        s.hub->AddObserver(this, LocalMessageType::CC_Is_Same_Date, [seen](game::NotificationMessage) { ++seen->sameDate; });
+        s.hub->AddObserver(this, LocalMessageType::CC_Is_Same_Date,
+                           [seen](game::NotificationMessage) { ++seen->sameDate; });
         s.hub->AddObserver(this, LocalMessageType::CC_OPEN_TIMEREWARD,
                            [seen](game::NotificationMessage) { ++seen->timeReward; });
         b.runtime->step(); // components start: UIManager opens the home screen and runs its checks
@@ -79,9 +80,10 @@ TEST_F(StartupTest, FirstStartAnnouncesTheDayAndTheTimedRewardSecondStartSameDay
         EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::Player_LiXianOpen, 0), 1);
         EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
                   game::DateTime::Make(2026, 12, 23, 8, 15).TicksText());
-        const std::string uptime = "&uptime=" + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                                                    morning.time_since_epoch())
-                                                                    .count());
+        const std::string uptime =
+            "&uptime=" +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(morning.time_since_epoch()).count());
         const std::string coins = std::to_string(game::PlayerModel::self->money);
         EXPECT_EQ(reports(), (std::vector<std::string>{
                                  "voltarro_levelnum: scenes=3&level=0&group_level=0&action=0" + uptime,
@@ -116,7 +118,8 @@ TEST_F(StartupTest, StoredDayThatIsNotANumberCountsAsANewDay) {
     engine::LogCapture logs;
     Boot b = boot(engine::makeTime(2026, 12, 23, 8, 0));
     EXPECT_EQ(b.sameDate(), 1);
-    EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "\"yesterday\" under DateTimeNow is not a tick count"));
+    EXPECT_TRUE(
+        logs.contains(engine::LogLevel::Error, "\"yesterday\" under DateTimeNow is not a tick count"));
     EXPECT_EQ(game::PlayerDataModule::GetString(game::PlayerDataKey::DateTimeNow, "0"),
               game::DateTime::Make(2026, 12, 23, 8, 0).TicksText());
 }
@@ -126,13 +129,22 @@ TEST_F(StartupTest, EveryRegisteredScreenOpensAndClosesUnderItsParent) {
     auto& views = game::Singleton<game::ViewModuleManager>::GetSingleton();
     using game::ViewNames;
     // The game's registration order; screens not in the game yet are simply absent.
-    const std::vector<std::string_view> order = {
-        ViewNames::TimerewardViewModule, ViewNames::AlertViewModule,    ViewNames::LogoViewModule,
-        ViewNames::NewPlayerTipsViewModule, ViewNames::ResultViewModule, ViewNames::HomeViewModel,
-        ViewNames::GameHeadView,          ViewNames::LoadingViewModule, ViewNames::PausedView,
-        ViewNames::BuyTiliViewModule,     ViewNames::SituResultView,    ViewNames::NewUserTips,
-        ViewNames::RateGameView,          ViewNames::RandomBuffView,    ViewNames::AddHpView,
-        ViewNames::PlayerSkillViewModule};
+    const std::vector<std::string_view> order = {ViewNames::TimerewardViewModule,
+                                                 ViewNames::AlertViewModule,
+                                                 ViewNames::LogoViewModule,
+                                                 ViewNames::NewPlayerTipsViewModule,
+                                                 ViewNames::ResultViewModule,
+                                                 ViewNames::HomeViewModel,
+                                                 ViewNames::GameHeadView,
+                                                 ViewNames::LoadingViewModule,
+                                                 ViewNames::PausedView,
+                                                 ViewNames::BuyTiliViewModule,
+                                                 ViewNames::SituResultView,
+                                                 ViewNames::NewUserTips,
+                                                 ViewNames::RateGameView,
+                                                 ViewNames::RandomBuffView,
+                                                 ViewNames::AddHpView,
+                                                 ViewNames::PlayerSkillViewModule};
     const auto names = views.GetAllKeys();
     size_t next = 0;
     for (const std::string& name : names) {
@@ -141,9 +153,9 @@ TEST_F(StartupTest, EveryRegisteredScreenOpensAndClosesUnderItsParent) {
         }
         ASSERT_LT(next, order.size()) << name << " is registered out of the game's order";
     }
-    for (std::string_view notice : {ViewNames::AlertViewModule, ViewNames::LogoViewModule,
-                                    ViewNames::NewPlayerTipsViewModule, ViewNames::LoadingViewModule,
-                                    ViewNames::NewUserTips, ViewNames::RateGameView}) {
+    for (std::string_view notice :
+         {ViewNames::AlertViewModule, ViewNames::LogoViewModule, ViewNames::NewPlayerTipsViewModule,
+          ViewNames::LoadingViewModule, ViewNames::NewUserTips, ViewNames::RateGameView}) {
         EXPECT_NE(std::find(names.begin(), names.end(), notice), names.end()) << notice;
     }
 

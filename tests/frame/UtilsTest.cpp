@@ -10,8 +10,9 @@ using game::DateTimeTool;
 
 TEST(Utils, GetNumberGroupsByThreesAndPrintsNothingForZero) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1234567", "1,234,567"}, {"0", ""}, {"5", "5"}, {"999", "999"}, {"1000", "1,000"},
-        {"150000", "150,000"},    {"-25000", "-25,000"}, {"0007", "7"},
+        {"1234567", "1,234,567"}, {"0", ""},         {"5", "5"},
+        {"999", "999"},           {"1000", "1,000"}, {"150000", "150,000"},
+        {"-25000", "-25,000"},    {"0007", "7"},
     };
     for (auto [in, out] : cases) {
         EXPECT_EQ(game::Utils::GetNumber(in), out) << in;
@@ -68,7 +69,7 @@ TEST(DateTimeTool, IsSameDayAcrossMidnight) {
         {DateTime::Make(2026, 12, 22, 23, 59), false}, // yesterday 23:59
         {DateTime::Make(2026, 12, 23, 0, 0), true},    // today 00:00
         {DateTime::Make(2026, 12, 24, 1, 0), true},    // tomorrow: a clock set back
-        {DateTime{}, false},                            // nothing stored yet
+        {DateTime{}, false},                           // nothing stored yet
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DateTimeTool::IsSameDay(c.stored, now), c.same) << c.stored.Ticks;
@@ -81,7 +82,8 @@ TEST(DateTimeTool, PatternsFormatAndParse) {
     EXPECT_EQ(DateTimeTool::DateTimeToString(t, "mm:ss"), "05:09");
     EXPECT_EQ(DateTimeTool::DateTimeToString(t, "d/M/yy h 'o''clock' tt"), "7/3/26 2 oclock PM");
     // A duration of 12 min 34 s shows as its minutes and seconds.
-    EXPECT_EQ(DateTimeTool::DateTimeToString(DateTimeTool::MillisecondsToDateTime(754'000), "mm:ss"), "12:34");
+    EXPECT_EQ(DateTimeTool::DateTimeToString(DateTimeTool::MillisecondsToDateTime(754'000), "mm:ss"),
+              "12:34");
     EXPECT_EQ(DateTimeTool::MillisecondsToDateTime(0).Hour(), 8);
 
     EXPECT_EQ(DateTimeTool::StringToDateTime("2026-03-07 14:05:09", "yyyy-MM-dd HH:mm:ss"), t);
@@ -100,7 +102,7 @@ TEST(CameraAdjust, TallerThanSixteenByNineGrowsTheViewToKeepTheWidth) {
     } cases[] = {
         {1080, 2340, 1560.0f / 1280.0f}, // 720 / 1080 × 2340 = 1560
         {720, 1280, 1.0f},
-        {1536, 2048, 1.0f},               // wider than 16:9: unchanged
+        {1536, 2048, 1.0f},              // wider than 16:9: unchanged
         {1440, 2561, 1280.0f / 1280.0f}, // 1280.5 rounds to the even 1280
         {1440, 2563, 1282.0f / 1280.0f}, // 1281.5 rounds to the even 1282
     };

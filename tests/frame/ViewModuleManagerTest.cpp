@@ -36,8 +36,9 @@ protected:
         views().SetCanvas(&mainRoot->transform(), &overlay->transform());
         views().RegisterViewModule(addHp, game::ViewLayer::VL_NORMAL, game::MutexType::NONE_MUTEX);
         views().RegisterViewModule(pause, game::ViewLayer::VL_BOTTOM, game::MutexType::MUTEX_ONE);
-        hub->AddObserver(this, game::LocalMessageType::CC_CLOSE_VIEW,
-                         [this](game::NotificationMessage m) { closed.push_back(std::any_cast<std::string>(m.obj)); });
+        hub->AddObserver(this, game::LocalMessageType::CC_CLOSE_VIEW, [this](game::NotificationMessage m) {
+            closed.push_back(std::any_cast<std::string>(m.obj));
+        });
     }
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
 
