@@ -2,6 +2,11 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +27,11 @@ void registerEngineComponents() {
     ComponentRegistry::add<Button>("Button");
     ComponentRegistry::add<ScrollRect>("ScrollRect");
     ComponentRegistry::add<AudioSource>("AudioSource");
+    ComponentRegistry::add<Camera>("Camera");
+    ComponentRegistry::add<Light>("Light");
+    ComponentRegistry::add<MeshRenderer>("MeshRenderer");
+    ComponentRegistry::add<LineRenderer>("LineRenderer");
+    ComponentRegistry::add<ParticleBurst>("ParticleBurst");
 }
 
 } // namespace engine

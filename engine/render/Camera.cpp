@@ -1,0 +1,124 @@
+#include "engine/render/Camera.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace engine {
+
+void Camera::configure(const nlohmann::json& s) {
+    fieldOfView = s.value("fieldOfView", fieldOfView);
+    nearClipPlane = s.value("nearClipPlane", s.value("near", nearClipPlane));
+    farClipPlane = s.value("farClipPlane", s.value("far", farClipPlane));
+    orthographic = s.value("orthographic", orthographic);
+    orthographicSize = s.value("orthographicSize", orthographicSize);
+    backgroundColor = jsonColor(s, "backgroundColor", backgroundColor);
+    depth = s.value("depth", depth);
+}
+
+void Camera::collect(RenderContext& context) { context.cameras.push_back(this); }
+
+Camera* Camera::main() {
+    if (!Runtime::hasCurrent()) {
+        return nullptr;
+    }
+    Scene& s = engine::scene();
+    for (GameObject* go : s.findGameObjectsWithTag("MainCamera")) {
+        if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
+            return c;
+        }
+    }
+    return s.findObjectOfType<Camera>();
+}
+
+Vec2 Camera::screenSize() const {
+    if (!Runtime::hasCurrent()) {
+        return {720, 1280};
+    }
+    const Device& d = engine::device();
+    return {static_cast<float>(std::max(1, d.screenWidth())), static_cast<float>(std::max(1, d.screenHeight()))};
+}
+
+float Camera::aspect() const {
+    const Vec2 s = screenSize();
+    return s.x / s.y;
+}
+
+Mat4 Camera::viewMatrix() const {
+    const Transform& t = transform();
+    const Mat4 world = glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation());
+    // Our world looks down +z; GL's eye looks down −z.
+    return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
+}
+
+Mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
+
+Mat4 Camera::projectionMatrix(float a) const {
+    const float nearPlane = std::max(nearClipPlane, 1e-4f);
+    const float farPlane = std::max(farClipPlane, nearPlane + 1e-3f);
+    if (orthographic) {
+        const float h = orthographicSize;
+        return glm::ortho(-h * a, h * a, -h, h, nearPlane, farPlane);
+    }
+    return glm::perspective(glm::radians(std::clamp(fieldOfView, 1.0f, 179.0f)), a, nearPlane, farPlane);
+}
+
+CameraView Camera::view(int width, int height) const {
+    CameraView v;
+    v.view = viewMatrix();
+    v.projection = projectionMatrix(static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height)));
+    v.position = transform().position();
+    v.forward = transform().forward();
+    v.up = transform().up();
+    v.farClip = farClipPlane;
+    v.clearColor = backgroundColor;
+    return v;
+}
+
+Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
+    const Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1);
+    const float w = std::abs(clip.w) < 1e-7f ? 1e-7f : clip.w;
+    const Vec3 ndc = Vec3(clip) / w;
+    const float distance = glm::dot(world - transform().position(), transform().forward());
+    return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, distance};
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+    const Vec3 v = worldToViewportPoint(world);
+    const Vec2 s = screenSize();
+    return {v.x * s.x, v.y * s.y, v.z};
+}
+
+Ray Camera::screenPointToRay(const Vec2& screen) const {
+    const Vec2 s = screenSize();
+    const Mat4 inv = glm::inverse(projectionMatrix() * viewMatrix());
+    const float x = screen.x / s.x * 2.0f - 1.0f;
+    const float y = screen.y / s.y * 2.0f - 1.0f;
+    Vec4 nearPoint = inv * Vec4(x, y, -1, 1);
+    Vec4 farPoint = inv * Vec4(x, y, 1, 1);
+    nearPoint /= nearPoint.w;
+    farPoint /= farPoint.w;
+    Ray r;
+    r.origin = Vec3(nearPoint);
+    r.direction = glm::normalize(Vec3(farPoint) - Vec3(nearPoint));
+    return r;
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    const Ray r = screenPointToRay({screen.x, screen.y});
+    // The ray starts on the near plane; walk until `screen.z` in front of the camera.
+    const Vec3 forward = transform().forward();
+    const float along = glm::dot(r.direction, forward);
+    const float start = glm::dot(r.origin - transform().position(), forward);
+    if (std::abs(along) < 1e-6f) {
+        return r.origin;
+    }
+    return r.getPoint((screen.z - start) / along);
+}
+
+} // namespace engine

@@ -1,0 +1,96 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderable.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiPainter.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+void gather(Transform& t, RenderContext& context) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf() || go.destroyPending()) {
+        return;
+    }
+    for (const auto& c : go.components()) {
+        if (!c->enabled() || c->destroyPending()) {
+            continue;
+        }
+        if (auto* r = dynamic_cast<Renderable*>(c.get())) {
+            r->collect(context);
+        }
+    }
+    for (Transform* child : t.children()) {
+        gather(*child, context);
+    }
+}
+
+Camera* pickCamera(const std::vector<Camera*>& cameras) {
+    Camera* best = nullptr;
+    for (Camera* c : cameras) {
+        if (c->gameObject().compareTag("MainCamera")) {
+            return c;
+        }
+        if (!best || c->depth > best->depth) {
+            best = c;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(Renderer& renderer) : m_renderer(renderer), m_painter(std::make_unique<UiPainter>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::collect(Scene& scene, int width, int height, RenderFrame& out) {
+    out.clear();
+    out.width = std::max(1, width);
+    out.height = std::max(1, height);
+    RenderContext context{out, {}, {}};
+    for (GameObject* root : scene.roots()) {
+        gather(root->transform(), context);
+    }
+    if (Camera* camera = pickCamera(context.cameras)) {
+        out.hasCamera = true;
+        out.camera = camera->view(out.width, out.height);
+    }
+    if (!context.lights.empty()) {
+        out.light = context.lights.front()->sun();
+    }
+    std::vector<Canvas*> canvases;
+    if (UISystem* ui = scene.system<UISystem>()) {
+        canvases = ui->canvasesInDrawOrder(scene);
+    } else {
+        // A scene without touch handling still shows its canvases.
+        UISystem layout;
+        layout.layout(scene);
+        canvases = layout.canvasesInDrawOrder(scene);
+    }
+    for (Canvas* canvas : canvases) {
+        m_painter->paint(*canvas, out.width, out.height, out.ui);
+    }
+}
+
+void RenderSystem::render(Scene& scene) {
+    int width = 720, height = 1280;
+    if (Runtime::hasCurrent()) {
+        width = device().screenWidth();
+        height = device().screenHeight();
+    }
+    collect(scene, width, height, m_frame);
+    m_renderer.render(m_frame);
+}
+
+} // namespace engine
