@@ -25,6 +25,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
@@ -33,7 +36,7 @@ out vec4 vLightPosition;
 out vec3 vWorld;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
-    vNormal = normalize(transpose(inverse(mat3(iModel))) * aNormal);
+    vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vColor = iColor;
     vWorld = world.xyz;
     vLightPosition = uLightViewProjection * world;
@@ -198,7 +201,7 @@ void main() {
     if (coverage <= 0.0) discard;
     if (vShape.y > 0.0) {
         float inner = clamp(-d - vShape.y + 0.5, 0.0, 1.0);
-        fill = mix(vec4(vEdgeColor.rgb, vEdgeColor.a * vColor.a), fill, inner);
+        fill = mix(vEdgeColor, fill, inner);
     }
     fragColor = vec4(fill.rgb, fill.a * coverage);
 }
@@ -261,6 +264,7 @@ struct GpuTexture {
 struct Instance {
     Mat4 model;
     Vec4 color;
+    glm::vec3 normal[3]; // columns of the inverse-transpose, so scaled shapes keep true normals
 };
 
 struct SpriteVertex {
@@ -487,7 +491,7 @@ GpuMesh& GLRenderer::Impl::gpuMesh(const MeshData& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    for (GLuint i = 2; i <= 6; ++i) {
+    for (GLuint i = 2; i <= 9; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -572,6 +576,10 @@ void GLRenderer::Impl::setInstanceAttributes(size_t firstInstance) {
     }
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
+    for (GLuint i = 0; i < 3; ++i) {
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * sizeof(glm::vec3)));
+    }
 }
 
 int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProjection,
@@ -602,7 +610,14 @@ int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProje
     });
     for (size_t i : order) {
         const MeshDraw& d = frame.meshes[i];
-        instances.push_back({d.model, linear(d.color)});
+        Instance in{d.model, linear(d.color), {}};
+        if (!shadowPass) {
+            const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
+            in.normal[0] = n[0];
+            in.normal[1] = n[1];
+            in.normal[2] = n[2];
+        }
+        instances.push_back(in);
     }
     if (instances.empty()) {
         return 0;

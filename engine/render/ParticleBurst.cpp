@@ -124,12 +124,12 @@ void ParticleBurst::configure(const nlohmann::json& j) {
 
 void ParticleBurst::onEnable() {
     m_rng.seed(g_burstSeed++);
-    if (playOnAwake) {
-        play();
-    }
+    // Starts with the first update, so code that adds the burst can set it up first.
+    m_pendingPlay = playOnAwake;
 }
 
 void ParticleBurst::play() {
+    m_pendingPlay = false;
     m_emitting = true;
     m_played = true;
     m_emitTime = 0;
@@ -138,10 +138,14 @@ void ParticleBurst::play() {
         emit(settings.count);
         m_emitted = settings.count;
         m_emitting = settings.loop;
+    } else if (settings.count > 0) {
+        emit(1); // a stream shows from its first frame
+        m_emitted = 1;
     }
 }
 
 void ParticleBurst::stop(bool clear) {
+    m_pendingPlay = false;
     m_emitting = false;
     if (clear) {
         m_particles.clear();
@@ -184,7 +188,8 @@ void ParticleBurst::simulate(float dt) {
     if (m_emitting && settings.duration > 0) {
         m_emitTime += dt;
         const float t = std::min(m_emitTime / settings.duration, 1.0f);
-        const int due = static_cast<int>(std::floor(t * static_cast<float>(settings.count)));
+        const int due =
+            std::min(settings.count, static_cast<int>(std::floor(t * static_cast<float>(settings.count))) + 1);
         if (due > m_emitted) {
             emit(due - m_emitted);
             m_emitted = due;
@@ -193,6 +198,8 @@ void ParticleBurst::simulate(float dt) {
             if (settings.loop) {
                 m_emitTime = 0;
                 m_emitted = 0;
+                emit(1);
+                m_emitted = 1;
             } else {
                 m_emitting = false;
             }
@@ -203,6 +210,9 @@ void ParticleBurst::simulate(float dt) {
 }
 
 void ParticleBurst::update() {
+    if (m_pendingPlay) {
+        play();
+    }
     simulate(scene().time().deltaTime());
     if (m_played && !isPlaying()) {
         m_played = false;

@@ -50,7 +50,7 @@ public:
     void play();
     // Ends emission; with `clear` the live particles vanish at once, otherwise they fade out.
     void stop(bool clear = false);
-    bool isPlaying() const { return m_emitting || !m_particles.empty(); }
+    bool isPlaying() const { return m_pendingPlay || m_emitting || !m_particles.empty(); }
     size_t aliveCount() const { return m_particles.size(); }
     // Advances the simulation by `dt` seconds (update() does this with the frame's scaled time).
     void simulate(float dt);
@@ -72,6 +72,7 @@ private:
     std::vector<Particle> m_particles;
     bool m_emitting = false;
     bool m_played = false;
+    bool m_pendingPlay = false;
     float m_emitTime = 0;
     int m_emitted = 0;
     // Effects draw their own randomness, so they never shift the game's seeded draws.

@@ -22,32 +22,46 @@ namespace engine {
 
 namespace {
 
-constexpr std::array<IconGlyph, 24> kIcons{{
-    {"coin", U'$', true},
-    {"star", U'\u2605', false},
-    {"heart", U'\u2665', false},
-    {"lock", U'\u2616', false},
-    {"play", U'\u25B6', false},
-    {"pause", U'\u2016', false},
-    {"close", U'\u2715', false},
-    {"check", U'\u2713', false},
-    {"plus", U'+', false},
-    {"minus", U'\u2212', false},
-    {"left", U'\u25C0', false},
-    {"right", U'\u25B6', false},
-    {"up", U'\u25B2', false},
-    {"down", U'\u25BC', false},
-    {"gear", U'\u2699', false},
-    {"home", U'\u2302', false},
-    {"bolt", U'\u26A1', false},
-    {"shield", U'\u26E8', false},
-    {"music", U'\u266B', false},
-    {"sound", U'\u266A', false},
-    {"clock", U'\u231A', false},
-    {"video", U'\u25B6', true},
-    {"gift", U'\u2756', false},
-    {"skull", U'\u2620', false},
-}};
+using Kind = IconLayer::Kind;
+
+IconLayer glyph(uint32_t cp, float size = 0.95f, float shade = 1, Vec2 centre = {0, 0}) {
+    return {Kind::Glyph, centre, {size, size}, shade, cp, 0};
+}
+
+const std::vector<IconGlyph>& icons() {
+    static const std::vector<IconGlyph> all = {
+        {"coin", {{Kind::Disc, {0, 0}, {1, 1}, 1, 0, 0.08f}, glyph(U'$', 0.62f, 0.55f)}},
+        {"video", {{Kind::Disc, {0, 0}, {1, 1}, 1, 0, 0.08f}, glyph(U'\u25B6', 0.45f, 0.4f, {0.04f, 0})}},
+        {"star", {glyph(U'\u2605')}},
+        {"heart", {glyph(U'\u2665')}},
+        {"lock",
+         {{Kind::Ring, {0, 0.16f}, {0.5f, 0.56f}, 1, 0, 0.1f}, {Kind::Box, {0, -0.16f}, {0.72f, 0.52f}, 1, 0, 0.08f}}},
+        {"shield",
+         {{Kind::Box, {0, 0.2f}, {0.74f, 0.44f}, 1, 0, 0.06f}, glyph(U'\u25BC', 0.9f, 1, {0, -0.12f})}},
+        {"clock",
+         {{Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.1f}, {Kind::Box, {0, 0.13f}, {0.09f, 0.34f}, 1, 0, 0.04f},
+          {Kind::Box, {0.11f, 0}, {0.3f, 0.09f}, 1, 0, 0.04f}}},
+        {"pause", {{Kind::Box, {-0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f}, {Kind::Box, {0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f}}},
+        {"play", {glyph(U'\u25B6', 0.8f)}},
+        {"close", {glyph(U'\u2715', 0.8f)}},
+        {"check", {glyph(U'\u2713', 0.85f)}},
+        {"plus", {{Kind::Box, {0, 0}, {0.8f, 0.2f}, 1, 0, 0.03f}, {Kind::Box, {0, 0}, {0.2f, 0.8f}, 1, 0, 0.03f}}},
+        {"minus", {{Kind::Box, {0, 0}, {0.8f, 0.2f}, 1, 0, 0.03f}}},
+        {"left", {glyph(U'\u25C0', 0.8f)}},
+        {"right", {glyph(U'\u25B6', 0.8f)}},
+        {"up", {glyph(U'\u25B2', 0.8f)}},
+        {"down", {glyph(U'\u25BC', 0.8f)}},
+        {"gear", {glyph(U'\u2699')}},
+        {"home", {glyph(U'\u2302')}},
+        {"bolt", {glyph(U'\u26A1')}},
+        {"music", {glyph(U'\u266B')}},
+        {"sound", {glyph(U'\u266A')}},
+        {"gift", {glyph(U'\u2756')}},
+        {"skull", {glyph(U'\u2620')}},
+        {"target", {{Kind::Ring, {0, 0}, {0.9f, 0.9f}, 1, 0, 0.09f}, {Kind::Disc, {0, 0}, {0.3f, 0.3f}, 1, 0, 0}}},
+    };
+    return all;
+}
 
 Color scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 Color withAlpha(const Color& c, float a) { return {c.r, c.g, c.b, c.a * a}; }
@@ -57,7 +71,7 @@ Vec2 xy(const Vec3& v) { return {v.x, v.y}; }
 } // namespace
 
 const IconGlyph* findIcon(std::string_view name) {
-    for (const IconGlyph& i : kIcons) {
+    for (const IconGlyph& i : icons()) {
         if (i.name == name) {
             return &i;
         }
@@ -65,7 +79,7 @@ const IconGlyph* findIcon(std::string_view name) {
     return nullptr;
 }
 
-std::span<const IconGlyph> allIcons() { return kIcons; }
+const std::vector<IconGlyph>& allIcons() { return icons(); }
 
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
@@ -291,10 +305,12 @@ void UiPainter::paintImage(Image& image, float alpha, const Clip& clip, UiDrawLi
         }
         if (!m_missing.count(name)) {
             m_missing[name] = true;
-            logError("sprite \"{}\": no such icon; the icons are coin, star, heart, lock, play, pause, close, "
-                     "check, plus, minus, left, right, up, down, gear, home, bolt, shield, music, sound, clock, "
-                     "video, gift, skull",
-                     name);
+            std::string known;
+            for (const IconGlyph& i : icons()) {
+                known += known.empty() ? "" : ", ";
+                known += i.name;
+            }
+            logError("sprite \"{}\": no such icon; the icons are {}", name, known);
         }
     } else if (!name.empty()) {
         texture = sprite(name);
@@ -363,51 +379,62 @@ void UiPainter::paintIcon(const IconGlyph& icon, const Vec3 corners[4], const Co
     }
     const Vec2 ex = ax / w, ey = ay / h;
     const float side = std::min(w, h);
-    const Vec2 centre = c0 + ax * 0.5f + ay * 0.5f;
-    auto square = [&](float size, Quad& q) {
-        const Vec2 hx = ex * (size * 0.5f), hy = ey * (size * 0.5f);
-        q.corners[0] = centre - hx - hy;
-        q.corners[1] = centre - hx + hy;
-        q.corners[2] = centre + hx + hy;
-        q.corners[3] = centre + hx - hy;
+    const Vec2 middle = c0 + ax * 0.5f + ay * 0.5f;
+    auto place = [&](Quad& q, Vec2 centre, Vec2 size) {
+        const Vec2 c = middle + ex * (centre.x * side) + ey * (centre.y * side);
+        const Vec2 hx = ex * (size.x * side * 0.5f), hy = ey * (size.y * side * 0.5f);
+        q.corners[0] = c - hx - hy;
+        q.corners[1] = c - hx + hy;
+        q.corners[2] = c + hx + hy;
+        q.corners[3] = c + hx - hy;
     };
-    Color glyphColor = color;
-    float glyphSize = side * 0.95f;
-    if (icon.onDisc) {
-        Quad disc;
-        square(side, disc);
-        disc.color = color;
-        disc.radius = 1e6f;
-        disc.edge = scaled(color, 0.7f);
-        disc.edgeWidth = std::max(1.5f, side * 0.08f);
-        emit(disc, nullptr, clip, out);
-        glyphColor = scaled(color, 0.55f);
-        glyphSize = side * 0.62f;
+    for (const IconLayer& layer : icon.layers) {
+        Quad q;
+        q.color = scaled(color, layer.shade);
+        switch (layer.kind) {
+        case Kind::Disc:
+            place(q, layer.centre, layer.size);
+            q.radius = 1e6f;
+            if (layer.width > 0) {
+                q.edge = scaled(q.color, 0.7f);
+                q.edgeWidth = std::max(1.5f, layer.width * side);
+            }
+            emit(q, nullptr, clip, out);
+            break;
+        case Kind::Ring:
+            place(q, layer.centre, layer.size);
+            q.radius = 1e6f;
+            q.edge = q.color;
+            q.edgeWidth = std::max(1.0f, layer.width * side);
+            q.color.a = 0;
+            emit(q, nullptr, clip, out);
+            break;
+        case Kind::Box:
+            place(q, layer.centre, layer.size);
+            q.radius = layer.width * side;
+            emit(q, nullptr, clip, out);
+            break;
+        case Kind::Glyph: {
+            Font* font = Font::get(true);
+            if (!font) {
+                return;
+            }
+            const Font::Glyph& g = font->glyph(layer.codepoint);
+            if (!g.visible) {
+                break;
+            }
+            // The glyph's drawn outline (its quad less the distance-field margin) fills the layer's box.
+            const Vec2 ink = glm::max(g.size - Vec2(2.0f * Font::kPadding), Vec2(1));
+            const float k = std::min(layer.size.x / ink.x, layer.size.y / ink.y);
+            q.mode = UiMode::Text;
+            place(q, layer.centre, g.size * k);
+            q.uvMin = g.uvMin;
+            q.uvMax = g.uvMax;
+            emit(q, &font->atlas(), clip, out);
+            break;
+        }
+        }
     }
-    Font* font = Font::get(true);
-    if (!font) {
-        return;
-    }
-    const Font::Glyph& g = font->glyph(icon.codepoint);
-    if (!g.visible) {
-        return;
-    }
-    // Scale the glyph's own outline (not its advance) to the square, keeping its shape.
-    const float k = glyphSize / std::max(g.size.x, g.size.y) *
-                    (static_cast<float>(Font::kBaseSize) /
-                     (static_cast<float>(Font::kBaseSize) + 2.0f * static_cast<float>(Font::kPadding)));
-    const Vec2 size = g.size * k;
-    Quad q;
-    q.mode = UiMode::Text;
-    q.color = glyphColor;
-    const Vec2 hx = ex * (size.x * 0.5f), hy = ey * (size.y * 0.5f);
-    q.corners[0] = centre - hx - hy;
-    q.corners[1] = centre - hx + hy;
-    q.corners[2] = centre + hx + hy;
-    q.corners[3] = centre + hx - hy;
-    q.uvMin = g.uvMin;
-    q.uvMax = g.uvMax;
-    emit(q, &font->atlas(), clip, out);
 }
 
 void UiPainter::paintText(Text& text, float alpha, const Clip& clip, UiDrawList& out) {

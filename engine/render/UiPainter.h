@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -19,15 +19,24 @@ class Text;
 class Transform;
 struct TextureData;
 
-// A built-in icon: a character of DejaVu Sans drawn in the image's colour, optionally on a disc.
+// One piece of a built-in icon, in a unit square centred on the icon (y up): a character of
+// DejaVu Sans Bold fitted into `size`, a filled disc, a ring, or a rounded box.
+struct IconLayer {
+    enum class Kind { Glyph, Disc, Ring, Box };
+    Kind kind;
+    Vec2 centre;
+    Vec2 size;
+    float shade = 1;     // brightness against the image colour (darker details on a badge)
+    uint32_t codepoint = 0;
+    float width = 0;     // ring thickness, or box corner radius, as a fraction of the icon
+};
+// An icon usable as the sprite "glyph:<name>" (coin, star, heart, lock, play, pause, ...).
 struct IconGlyph {
     std::string_view name;
-    uint32_t codepoint;
-    bool onDisc; // a round badge in the image colour with the character darker on top (a coin)
+    std::vector<IconLayer> layers;
 };
-// Icons usable as sprite "glyph:<name>" (coin, star, heart, lock, play, pause, ...).
 const IconGlyph* findIcon(std::string_view name);
-std::span<const IconGlyph> allIcons();
+const std::vector<IconGlyph>& allIcons();
 
 // Turns a canvas tree into 2D draw commands: images (flat, rounded with a darker edge, circles, icons,
 // sprite pictures, horizontal/vertical/radial fill), texts from the font atlas with inline colour

@@ -147,6 +147,20 @@ inline RenderScene buildRenderScene(engine::Scene& scene) {
         img->fillAmount = 0.6f;
         img->color = Color::fromHex(0x3DD6F5);
     }
+    // A row of icons along the top, as the home screen's buttons would show them.
+    const char* icons[] = {"coin", "star", "heart", "lock", "shield", "clock", "pause", "play", "gear", "target"};
+    float x = -297;
+    for (const char* icon : icons) {
+        GameObject* go = addUiElement(scene, icon, canvasObject->transform(), {56, 56}, {x, 0});
+        auto* r = go->getComponent<RectTransform>();
+        r->setAnchors({0.5f, 1}, {0.5f, 1});
+        r->setPivot({0.5f, 1});
+        r->setAnchoredPosition({x, -60});
+        auto* img = go->addComponent<Image>();
+        img->sprite = std::string("glyph:") + icon;
+        img->color = Color::fromHex(std::string(icon) == "coin" ? 0xFBF130 : 0xF2F4F7);
+        x += 66;
+    }
     return s;
 }
 
