@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace engine;
 
 namespace {
@@ -24,44 +26,52 @@ void buildBusyScene(Scene& scene) {
     }
 }
 
+// The busy scene drawn by the GL renderer on the offscreen context.
+struct GLBench {
+    explicit GLBench(benchmark::State& state) {
+        if (!testing_support::offscreenWindow()) {
+            state.SkipWithError(testing_support::offscreenError().c_str());
+            return;
+        }
+        rt.device().setScreenSize(720, 1280);
+        buildBusyScene(rt.scene());
+        renderer = std::make_unique<GLRenderer>();
+        system = std::make_unique<RenderSystem>(*renderer);
+        system->render(rt.scene()); // uploads meshes and glyphs once
+        renderer->finish();
+    }
+    bool ready() const { return system != nullptr; }
+    Runtime rt{testing_support::testOptions()};
+    std::unique_ptr<GLRenderer> renderer;
+    std::unique_ptr<RenderSystem> system;
+};
+
 // Gathering the scene and submitting its draw calls: what the game's main thread pays per frame.
 void BM_RenderFrameSubmission(benchmark::State& state) {
-    if (!testing_support::offscreenWindow()) {
-        state.SkipWithError(testing_support::offscreenError().c_str());
+    GLBench b(state);
+    if (!b.ready()) {
         return;
     }
-    Runtime rt{testing_support::testOptions()};
-    rt.device().setScreenSize(720, 1280);
-    buildBusyScene(rt.scene());
-    GLRenderer renderer;
-    RenderSystem system(renderer);
-    system.render(rt.scene()); // uploads meshes and glyphs once
-    renderer.finish();
     for (auto _ : state) {
-        system.render(rt.scene());
+        b.system->render(b.rt.scene());
         state.PauseTiming();
-        renderer.finish(); // the GPU's own drawing is not part of the submission
+        b.renderer->finish(); // the GPU's own drawing is not part of the submission
         state.ResumeTiming();
     }
-    state.counters["meshes"] = static_cast<double>(renderer.stats().meshes);
-    state.counters["drawCalls"] = static_cast<double>(renderer.stats().drawCalls);
+    state.counters["meshes"] = static_cast<double>(b.renderer->stats().meshes);
+    state.counters["drawCalls"] = static_cast<double>(b.renderer->stats().drawCalls);
 }
 BENCHMARK(BM_RenderFrameSubmission)->Unit(benchmark::kMillisecond);
 
 // The whole frame including the GPU's drawing (a software rasteriser on CI), for reference.
 void BM_RenderFrameComplete(benchmark::State& state) {
-    if (!testing_support::offscreenWindow()) {
-        state.SkipWithError(testing_support::offscreenError().c_str());
+    GLBench b(state);
+    if (!b.ready()) {
         return;
     }
-    Runtime rt{testing_support::testOptions()};
-    rt.device().setScreenSize(720, 1280);
-    buildBusyScene(rt.scene());
-    GLRenderer renderer;
-    RenderSystem system(renderer);
     for (auto _ : state) {
-        system.render(rt.scene());
-        renderer.finish();
+        b.system->render(b.rt.scene());
+        b.renderer->finish();
     }
 }
 BENCHMARK(BM_RenderFrameComplete)->Unit(benchmark::kMillisecond);
