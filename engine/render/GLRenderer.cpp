@@ -398,6 +398,17 @@ bool GLRenderer::Impl::init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    // A software rasteriser (a machine without a GPU, CI) pays for every sample and shadow texel on
+    // the CPU: draw without multisampling and with a smaller shadow map there.
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string device = rendererName ? rendererName : "";
+    if (device.find("llvmpipe") != std::string::npos || device.find("softpipe") != std::string::npos ||
+        device.find("SwiftShader") != std::string::npos) {
+        settings.msaaSamples = 0;
+        settings.shadowMapSize = std::min(settings.shadowMapSize, 1024);
+        logDebug("renderer: software rasteriser ({}); multisampling off, {} px shadow map", device,
+                 settings.shadowMapSize);
+    }
     glGenFramebuffers(1, &shadowFbo);
     glGenTextures(1, &shadowDepth);
     glBindTexture(GL_TEXTURE_2D, shadowDepth);
