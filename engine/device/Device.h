@@ -30,7 +30,8 @@ public:
 // A clock that stays where it is put; tests move it by hand.
 class FixedClock : public Clock {
 public:
-    explicit FixedClock(SystemTime utc = SystemTime{}, std::chrono::seconds localOffset = std::chrono::seconds(0))
+    explicit FixedClock(SystemTime utc = SystemTime{},
+                        std::chrono::seconds localOffset = std::chrono::seconds(0))
         : m_utc(utc), m_offset(localOffset) {}
     SystemTime utcNow() const override { return m_utc; }
     SystemTime localNow() const override { return m_utc + m_offset; }
@@ -48,6 +49,16 @@ SystemTime makeTime(int year, int month, int day, int hour = 0, int minute = 0, 
 
 enum class Reachability { NotReachable, ViaCarrier, ViaLocalArea };
 
+// The typed vibration patterns of the phone's haptics.
+enum class HapticType { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact };
+
+// One request to the vibration motor: the plain vibration, or a typed pattern.
+struct HapticRequest {
+    bool plain = true;
+    HapticType type = HapticType::Selection;
+    bool operator==(const HapticRequest&) const = default;
+};
+
 // The phone's services as the game sees them: screen, model, platform, network, clocks, random,
 // quitting and opening pages.
 class Device {
@@ -61,7 +72,9 @@ public:
         m_screenHeight = height;
     }
     const std::string& model() const { return m_model; }
+    // "desktop", "android" or "iphone".
     const std::string& platform() const { return m_platform; }
+    void setPlatform(std::string platform) { m_platform = std::move(platform); }
     void setModel(std::string model) { m_model = std::move(model); }
     Reachability reachability() const { return m_reachability; }
     void setReachability(Reachability r) { m_reachability = r; }
@@ -80,6 +93,10 @@ public:
     // Opening a page on the desktop only records it (and logs it); there is no browser to leave to.
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
+    // The desktop has no vibration motor: requests are recorded, and otherwise change nothing.
+    void vibrate() { m_haptics.push_back({true, HapticType::Selection}); }
+    void playHaptic(HapticType type) { m_haptics.push_back({false, type}); }
+    const std::vector<HapticRequest>& haptics() const { return m_haptics; }
 
 private:
     int m_screenWidth = 720;
@@ -91,6 +108,7 @@ private:
     Random m_random;
     bool m_quitRequested = false;
     std::vector<std::string> m_openedUrls;
+    std::vector<HapticRequest> m_haptics;
 };
 
 } // namespace engine

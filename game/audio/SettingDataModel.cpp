@@ -51,6 +51,11 @@ bool SettingDataModel::SoundOn() {
     return model ? model->sound : readSwitch(PlayerDataKey::game_setting_sound);
 }
 
+bool SettingDataModel::VibrateOn() {
+    const SettingDataModel* model = registered();
+    return model ? model->vibrate : readSwitch(PlayerDataKey::game_setting_vibrate);
+}
+
 std::string SettingDataModel::GetName() const {
     return std::string(DataNames::SettingDataModule);
 }

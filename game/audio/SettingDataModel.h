@@ -23,6 +23,7 @@ public:
     // registered (start-up, tools), the stored switches read directly.
     static bool MusicOn();
     static bool SoundOn();
+    static bool VibrateOn();
 
     std::string GetName() const override;
     void SubscribeEvents(EventSystem&) override {}

@@ -1,0 +1,100 @@
+#include "game/audio/Nativeutil.h"
+#include "engine/core/Log.h"
+#include "game/audio/SettingDataModel.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerStoreSettings.h"
+#include "game/frame/DataModuleManager.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/Singleton.h"
+#include "support/TestRuntime.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::HapticRequest;
+using engine::HapticType;
+using game::Nativeutil;
+
+class NativeutilTest : public ::testing::Test {
+protected:
+    NativeutilTest() {
+        game::GameApp::ReleaseAll();
+        Nativeutil::deviceID = -1;
+        game::PlayerDataModule::Configure(game::PlayerStoreSettings::Load(rt.resources()));
+    }
+    ~NativeutilTest() override {
+        Nativeutil::deviceID = -1;
+        game::GameApp::ReleaseAll();
+    }
+    void onDevice(const char* platform, const char* model) {
+        rt.device().setPlatform(platform);
+        rt.device().setModel(model);
+    }
+
+    testing_support::TempDir dir;
+    engine::Runtime rt{testing_support::testOptions(dir.path())};
+};
+
+TEST_F(NativeutilTest, AllowShake_OldIPhonesMayNotVibrateEverythingElseMay) {
+    struct Case {
+        const char* platform;
+        const char* model;
+        bool allowed;
+        int deviceID;
+    };
+    const Case cases[] = {
+        {"android", "Pixel 7", true, -1},   {"desktop", "Desktop", true, -1},
+        {"iphone", "iPhone8,1", false, 8},  {"iphone", "iPhone9,1", true, 9},
+        {"iphone", "iPhone10,3", true, 10}, {"iphone", "iPhone14", true, 14},
+        {"iphone", "iPad7,5", false, 0},    {"iphone", "iPhoneX,1", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        Nativeutil::deviceID = -1;
+        onDevice(c.platform, c.model);
+        engine::LogCapture log;
+        EXPECT_EQ(Nativeutil::AllowShake(), c.allowed);
+        EXPECT_EQ(Nativeutil::deviceID, c.deviceID);
+        if (std::string_view(c.model) == "iPhoneX,1") {
+            EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "iPhoneX,1"));
+        }
+    }
+    // Once examined, the answer stays.
+    Nativeutil::deviceID = -1;
+    onDevice("iphone", "iPhone8,2");
+    EXPECT_FALSE(Nativeutil::AllowShake());
+    onDevice("iphone", "iPhone12,1");
+    EXPECT_FALSE(Nativeutil::AllowShake());
+}
+
+TEST_F(NativeutilTest, ISIphoneX_IsAScreenTwiceAsTallAsWideOrMore) {
+    for (auto [w, h, tall] :
+         {std::tuple{1080, 2160, true}, {1080, 1920, false}, {1125, 2436, true}, {720, 1280, false}}) {
+        rt.device().setScreenSize(w, h);
+        EXPECT_EQ(Nativeutil::ISIphoneX(), tall) << w << "x" << h;
+    }
+}
+
+TEST_F(NativeutilTest, Haptic_ObeysTheDeviceAndTheVibrateSwitch) {
+    onDevice("android", "Pixel 7");
+    Nativeutil::Haptic(HapticType::Failure);
+    Nativeutil::Haptic(HapticType::Selection, true);
+    EXPECT_EQ(rt.device().haptics(),
+              (std::vector<HapticRequest>{{false, HapticType::Failure}, {true, HapticType::Selection}}));
+
+    game::SettingDataModel settings;
+    game::Singleton<game::DataModuleManager>::GetSingleton().RegisterDataModule(settings);
+    settings.SetVibrate(false);
+    EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::game_setting_vibrate, 1), 0);
+    Nativeutil::Haptic(HapticType::HeavyImpact);
+    EXPECT_EQ(rt.device().haptics().size(), 2u) << "the switch is off";
+
+    settings.SetVibrate(true);
+    Nativeutil::deviceID = -1;
+    onDevice("iphone", "iPhone8,1");
+    Nativeutil::Haptic(HapticType::MediumImpact);
+    EXPECT_EQ(rt.device().haptics().size(), 2u) << "an iPhone 8 has no haptic engine";
+}
+
+} // namespace
