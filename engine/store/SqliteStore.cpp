@@ -116,18 +116,19 @@ std::string SqliteStore::where() const {
     return describe(m_file);
 }
 
-std::optional<std::string> SqliteStore::get(std::string_view key) const {
+Store::Lookup SqliteStore::lookup(std::string_view key) const {
     StatementUse use(m_get);
     bindText(m_get, 1, key);
     const int rc = sqlite3_step(m_get);
     if (rc == SQLITE_ROW) {
-        return columnText(m_get, 0);
+        return {columnText(m_get, 0), false};
     }
     if (rc != SQLITE_DONE) {
-        logError("Store: cannot read '{}' from {}: {}; the value is treated as missing for now", key, where(),
+        logError("Store: cannot read '{}' from {}: {}; the saved value is left as it is", key, where(),
                  sqlite3_errmsg(m_db));
+        return {std::nullopt, true};
     }
-    return std::nullopt;
+    return {};
 }
 
 bool SqliteStore::set(std::string_view key, std::string_view value) {

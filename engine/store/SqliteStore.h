@@ -38,7 +38,7 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::optional<std::string> get(std::string_view key) const override;
+    Lookup lookup(std::string_view key) const override;
     bool set(std::string_view key, std::string_view value) override;
     bool remove(std::string_view key) override;
     bool contains(std::string_view key) const override;

@@ -12,9 +12,18 @@ namespace engine {
 // made are reported in the error log and by the return value; what was saved before stays.
 class Store {
 public:
+    // The answer to one read: the value, or none; `failed` when the store could not be read (logged),
+    // which is not the same as an absent key - nothing may be written over it on that account.
+    struct Lookup {
+        std::optional<std::string> value;
+        bool failed = false;
+    };
+
     virtual ~Store() = default;
 
-    virtual std::optional<std::string> get(std::string_view key) const = 0;
+    virtual Lookup lookup(std::string_view key) const = 0;
+    // The value, or none when the key is absent or could not be read.
+    std::optional<std::string> get(std::string_view key) const { return lookup(key).value; }
     // False when the value could not be saved (logged); the previous value is then still there.
     virtual bool set(std::string_view key, std::string_view value) = 0;
     // True when the key was there and is gone now.

@@ -104,7 +104,13 @@ void PlayerDataModule::Write(std::string_view key, std::string_view valueText) {
 }
 
 std::string PlayerDataModule::CheckKey(std::string_view key, std::string_view defaultValue) {
-    const std::optional<std::string> stored = engine::store().get(key);
+    const engine::Store::Lookup lookup = engine::store().lookup(key);
+    if (lookup.failed) {
+        // The saved value may be fine; the store could not be read just now. Use the default for this
+        // read and leave the entry alone.
+        return std::string(defaultValue);
+    }
+    const std::optional<std::string>& stored = lookup.value;
     if (!stored || stored->empty()) {
         Write(key, defaultValue);
         return std::string(defaultValue);

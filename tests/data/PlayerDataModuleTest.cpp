@@ -184,6 +184,36 @@ TEST_F(PlayerDataModuleTest, PropCountsAddUpUnderTheKindName) {
     EXPECT_EQ(PlayerDataModule::Decrypt(raw("Coin")), "Coin&3");
 }
 
+namespace {
+
+// A device store that holds entries but cannot read them just now.
+class UnreadableStore : public engine::Store {
+public:
+    Lookup lookup(std::string_view) const override { return {std::nullopt, true}; }
+    bool set(std::string_view key, std::string_view) override {
+        written.emplace_back(key);
+        return true;
+    }
+    bool remove(std::string_view) override { return false; }
+    bool contains(std::string_view) const override { return true; }
+    std::vector<std::string> keys() const override { return {}; }
+
+    mutable std::vector<std::string> written;
+};
+
+} // namespace
+
+TEST(PlayerDataModule, StoreThatCannotBeReadIsNeverOverwrittenWithDefaults) {
+    engine::Runtime rt;
+    auto store = std::make_unique<UnreadableStore>();
+    UnreadableStore* unreadable = store.get();
+    rt.setStore(std::move(store));
+    PlayerDataModule::Configure({kKey, kIv});
+    EXPECT_EQ(PlayerDataModule::GetInt("player_model_money", 0), 0);
+    EXPECT_EQ(PlayerDataModule::GetString(PlayerDataKey::Player_GunList, "1"), "1");
+    EXPECT_TRUE(unreadable->written.empty());
+}
+
 TEST(PlayerDataModule, AnswersToItsModuleName) {
     EXPECT_EQ(PlayerDataModule().GetName(), "PropDataModule");
 }

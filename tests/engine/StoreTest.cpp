@@ -126,6 +126,31 @@ TEST(SqliteStore, FailedWriteIsReportedAndKeepsThePreviousValue) {
     EXPECT_EQ(store->get("player_model_money"), "999");
 }
 
+TEST(SqliteStore, DamagedEntriesReadAsFailedNotAsAbsent) {
+    TempDir dir;
+    const auto file = dir.path() / SqliteStore::kFileName;
+    {
+        auto store = SqliteStore::openInFolder(dir.path());
+        ASSERT_TRUE(store->set("player_model_money", "100"));
+        EXPECT_FALSE(store->lookup("absent").failed);
+    }
+    // Damage every page after the first (the table and its key index), as a failing device would.
+    const auto size = std::filesystem::file_size(file);
+    ASSERT_GT(size, 4096u);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4096);
+        const std::string junk(size - 4096, '\xA5');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    auto store = SqliteStore::open(file);
+    engine::LogCapture log;
+    const engine::Store::Lookup damaged = store->lookup("player_model_money");
+    EXPECT_TRUE(damaged.failed);
+    EXPECT_FALSE(damaged.value.has_value());
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "cannot read 'player_model_money'"));
+}
+
 TEST(RuntimeStore, LivesInTheDataFolderAcrossRuns) {
     TempDir dir;
     engine::RuntimeOptions options;
