@@ -2,6 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -32,6 +34,10 @@ void registerEngineComponents() {
     ComponentRegistry::add<MeshRenderer>("MeshRenderer");
     ComponentRegistry::add<LineRenderer>("LineRenderer");
     ComponentRegistry::add<ParticleBurst>("ParticleBurst");
+    ComponentRegistry::add<BoxCollider>("BoxCollider");
+    ComponentRegistry::add<SphereCollider>("SphereCollider");
+    ComponentRegistry::add<CapsuleCollider>("CapsuleCollider");
+    ComponentRegistry::add<Rigidbody>("Rigidbody");
 }
 
 } // namespace engine

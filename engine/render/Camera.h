@@ -1,16 +1,11 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Ray.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderable.h"
 
 namespace engine {
-
-struct Ray {
-    Vec3 origin{0};
-    Vec3 direction{0, 0, 1};
-    Vec3 getPoint(float distance) const { return origin + direction * distance; }
-};
 
 // The eye of the scene. Looks along its transform's forward (+z) with its up (+y).
 // Perspective (vertical field of view in degrees) or orthographic (half the view's height in world

@@ -56,6 +56,7 @@ public:
         auto system = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *system;
         m_systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        ref.onAttach(*this);
         return ref;
     }
     template <typename T> T* system() const {

@@ -11,6 +11,8 @@ class Scene;
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
+    // Called once by Scene::addSystem, before any other hook; objects may already exist.
+    virtual void onAttach(Scene&) {}
     virtual void fixedStep(Scene&, float /*dt*/) {}
     virtual void preUpdate(Scene&) {}
     virtual void postLateUpdate(Scene&) {}

@@ -48,10 +48,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vec3& world) {
     m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
+    ++s_changeStamp;
 }
 
 void Transform::setRotation(const Quat& world) {
     m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : glm::normalize(world);
+    ++s_changeStamp;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -75,7 +77,7 @@ void Transform::rotate(const Vec3& eulerDegrees, bool worldSpace) {
     if (worldSpace) {
         setRotation(r * rotation());
     } else {
-        m_localRotation = glm::normalize(m_localRotation * r);
+        setLocalRotation(m_localRotation * r);
     }
 }
 
@@ -115,6 +117,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent->m_children.push_back(this);
     }
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
+    ++s_changeStamp;
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

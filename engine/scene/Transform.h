@@ -2,6 +2,7 @@
 
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,11 +23,20 @@ public:
     const Vec3& localPosition() const { return m_localPosition; }
     const Quat& localRotation() const { return m_localRotation; }
     const Vec3& localScale() const { return m_localScale; }
-    void setLocalPosition(const Vec3& p) { m_localPosition = p; }
-    void setLocalRotation(const Quat& q) { m_localRotation = glm::normalize(q); }
-    void setLocalScale(const Vec3& s) { m_localScale = s; }
+    void setLocalPosition(const Vec3& p) {
+        m_localPosition = p;
+        ++s_changeStamp;
+    }
+    void setLocalRotation(const Quat& q) {
+        m_localRotation = glm::normalize(q);
+        ++s_changeStamp;
+    }
+    void setLocalScale(const Vec3& s) {
+        m_localScale = s;
+        ++s_changeStamp;
+    }
     Vec3 localEulerAngles() const { return math::toEuler(m_localRotation); }
-    void setLocalEulerAngles(const Vec3& degrees) { m_localRotation = math::fromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -73,6 +83,10 @@ public:
     // Finds a descendant by a "/"-separated path of names, inactive objects included.
     Transform* find(std::string_view path) const;
 
+    // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
+    // (physics) compare it to skip re-reading transforms that cannot have moved.
+    static std::uint64_t changeStamp() { return s_changeStamp; }
+
 private:
     friend class Scene;
     void detachFromParent();
@@ -83,6 +97,7 @@ private:
     Vec3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    static inline std::uint64_t s_changeStamp = 0;
 };
 
 } // namespace engine
