@@ -2,6 +2,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -38,6 +40,8 @@ void registerEngineComponents() {
     ComponentRegistry::add<SphereCollider>("SphereCollider");
     ComponentRegistry::add<CapsuleCollider>("CapsuleCollider");
     ComponentRegistry::add<Rigidbody>("Rigidbody");
+    ComponentRegistry::add<NavMarker>("NavMarker");
+    ComponentRegistry::add<NavMeshAgent>("NavMeshAgent");
 }
 
 } // namespace engine

@@ -1,0 +1,465 @@
+#include "engine/nav/Navigation.h"
+
+#include "engine/core/Log.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxPolys = 512;
+constexpr unsigned short kWalkFlag = 1;
+
+struct MarkedBox {
+    std::array<Vec3, 8> corners;
+    NavArea area;
+};
+
+// Box colliders under each marker; a marker further down governs its own subtree.
+void collectBoxes(const Transform& t, const NavMarker* marker, std::vector<MarkedBox>& out) {
+    const GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) {
+        return;
+    }
+    for (NavMarker* m : go.getComponents<NavMarker>()) {
+        if (m->isActiveAndEnabled()) {
+            marker = m;
+            break;
+        }
+    }
+    if (marker) {
+        const Mat4 world = t.localToWorldMatrix();
+        for (const BoxCollider* box : go.getComponents<BoxCollider>()) {
+            if (!box->isActiveAndEnabled() || box->isTrigger()) {
+                continue;
+            }
+            MarkedBox b{{}, marker->area()};
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+                b.corners[static_cast<size_t>(i)] =
+                    Vec3(world * Vec4(box->center() + corner * box->size(), 1.0f));
+            }
+            out.push_back(b);
+        }
+    }
+    for (const Transform* child : t.children()) {
+        collectBoxes(*child, marker, out);
+    }
+}
+
+// Outline of a box seen from above: the convex hull of its corners on the ground plane.
+std::vector<float> footprint(const MarkedBox& box) {
+    std::vector<Vec2> points;
+    for (const Vec3& c : box.corners) {
+        points.emplace_back(c.x, c.z);
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    std::vector<Vec2> hull(points.size() * 2);
+    size_t k = 0;
+    for (const Vec2& p : points) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p) <= 0) {
+            --k;
+        }
+        hull[k++] = p;
+    }
+    const size_t lower = k + 1;
+    for (size_t i = points.size() - 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0) {
+            --k;
+        }
+        hull[k++] = points[i];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    std::vector<float> verts;
+    for (const Vec2& p : hull) {
+        verts.insert(verts.end(), {p.x, 0.0f, p.y});
+    }
+    return verts;
+}
+
+// The twelve triangles of a box, for the rasteriser.
+void addBoxTriangles(const MarkedBox& box, std::vector<float>& verts, std::vector<int>& tris) {
+    const int base = static_cast<int>(verts.size() / 3);
+    for (const Vec3& c : box.corners) {
+        verts.insert(verts.end(), {c.x, c.y, c.z});
+    }
+    // Corner i takes x from bit 0, y from bit 1, z from bit 2. The rasteriser takes a face as
+    // walkable by its normal, so each face winds to face outwards.
+    static constexpr int faces[6][4] = {
+        {0, 4, 6, 2}, {1, 3, 7, 5}, // -x, +x
+        {0, 1, 5, 4}, {2, 6, 7, 3}, // -y, +y
+        {0, 2, 3, 1}, {4, 5, 7, 6}, // -z, +z
+    };
+    for (const auto& f : faces) {
+        tris.insert(tris.end(),
+                    {base + f[0], base + f[1], base + f[2], base + f[0], base + f[2], base + f[3]});
+    }
+}
+
+template <typename T, void (*Free)(T*)> struct Freer {
+    void operator()(T* p) const { Free(p); }
+};
+template <typename T, void (*Free)(T*)> using Owned = std::unique_ptr<T, Freer<T, Free>>;
+
+} // namespace
+
+struct Navigation::Mesh {
+    Owned<dtNavMesh, dtFreeNavMesh> nav;
+    Owned<dtNavMeshQuery, dtFreeNavMeshQuery> query;
+    dtQueryFilter filter;
+    int polygons = 0;
+
+    // The nearest polygon within `maxReach` of `p`, searching wider and wider.
+    bool nearest(const Vec3& p, float maxReach, dtPolyRef& ref, Vec3& point) const {
+        for (float reach : {2.0f, 10.0f, 50.0f, 500.0f}) {
+            const float r = std::min(reach, maxReach);
+            const float extents[3] = {r, std::max(r, 4.0f), r};
+            float found[3];
+            ref = 0;
+            if (dtStatusSucceed(query->findNearestPoly(&p.x, extents, &filter, &ref, found)) && ref) {
+                point = {found[0], found[1], found[2]};
+                return true;
+            }
+            if (r >= maxReach) {
+                break;
+            }
+        }
+        return false;
+    }
+};
+
+Navigation::Navigation(NavSettings settings) : m_settings(settings) {}
+
+Navigation::~Navigation() {
+    for (NavMeshAgent* agent : m_agents) {
+        agent->m_navigation = nullptr;
+    }
+}
+
+bool Navigation::isBuilt() const {
+    return m_mesh != nullptr;
+}
+
+int Navigation::polygonCount() const {
+    return m_mesh ? m_mesh->polygons : 0;
+}
+
+bool Navigation::build() {
+    if (!m_scene) {
+        logError("Navigation: build() was called before the system was added to a scene; nothing was built.");
+        return false;
+    }
+    std::vector<MarkedBox> boxes;
+    for (const GameObject* root : m_scene->roots()) {
+        collectBoxes(root->transform(), nullptr, boxes);
+    }
+    std::vector<float> verts;
+    std::vector<int> tris;
+    Vec3 lo(std::numeric_limits<float>::max());
+    Vec3 hi(-std::numeric_limits<float>::max());
+    for (const MarkedBox& b : boxes) {
+        if (b.area != NavArea::Walkable) {
+            continue;
+        }
+        addBoxTriangles(b, verts, tris);
+        for (const Vec3& c : b.corners) {
+            lo = glm::min(lo, c);
+            hi = glm::max(hi, c);
+        }
+    }
+    if (tris.empty()) {
+        logError(
+            "Navigation: nothing to walk on; give the floor a BoxCollider and a NavMarker with area Walkable "
+            "before building. The previous surface (if any) is kept.");
+        return false;
+    }
+
+    const NavSettings& s = m_settings;
+    rcConfig cfg{};
+    cfg.cs = s.cellSize;
+    cfg.ch = s.cellHeight;
+    cfg.walkableSlopeAngle = s.agentMaxSlope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 4 * 4;
+    cfg.mergeRegionArea = 20 * 20;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = cfg.cs * 6;
+    cfg.detailSampleMaxError = cfg.ch;
+    hi.y += s.agentHeight;
+    rcVcopy(cfg.bmin, &lo.x);
+    rcVcopy(cfg.bmax, &hi.x);
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+
+    rcContext ctx(false);
+    auto fail = [&](const char* stage) {
+        logError(
+            "Navigation: building the surface failed while {} ({} boxes); the previous surface (if any) is "
+            "kept. Check the floor's size and the navigation settings.",
+            stage, boxes.size());
+        return false;
+    };
+
+    Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
+    if (!solid ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+        return fail("making the height field");
+    }
+    const int nv = static_cast<int>(verts.size() / 3);
+    const int nt = static_cast<int>(tris.size() / 3);
+    std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
+                              cfg.walkableClimb)) {
+        return fail("rasterising the floor");
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        return fail("compacting the height field");
+    }
+    solid.reset();
+    // Props are cut out before the erosion, so agents keep their radius from them as from edges.
+    // A prop hanging lower than an agent's height above the floor blocks the floor beneath it.
+    for (const MarkedBox& b : boxes) {
+        if (b.area != NavArea::NotWalkable) {
+            continue;
+        }
+        float minY = b.corners[0].y;
+        float maxY = b.corners[0].y;
+        for (const Vec3& c : b.corners) {
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+        const std::vector<float> outline = footprint(b);
+        if (outline.size() >= 9) {
+            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3),
+                                 minY - s.agentHeight, maxY, RC_NULL_AREA, *chf);
+        }
+    }
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
+        return fail("keeping the agent radius from edges and props");
+    }
+    if (!rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        return fail("dividing the floor into regions");
+    }
+    Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours)) {
+        return fail("tracing the region outlines");
+    }
+    Owned<rcPolyMesh, rcFreePolyMesh> poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) {
+        return fail("making polygons");
+    }
+    if (poly->npolys == 0) {
+        logError(
+            "Navigation: the floor has no room left to walk once props and the agent radius ({} m) are taken "
+            "out; the previous surface (if any) is kept.",
+            s.agentRadius);
+        return false;
+    }
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
+    if (!detail ||
+        !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+        return fail("adding surface heights");
+    }
+    for (int i = 0; i < poly->npolys; ++i) {
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    }
+
+    dtNavMeshCreateParams params{};
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyAreas = poly->areas;
+    params.polyFlags = poly->flags;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    params.detailMeshes = detail->meshes;
+    params.detailVerts = detail->verts;
+    params.detailVertsCount = detail->nverts;
+    params.detailTris = detail->tris;
+    params.detailTriCount = detail->ntris;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    rcVcopy(params.bmin, poly->bmin);
+    rcVcopy(params.bmax, poly->bmax);
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&params, &data, &size)) {
+        return fail("packing the surface for path queries");
+    }
+    auto mesh = std::make_unique<Mesh>();
+    mesh->nav.reset(dtAllocNavMesh());
+    if (!mesh->nav || dtStatusFailed(mesh->nav->init(data, size, DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return fail("loading the surface for path queries");
+    }
+    mesh->query.reset(dtAllocNavMeshQuery());
+    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->nav.get(), 2048))) {
+        return fail("preparing path queries");
+    }
+    mesh->filter.setIncludeFlags(kWalkFlag);
+    mesh->polygons = poly->npolys;
+    m_mesh = std::move(mesh);
+
+    // Routes planned on the old surface are planned again on the new one.
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
+        if (agent->hasPath() && !agent->plan(agent->transform().position())) {
+            agent->resetPath();
+        }
+    }
+    return true;
+}
+
+std::optional<Vec3> Navigation::samplePosition(const Vec3& point, float maxDistance) const {
+    if (!m_mesh || !(maxDistance >= 0)) {
+        return std::nullopt;
+    }
+    dtPolyRef ref = 0;
+    Vec3 found;
+    if (!m_mesh->nearest(point, std::max(maxDistance, 0.01f), ref, found) ||
+        glm::length(found - point) > maxDistance) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+std::optional<Vec3> Navigation::nearestPoint(const Vec3& point) const {
+    if (!m_mesh) {
+        return std::nullopt;
+    }
+    dtPolyRef ref = 0;
+    Vec3 found;
+    if (!m_mesh->nearest(point, std::numeric_limits<float>::max(), ref, found)) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+NavPath Navigation::calculatePath(const Vec3& from, const Vec3& to) const {
+    NavPath path;
+    if (!m_mesh) {
+        return path;
+    }
+    const Mesh& m = *m_mesh;
+    dtPolyRef startRef = 0;
+    dtPolyRef endRef = 0;
+    Vec3 start;
+    Vec3 end;
+    const float reach = std::numeric_limits<float>::max();
+    if (!m.nearest(from, reach, startRef, start) || !m.nearest(to, reach, endRef, end)) {
+        return path;
+    }
+    dtPolyRef polys[kMaxPolys];
+    int count = 0;
+    const dtStatus status =
+        m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &count, kMaxPolys);
+    if (dtStatusFailed(status) || count == 0) {
+        return path;
+    }
+    const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
+    if (partial) {
+        m.query->closestPointOnPoly(polys[count - 1], &end.x, &end.x, nullptr);
+    }
+    float straight[kMaxPolys * 3];
+    int corners = 0;
+    if (dtStatusFailed(m.query->findStraightPath(&start.x, &end.x, polys, count, straight, nullptr, nullptr,
+                                                 &corners, kMaxPolys)) ||
+        corners == 0) {
+        return path;
+    }
+    for (int i = 0; i < corners; ++i) {
+        path.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+    }
+    if (path.corners.size() == 1) {
+        path.corners.push_back(end);
+    }
+    path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    return path;
+}
+
+void Navigation::onAttach(Scene& scene) {
+    m_scene = &scene;
+    // Agents made before the system join it now.
+    std::vector<Transform*> stack;
+    for (GameObject* root : scene.roots()) {
+        stack.push_back(&root->transform());
+    }
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        for (NavMeshAgent* agent : t->gameObject().getComponents<NavMeshAgent>()) {
+            if (agent->isActiveAndEnabled()) {
+                addAgent(*agent);
+            }
+        }
+        for (Transform* child : t->children()) {
+            stack.push_back(child);
+        }
+    }
+}
+
+void Navigation::preUpdate(Scene& scene) {
+    const float dt = scene.time().deltaTime();
+    if (dt <= 0 || m_agents.empty()) {
+        return;
+    }
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
+        if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
+            agent->isActiveAndEnabled()) {
+            agent->move(dt);
+        }
+    }
+}
+
+void Navigation::onComponentDestroyed(Component& component) {
+    if (auto* agent = dynamic_cast<NavMeshAgent*>(&component)) {
+        removeAgent(*agent);
+    }
+}
+
+void Navigation::addAgent(NavMeshAgent& agent) {
+    agent.m_navigation = this;
+    if (std::find(m_agents.begin(), m_agents.end(), &agent) == m_agents.end()) {
+        m_agents.push_back(&agent);
+    }
+}
+
+void Navigation::removeAgent(NavMeshAgent& agent) {
+    std::erase(m_agents, &agent);
+    agent.m_navigation = nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/nav/NavPath.h"
+#include "engine/scene/SceneSystem.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+class NavMeshAgent;
+
+// The agent every surface is built for; all agents share it.
+struct NavSettings {
+    float agentRadius = 0.4f;   // clearance kept from props and edges
+    float agentHeight = 2.0f;   // props hanging lower than this above the floor block the way
+    float agentMaxClimb = 0.4f; // steps up or down
+    float agentMaxSlope = 45;   // degrees
+    float cellSize = 0.25f;     // horizontal resolution of the surface
+    float cellHeight = 0.1f;
+};
+
+// The scene's navigation surface on Recast/Detour, and the agents that walk it.
+//   scene.addSystem<Navigation>();  ... place the level ...  scene.system<Navigation>()->build();
+// build() reads every active NavMarker: Walkable ones give the floor, NotWalkable ones (props) are
+// cut out with the agent's radius around them. Build again after props move. Agents move before
+// the components' update, on scaled time.
+class Navigation : public SceneSystem {
+public:
+    explicit Navigation(NavSettings settings = {});
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    const NavSettings& settings() const { return m_settings; }
+    // For the next build.
+    void setSettings(const NavSettings& settings) { m_settings = settings; }
+
+    // Builds the surface from the scene's markers now; false (with the reason in the error log)
+    // when there is nothing to walk on. Agents that were walking plan their routes again.
+    bool build();
+    bool isBuilt() const;
+    int polygonCount() const;
+
+    // The nearest point of the surface within `maxDistance` of `point`.
+    std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
+    // The nearest point of the surface, however far (none only when nothing is built).
+    std::optional<Vec3> nearestPoint(const Vec3& point) const;
+    // A route from `from` to `to`, both clamped to the surface first.
+    NavPath calculatePath(const Vec3& from, const Vec3& to) const;
+
+    void onAttach(Scene& scene) override;
+    void preUpdate(Scene& scene) override;
+    void onComponentDestroyed(Component& component) override;
+
+private:
+    friend class NavMeshAgent;
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+
+    struct Mesh;
+    NavSettings m_settings;
+    Scene* m_scene = nullptr;
+    std::unique_ptr<Mesh> m_mesh;
+    std::vector<NavMeshAgent*> m_agents; // in the order they were enabled
+};
+
+} // namespace engine

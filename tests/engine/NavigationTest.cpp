@@ -1,0 +1,265 @@
+#include "engine/nav/Navigation.h"
+#include "engine/app/EngineComponents.h"
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/resources/Template.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// A 20 × 10 m floor (x −10…10, z −5…5, top at y = 0) and a wall across it at x = 0 that leaves a
+// gap at one end.
+class NavigationTest : public ::testing::Test {
+protected:
+    NavigationTest() : nav(rt.scene().addSystem<Navigation>()) {
+        GameObject* floor = rt.scene().createObject("floor");
+        floor->transform().setLocalPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({20, 1, 10});
+        floor->addComponent<NavMarker>()->setArea(NavArea::Walkable);
+        wall = prop("wall", {0, 1, -1}, {1, 2, 8}); // z −5…3: the gap is at z 3…5
+    }
+
+    GameObject* prop(const char* name, const Vec3& position, const Vec3& size) {
+        GameObject* go = rt.scene().createObject(name);
+        go->transform().setLocalPosition(position);
+        go->addComponent<BoxCollider>()->setSize(size);
+        go->addComponent<NavMarker>();
+        return go;
+    }
+
+    NavMeshAgent* agentAt(const Vec3& position) {
+        GameObject* go = rt.scene().createObject("agent");
+        go->transform().setLocalPosition(position);
+        auto* agent = go->addComponent<NavMeshAgent>();
+        agent->setSpeed(5);
+        agent->setAngularSpeed(720);
+        return agent;
+    }
+
+    // Steps frames until the agent has no route left or `seconds` pass; returns the frames taken.
+    int walk(NavMeshAgent& agent, float seconds) {
+        int frames = 0;
+        while (agent.hasPath() && frames < static_cast<int>(seconds * 60)) {
+            rt.step();
+            ++frames;
+            const Vec3 p = agent.transform().position();
+            inWall = inWall || (std::abs(p.x) < 0.5f && p.z < 3.0f && std::abs(p.z) < 100);
+        }
+        return frames;
+    }
+
+    Runtime rt;
+    Navigation& nav;
+    GameObject* wall = nullptr;
+    bool inWall = false;
+};
+
+TEST_F(NavigationTest, AgentWalksAroundTheWallAndEndsExactlyOnItsDestination) {
+    ASSERT_TRUE(nav.build());
+    EXPECT_GT(nav.polygonCount(), 0);
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    const Vec3 target(5, 0, 0.37f);
+    ASSERT_TRUE(agent->setDestination(target));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::Complete);
+    EXPECT_EQ(agent->destination(), target);
+    const float planned = agent->remainingDistance();
+    EXPECT_GT(planned, 12.0f) << "the straight line is blocked; the route goes round by the gap";
+    EXPECT_GE(agent->pathCorners().size(), 3u);
+
+    const int frames = walk(*agent, 10);
+    EXPECT_FALSE(inWall);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->transform().position(), target) << "arrives exactly, not merely close";
+    EXPECT_EQ(agent->remainingDistance(), 0.0f);
+    EXPECT_EQ(agent->velocity(), Vec3(0));
+    // Never faster than its speed: 5 m/s.
+    EXPECT_GE(frames / 60.0f, planned / 5.0f);
+    // It faces the way it walked last: from the gap down towards +x, −z.
+    const Vec3 forward = agent->transform().forward();
+    EXPECT_GT(forward.x, 0.3f);
+    EXPECT_LT(forward.z, 0.0f);
+
+    rt.stepFrames(30);
+    EXPECT_EQ(agent->transform().position(), target) << "and stays there";
+}
+
+struct ClampCase {
+    const char* what;
+    Vec3 destination;
+    Vec3 expectedNear; // where the agent should end, within a cell and the agent radius
+};
+
+class NavigationClampTest : public NavigationTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(NavigationClampTest, DestinationOffTheSurfaceIsClampedToTheNearestPoint) {
+    const ClampCase& c = GetParam();
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    ASSERT_TRUE(agent->setDestination(c.destination)) << c.what;
+    const Vec3 end = agent->destination();
+    EXPECT_NEAR(end.x, c.expectedNear.x, 0.45f) << c.what;
+    EXPECT_NEAR(end.z, c.expectedNear.z, 0.45f) << c.what;
+    EXPECT_NEAR(end.y, 0.0f, 0.25f) << c.what;
+    walk(*agent, 20);
+    EXPECT_FALSE(agent->hasPath()) << c.what;
+    EXPECT_EQ(agent->transform().position(), end) << c.what;
+    EXPECT_EQ(nav.nearestPoint(c.destination).has_value(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NavigationClampTest,
+    ::testing::Values(ClampCase{"inside the wall, near its left face", {-0.3f, 1, -2}, {-0.6f, 0, -2}},
+                      ClampCase{"beyond the floor's end", {30, 0, 0}, {9.6f, 0, 0}},
+                      ClampCase{"high above the floor", {-6, 8, 2}, {-6, 0, 2}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(NavigationTest, StoppedAgentKeepsItsRouteAndResumes) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 4});
+    const Vec3 target(5, 0, 4);
+    ASSERT_TRUE(agent->setDestination(target));
+    rt.stepFrames(20);
+    const Vec3 halfway = agent->transform().position();
+    EXPECT_GT(halfway.x, -5.0f);
+
+    agent->setIsStopped(true);
+    rt.stepFrames(30);
+    EXPECT_EQ(agent->transform().position(), halfway);
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_EQ(agent->velocity(), Vec3(0));
+
+    agent->setIsStopped(false);
+    walk(*agent, 10);
+    EXPECT_EQ(agent->transform().position(), target);
+
+    // resetPath and disabling both drop the route on the spot.
+    ASSERT_TRUE(agent->setDestination({-5, 0, 4}));
+    rt.stepFrames(10);
+    agent->resetPath();
+    const Vec3 dropped = agent->transform().position();
+    rt.stepFrames(10);
+    EXPECT_EQ(agent->transform().position(), dropped);
+    ASSERT_TRUE(agent->setDestination({-5, 0, 4}));
+    agent->setEnabled(false);
+    EXPECT_FALSE(agent->hasPath());
+    agent->setEnabled(true);
+    rt.stepFrames(10);
+    EXPECT_EQ(agent->transform().position(), dropped);
+}
+
+TEST_F(NavigationTest, NoWalkingWhileTheTimeScaleIsZero) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 4});
+    ASSERT_TRUE(agent->setDestination({5, 0, 4}));
+    rt.scene().time().setTimeScale(0);
+    rt.stepFrames(60);
+    EXPECT_EQ(agent->transform().position(), Vec3(-5, 0, 4));
+    rt.scene().time().setTimeScale(1);
+    rt.stepFrames(60);
+    EXPECT_GT(agent->transform().position().x, -2.0f);
+}
+
+TEST_F(NavigationTest, RebuildAfterPropsMovedChangesTheRoutesOfWalkingAgents) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    ASSERT_TRUE(agent->setDestination({5, 0, 0}));
+    auto maxZ = [](const std::vector<Vec3>& corners) {
+        float z = -100;
+        for (const Vec3& c : corners) {
+            z = std::max(z, c.z);
+        }
+        return z;
+    };
+    EXPECT_GT(maxZ(agent->pathCorners()), 3.0f) << "through the gap at z 3…5";
+
+    // The wall slides so the gap is at the other end: z −5…−3.
+    wall->transform().setLocalPosition({0, 1, 1});
+    const NavPath stale = nav.calculatePath({-5, 0, 0}, {5, 0, 0});
+    EXPECT_GT(maxZ(stale.corners), 3.0f) << "the surface changes only when built";
+    ASSERT_TRUE(nav.build());
+    EXPECT_LT(maxZ(agent->pathCorners()), 0.5f) << "the walking agent took the new gap";
+    const NavPath fresh = nav.calculatePath({-5, 0, 0}, {5, 0, 0});
+    EXPECT_EQ(fresh.status, NavPathStatus::Complete);
+    EXPECT_LT(maxZ(fresh.corners), 0.5f);
+    walk(*agent, 10);
+    EXPECT_EQ(agent->transform().position(), Vec3(5, 0, 0));
+
+    // A prop that closes the gap leaves only a partial route.
+    prop("plug", {0, 1, -4}, {1, 2, 2});
+    ASSERT_TRUE(nav.build());
+    const NavPath blocked = nav.calculatePath({-5, 0, 0}, {5, 0, 0});
+    EXPECT_EQ(blocked.status, NavPathStatus::Partial);
+    EXPECT_LT(blocked.corners.back().x, 0.0f);
+}
+
+TEST_F(NavigationTest, StoppingDistanceEndsTheWalkShortOfTheDestination) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-8, 0, 4});
+    agent->setStoppingDistance(2);
+    ASSERT_TRUE(agent->setDestination({-2, 0, 4}));
+    walk(*agent, 10);
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_NEAR(agent->transform().position().x, -4.0f, 0.05f);
+}
+
+TEST_F(NavigationTest, RefusesWithAClearErrorWhenItCannotWalk) {
+    LogCapture log;
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    EXPECT_FALSE(agent->setDestination({5, 0, 0}));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "no navigation surface is built"));
+    EXPECT_EQ(nav.calculatePath({-5, 0, 0}, {5, 0, 0}).status, NavPathStatus::Invalid);
+
+    ASSERT_TRUE(nav.build());
+    agent->setEnabled(false);
+    EXPECT_FALSE(agent->setDestination({5, 0, 0}));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "enabled agent"));
+
+    // A scene without a walkable floor keeps the surface it had.
+    rt.scene().find("floor")->getComponent<NavMarker>()->setArea(NavArea::NotWalkable);
+    EXPECT_FALSE(nav.build());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "nothing to walk on"));
+    EXPECT_TRUE(nav.isBuilt());
+}
+
+TEST_F(NavigationTest, WarpPlacesTheAgentOnTheSurface) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    ASSERT_TRUE(agent->setDestination({5, 0, 0}));
+    EXPECT_TRUE(agent->warp({-7, 0, 2}));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(agent->transform().position(), Vec3(-7, 0, 2));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_TRUE(agent->warp({0, 0, -2})); // inside the wall
+    EXPECT_GT(std::abs(agent->transform().position().x), 0.5f);
+}
+
+TEST_F(NavigationTest, TemplatesConfigureAgentsAndMarkers) {
+    registerEngineComponents();
+    const Template robot("Prefabs/Test/Robot", nlohmann::json::parse(R"({
+        "name": "Robot", "position": [-5, 0, 4],
+        "components": [ { "type": "NavMeshAgent", "speed": 12, "angularSpeed": 360, "acceleration": 50,
+                          "stoppingDistance": 0, "autoBraking": false } ] })"));
+    const Template crate("Prefabs/Test/Crate", nlohmann::json::parse(R"({
+        "name": "Crate", "position": [-6, 0.5, -3],
+        "components": [ { "type": "BoxCollider", "size": [2, 1, 2] }, { "type": "NavMarker" } ] })"));
+    crate.instantiate(rt.scene());
+    GameObject* go = robot.instantiate(rt.scene());
+    auto* agent = go->getComponent<NavMeshAgent>();
+    ASSERT_NE(agent, nullptr);
+    EXPECT_EQ(agent->speed(), 12.0f);
+    EXPECT_EQ(agent->acceleration(), 50.0f);
+    EXPECT_FALSE(agent->autoBraking());
+    ASSERT_TRUE(nav.build());
+    EXPECT_FALSE(nav.samplePosition({-6, 0, -3}, 0.5f)) << "the crate is cut out";
+    EXPECT_TRUE(nav.samplePosition({-6, 0, 2}, 0.5f));
+}
+
+} // namespace
