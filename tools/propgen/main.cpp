@@ -1,0 +1,85 @@
+// propgen: turns the prop catalogue into one object template per level prop.
+#include "game/battle/PropCatalogue.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file, bool& ok) {
+    std::ifstream in(file, std::ios::binary);
+    ok = static_cast<bool>(in);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Writes only when the text changed, so a rebuild leaves untouched templates alone.
+bool writeIfChanged(const fs::path& file, const std::string& text) {
+    bool ok = false;
+    if (readAll(file, ok) == text && ok) {
+        return true;
+    }
+    const fs::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(tmp, file, ec);
+    return !ec;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"propgen - writes the object template of every level prop from the prop catalogue"};
+    std::string cataloguePath;
+    std::string outDir;
+    std::string stamp;
+    app.add_option("--catalogue", cataloguePath, "The prop catalogue (content/props/props.json)")->required();
+    app.add_option("--out", outDir, "Folder of the templates (the generated Prefabs/Pool/)")->required();
+    app.add_option("--stamp", stamp, "File touched after a successful run (for the build)");
+    CLI11_PARSE(app, argc, argv);
+
+    bool ok = false;
+    const std::string text = readAll(cataloguePath, ok);
+    if (!ok) {
+        std::fprintf(stderr, "propgen: cannot read the prop catalogue %s; check the path.\n", cataloguePath.c_str());
+        return 1;
+    }
+    std::string error;
+    auto catalogue = game::PropCatalogue::parseText(text, error);
+    if (!catalogue) {
+        std::fprintf(stderr, "propgen: %s: %s. Nothing was written.\n", cataloguePath.c_str(), error.c_str());
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "propgen: cannot create %s (%s).\n", outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    for (const game::PropDef& prop : catalogue->props()) {
+        const fs::path file = fs::path(outDir) / (prop.name + ".json");
+        if (!writeIfChanged(file, game::PropCatalogue::buildTemplate(prop).dump(2) + "\n")) {
+            std::fprintf(stderr, "propgen: cannot write %s; check the folder's permissions and free space.\n",
+                         file.string().c_str());
+            return 1;
+        }
+    }
+    if (!stamp.empty()) {
+        std::ofstream(stamp, std::ios::trunc) << catalogue->props().size() << " props\n";
+    }
+    std::printf("propgen: %zu prop templates in %s\n", catalogue->props().size(), outDir.c_str());
+    return 0;
+}
