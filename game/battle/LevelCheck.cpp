@@ -1,0 +1,376 @@
+#include "game/battle/LevelCheck.h"
+
+#include "game/battle/CameraFraming.h"
+#include "game/battle/PropCatalogue.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace game {
+
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kAgentRadius = 0.3f; // room a runner needs around a point
+constexpr float kCoverReach = 2.0f;  // a cover point stands at most this far from its prop
+constexpr float kChestHeight = 1.2f;
+
+Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
+
+std::string fmtVec(const Vec3& v) { return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z); }
+
+struct Checker {
+    const LevelCheckInput& in;
+    std::string& error;
+    const LevelFiles& f;
+    std::vector<PlacedProp> props;
+    std::map<int, size_t> byId;
+    std::vector<Vec3> groupPos;
+    std::vector<Vec3> aiStart;
+    std::vector<Vec3> cameras;
+    Vec3 endPos{0};
+    std::vector<Vec3> pointPos;
+    LevelCheckSummary summary;
+
+    std::string file(std::string_view folder) const { return fmt::format("{}{}", folder, f.name); }
+
+    bool fail(std::string message) {
+        error = std::move(message);
+        return false;
+    }
+
+    bool readList(std::string_view folder, const char* what, const std::vector<std::string>& list, Vec3& out) {
+        std::string why;
+        if (!ReadVector3(list, out, why)) {
+            return fail(fmt::format("{}: {} {}; write three decimal numbers as texts, x first", file(folder), what, why));
+        }
+        return true;
+    }
+
+    template <typename T> bool readPositions(std::string_view folder, const std::vector<T>& list, std::vector<Vec3>& out) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            Vec3 v;
+            if (!readList(folder, fmt::format("entry {} position", i + 1).c_str(), list[i].position, v)) {
+                return false;
+            }
+            out.push_back(v);
+        }
+        return true;
+    }
+
+    bool checkFiles() {
+        if (f.group.modelList.size() < 2) {
+            return fail(fmt::format("{}: lists {} positions; a level needs one per group and one more for the end",
+                                    file(kGroupFolder), f.group.modelList.size()));
+        }
+        summary.groups = static_cast<int>(f.group.modelList.size()) - 1;
+        if (!readPositions(kGroupFolder, f.group.modelList, groupPos) ||
+            !readPositions(kAIStartFolder, f.aiStart.modelList, aiStart) ||
+            !readPositions(kCameraFolder, f.camera.modelList, cameras) ||
+            !readList(kEnviromentFolder, "endPosition", f.environment.endPosition, endPos)) {
+            return false;
+        }
+        const int g = summary.groups;
+        if (static_cast<int>(aiStart.size()) < g) {
+            return fail(fmt::format("{}: lists {} robot start points for {} groups; add one per group",
+                                    file(kAIStartFolder), aiStart.size(), g));
+        }
+        if (static_cast<int>(cameras.size()) < g) {
+            return fail(fmt::format("{}: lists {} camera points for {} groups; add one per group", file(kCameraFolder),
+                                    cameras.size(), g));
+        }
+        if (in.plan) {
+            if (static_cast<int>(in.plan->size()) != g) {
+                return fail(fmt::format("{}: the layout has {} groups but the group plan gives it {}; change the "
+                                        "layout or content/levels/groups.csv (and the robot designer sheet)",
+                                        file(kGroupFolder), g, in.plan->size()));
+            }
+            int robots = 0;
+            for (const auto& e : *in.plan) {
+                robots += e.robots;
+            }
+            summary.robots = robots;
+            if (f.environment.robotCount != robots) {
+                return fail(fmt::format("{}: robotCount is {} but the group plan spawns {} robots", file(kEnviromentFolder),
+                                        f.environment.robotCount, robots));
+            }
+        }
+        return true;
+    }
+
+    bool checkProps() {
+        if (!PlaceProps(f, props, error)) {
+            return false;
+        }
+        for (size_t i = 0; i < props.size(); ++i) {
+            const LevelModel& m = *props[i].model;
+            const std::string where = fmt::format("{}: prop {} (id {}, '{}')", file(kEnviromentFolder), i + 1, m.id, m.name);
+            if (in.isPropName && !in.isPropName(m.name)) {
+                return fail(fmt::format("{} names no level prop template; use a name from content/props/props.json",
+                                        where));
+            }
+            if (!byId.emplace(m.id, i).second) {
+                return fail(fmt::format("{} repeats the id of prop {}; every prop needs its own id", where,
+                                        byId[m.id] + 1));
+            }
+            if (m.hp < 1) {
+                return fail(fmt::format("{} has hp {}; give it 1 or more", where, m.hp));
+            }
+            if (m.group < 0 || m.group > summary.groups) {
+                return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {} (0: never damaged)",
+                                        where, m.group, summary.groups));
+            }
+            const Vec3& s = props[i].scale;
+            if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
+                return fail(fmt::format("{} has the scale {}; every part of a scale must be above 0", where, fmtVec(s)));
+            }
+            if (in.catalogue && !in.catalogue->find(m.name)) {
+                return fail(fmt::format("{} is missing from the prop catalogue", where));
+            }
+        }
+        summary.props = static_cast<int>(props.size());
+        return true;
+    }
+
+    std::optional<GroundBox> footprint(const PlacedProp& p) const {
+        if (!in.catalogue) {
+            return std::nullopt;
+        }
+        const PropDef* def = in.catalogue->find(p.model->name);
+        if (!def) {
+            return std::nullopt;
+        }
+        return GroundBox{ground(p.position), Vec2(def->size.x * p.scale.x, def->size.z * p.scale.z) * 0.5f, p.euler.y};
+    }
+
+    // Props a runner cannot walk through: fixed, part of the navigation surface, not the floor.
+    bool blocks(const PlacedProp& p) const {
+        const PropDef* def = in.catalogue ? in.catalogue->find(p.model->name) : nullptr;
+        return def && !def->noNav && !def->move && def->role != PropRole::Floor && !p.model->move;
+    }
+
+    bool checkStandingSpot(const Vec3& pos, const std::string& what) {
+        for (const PlacedProp& p : props) {
+            if (!blocks(p)) {
+                continue;
+            }
+            if (auto box = footprint(p); box && box->contains(ground(pos), kAgentRadius)) {
+                return fail(fmt::format("{} at {} stands inside prop id {} '{}'; move it into the open", what,
+                                        fmtVec(pos), p.model->id, p.model->name));
+            }
+        }
+        return true;
+    }
+
+    bool checkPoints() {
+        std::vector<int> player(static_cast<size_t>(summary.groups) + 1), robot(player.size()), dun(player.size());
+        for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
+            const NavModel& n = f.nav.modelList[i];
+            const std::string where = fmt::format("{}: point {}", file(kNavFolder), i + 1);
+            Vec3 pos;
+            if (!readList(kNavFolder, fmt::format("point {} position", i + 1).c_str(), n.position, pos)) {
+                return false;
+            }
+            pointPos.push_back(pos);
+            auto prop = byId.find(n.EnvironmentID);
+            if (prop == byId.end()) {
+                return fail(fmt::format("{} names EnvironmentID {}, which no prop of {} has; use the id of the prop "
+                                        "that gives the point its cover",
+                                        where, n.EnvironmentID, file(kEnviromentFolder)));
+            }
+            if (n.type != "None" && n.type != "Dun") {
+                return fail(fmt::format("{} has the type \"{}\"; write \"None\" or \"Dun\"", where, n.type));
+            }
+            if (n.group < 1 || n.group > summary.groups) {
+                return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {}", where, n.group,
+                                        summary.groups));
+            }
+            const size_t g = static_cast<size_t>(n.group);
+            if (n.type == "Dun") {
+                ++dun[g];
+            } else if (n.isRobot) {
+                ++robot[g];
+            } else {
+                ++player[g];
+            }
+            if (!checkStandingSpot(pos, where)) {
+                return false;
+            }
+            const PlacedProp& cover = props[prop->second];
+            if (n.type == "None") {
+                if (auto box = footprint(cover); box && box->distanceTo(ground(pos)) > kCoverReach) {
+                    return fail(fmt::format("{} is {:.1f} m from its cover, prop id {} '{}'; a cover point stands "
+                                            "within {:g} m of its prop",
+                                            where, box->distanceTo(ground(pos)), n.EnvironmentID, cover.model->name,
+                                            kCoverReach));
+                }
+                // Robots fight from smaller x than the player: the cover stands between the point and them.
+                const bool facesRobots = n.isRobot ? cover.position.x > pos.x : cover.position.x < pos.x;
+                if (!facesRobots) {
+                    return fail(fmt::format("{} ({}) stands on the wrong side of its cover, prop id {}; the cover must "
+                                            "be between the point and the {}",
+                                            where, n.isRobot ? "robot" : "player", n.EnvironmentID,
+                                            n.isRobot ? "player" : "robots"));
+                }
+            }
+        }
+        for (int g = 1; g <= summary.groups; ++g) {
+            const size_t k = static_cast<size_t>(g);
+            const GroupPlanEntry want = in.plan ? (*in.plan)[k - 1] : GroupPlanEntry{1, 0};
+            if (player[k] < 2) {
+                return fail(fmt::format("{}: group {} has {} player points; give the player at least two, so it can "
+                                        "move on when its cover is shot away",
+                                        file(kNavFolder), g, player[k]));
+            }
+            if (robot[k] < want.robots) {
+                return fail(fmt::format("{}: group {} has {} robot points for {} robots; add robot points (isRobot "
+                                        "true, type \"None\")",
+                                        file(kNavFolder), g, robot[k], want.robots));
+            }
+            if (dun[k] < want.shields) {
+                return fail(fmt::format("{}: group {} has {} \"Dun\" points for {} shield bearers; add one per "
+                                        "shield bearer",
+                                        file(kNavFolder), g, dun[k], want.shields));
+            }
+            summary.playerPoints += player[k];
+            summary.robotPoints += robot[k];
+            summary.dunPoints += dun[k];
+        }
+        for (int g = 0; g <= summary.groups; ++g) {
+            const Vec3& pos = g < summary.groups ? groupPos[static_cast<size_t>(g)] : endPos;
+            const std::string what = g < summary.groups ? fmt::format("{}: group {} position", file(kGroupFolder), g + 1)
+                                                        : fmt::format("{}: the end position", file(kGroupFolder));
+            if (!checkStandingSpot(pos, what)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool checkCameras() {
+        for (int g = 1; g <= summary.groups; ++g) {
+            const Vec3& cam = cameras[static_cast<size_t>(g - 1)];
+            const Vec3 player = groupPos[static_cast<size_t>(g - 1)] + Vec3(0, kChestHeight, 0);
+            if (!CameraSees(cam, player)) {
+                return fail(fmt::format("{}: camera point {} at {} does not show the player at group position {}",
+                                        file(kCameraFolder), g, fmtVec(cam), fmtVec(player)));
+            }
+            for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
+                if (f.nav.modelList[i].group != g) {
+                    continue;
+                }
+                const Vec3 p = pointPos[i] + Vec3(0, kChestHeight, 0);
+                if (!CameraSees(cam, p)) {
+                    return fail(fmt::format("{}: camera point {} at {} does not show point {} of {} at {}",
+                                            file(kCameraFolder), g, fmtVec(cam), i + 1, file(kNavFolder),
+                                            fmtVec(pointPos[i])));
+                }
+            }
+        }
+        return true;
+    }
+
+    bool checkReach() {
+        const LevelNavigation* nav = in.navigation;
+        if (!nav) {
+            return true;
+        }
+        auto need = [&](const Vec3& from, const Vec3& to, const std::string& what) {
+            if (!nav->reachable(from, to)) {
+                return fail(fmt::format("{}: no walkable way from {} to {}; open a gap in the props between them",
+                                        what, fmtVec(from), fmtVec(to)));
+            }
+            return true;
+        };
+        for (int g = 1; g <= summary.groups; ++g) {
+            const Vec3& here = groupPos[static_cast<size_t>(g - 1)];
+            const Vec3& next = g < summary.groups ? groupPos[static_cast<size_t>(g)] : endPos;
+            for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
+                const NavModel& n = f.nav.modelList[i];
+                if (n.group != g) {
+                    continue;
+                }
+                const std::string what = fmt::format("{} group {}, point {}", f.name, g, i + 1);
+                if (!n.isRobot && n.type == "None") {
+                    // The player runs from the group position to its cover, and from cover on.
+                    if (!need(here, pointPos[i], what + " (player)") || !need(pointPos[i], next, what + " (player, on)")) {
+                        return false;
+                    }
+                } else if (!need(aiStart[static_cast<size_t>(g - 1)], pointPos[i], what + " (robot)")) {
+                    return false;
+                }
+            }
+            if (!need(here, next, fmt::format("{} group {} to {}", f.name, g, g < summary.groups ? "the next" : "the end"))) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+bool GroundBox::contains(const Vec2& p, float margin) const {
+    const float a = glm::radians(yawDegrees);
+    const Vec2 d = p - center;
+    const float lx = d.x * std::cos(a) - d.y * std::sin(a);
+    const float lz = d.x * std::sin(a) + d.y * std::cos(a);
+    return std::fabs(lx) < halfSize.x + margin && std::fabs(lz) < halfSize.y + margin;
+}
+
+float GroundBox::distanceTo(const Vec2& p) const {
+    const float a = glm::radians(yawDegrees);
+    const Vec2 d = p - center;
+    const float lx = d.x * std::cos(a) - d.y * std::sin(a);
+    const float lz = d.x * std::sin(a) + d.y * std::cos(a);
+    const float ox = std::max(0.0f, std::fabs(lx) - halfSize.x);
+    const float oz = std::max(0.0f, std::fabs(lz) - halfSize.y);
+    return std::sqrt(ox * ox + oz * oz);
+}
+
+bool PlaceProps(const LevelFiles& files, std::vector<PlacedProp>& out, std::string& error) {
+    out.clear();
+    out.reserve(files.environment.modelList.size());
+    for (size_t i = 0; i < files.environment.modelList.size(); ++i) {
+        const LevelModel& m = files.environment.modelList[i];
+        PlacedProp p;
+        p.model = &m;
+        std::string why;
+        const char* field = "position";
+        bool ok = ReadVector3(m.position, p.position, why);
+        if (ok) {
+            field = "rotation";
+            ok = ReadVector3(m.rotation, p.euler, why);
+        }
+        if (ok) {
+            field = "scale";
+            ok = ReadVector3(m.scale, p.scale, why);
+        }
+        if (!ok) {
+            error = fmt::format("{}{}: prop {} (id {}) {} {}; write three decimal numbers as texts, x first",
+                                kEnviromentFolder, files.name, i + 1, m.id, field, why);
+            return false;
+        }
+        out.push_back(p);
+    }
+    return true;
+}
+
+std::optional<LevelCheckSummary> CheckLevel(const LevelCheckInput& input, std::string& error) {
+    if (!input.files) {
+        error = "no level files to check";
+        return std::nullopt;
+    }
+    Checker c{input, error, *input.files, {}, {}, {}, {}, {}, {}, {}, {}};
+    if (!c.checkFiles() || !c.checkProps() || !c.checkPoints() || !c.checkCameras() || !c.checkReach()) {
+        return std::nullopt;
+    }
+    return c.summary;
+}
+
+} // namespace game

@@ -1,0 +1,123 @@
+// levelcheck: loads every shipped layout with the game's level reader and checks its references,
+// its cover points, its camera points and that the player can walk where the battle sends it.
+#include "engine/resources/Resources.h"
+#include "game/battle/GroupPlan.h"
+#include "game/battle/LevelCheck.h"
+#include "game/battle/LevelModels.h"
+#include "game/battle/PropCatalogue.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Layout numbers of the environment files under the roots ("level_<n>.json").
+std::set<int> shippedLayouts(const std::vector<fs::path>& roots) {
+    std::set<int> out;
+    for (const fs::path& root : roots) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / game::kEnviromentFolder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("level_", 0) != 0 || entry.path().extension() != ".json") {
+                continue;
+            }
+            const std::string digits = entry.path().stem().string().substr(6);
+            if (!digits.empty() && digits.size() < 9 && digits.find_first_not_of("0123456789") == std::string::npos) {
+                out.insert(std::stoi(digits));
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"levelcheck - checks every shipped battle layout"};
+    std::string cataloguePath;
+    std::string planPath;
+    std::vector<std::string> roots;
+    app.add_option("--catalogue", cataloguePath, "The prop catalogue (content/props/props.json)")->required();
+    app.add_option("--groups", planPath, "The group plan (content/levels/groups.csv)")->required();
+    app.add_option("--root", roots, "A resource root (repeat; default: the game's own roots)");
+    CLI11_PARSE(app, argc, argv);
+
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "levelcheck: %s\n", message.c_str());
+        return 1;
+    };
+    std::string error;
+    auto catalogueText = readAll(cataloguePath);
+    if (!catalogueText) {
+        return fail("cannot read the prop catalogue " + cataloguePath);
+    }
+    auto catalogue = game::PropCatalogue::parseText(*catalogueText, error);
+    if (!catalogue) {
+        return fail(cataloguePath + ": " + error);
+    }
+    auto planText = readAll(planPath);
+    if (!planText) {
+        return fail("cannot read the group plan " + planPath);
+    }
+    auto plan = game::ParseGroupPlan(*planText, error);
+    if (!plan) {
+        return fail(planPath + ": " + error);
+    }
+
+    std::vector<fs::path> rootPaths(roots.begin(), roots.end());
+    if (rootPaths.empty()) {
+        rootPaths = engine::defaultResourceRoots();
+    }
+    const engine::Resources resources(rootPaths);
+
+    std::set<int> layouts = shippedLayouts(rootPaths);
+    for (const auto& [layout, groups] : *plan) {
+        layouts.insert(layout);
+    }
+    if (layouts.empty()) {
+        return fail("found no layouts; is the resource root right?");
+    }
+    for (int layout : layouts) {
+        auto files = game::LoadLevelFiles(resources, layout, error);
+        if (!files) {
+            return fail(error);
+        }
+        auto groups = plan->find(layout);
+        if (groups == plan->end()) {
+            return fail(files->name + " has no groups in " + planPath + "; add its groups there");
+        }
+        game::LevelCheckInput input;
+        input.files = &*files;
+        input.plan = &groups->second;
+        input.catalogue = &*catalogue;
+        input.isPropName = [&](std::string_view name) {
+            return catalogue->find(name) && resources.exists("Prefabs/Pool/" + std::string(name));
+        };
+        auto summary = game::CheckLevel(input, error);
+        if (!summary) {
+            return fail(error);
+        }
+        std::printf("%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points\n",
+                    files->name.c_str(), summary->groups, summary->robots, summary->props, summary->playerPoints,
+                    summary->robotPoints, summary->dunPoints);
+    }
+    std::printf("levelcheck: %zu layouts ok\n", layouts.size());
+    return 0;
+}
