@@ -241,15 +241,16 @@ struct Checker {
             summary.robotPoints += robot[k];
             summary.dunPoints += dun[k];
         }
-        for (int g = 0; g <= summary.groups; ++g) {
-            const Vec3& pos = g < summary.groups ? groupPos[static_cast<size_t>(g)] : endPos;
-            const std::string what = g < summary.groups ? fmt::format("{}: group {} position", file(kGroupFolder), g + 1)
-                                                        : fmt::format("{}: the end position", file(kGroupFolder));
-            if (!checkStandingSpot(pos, what)) {
+        // The group file's last entry is where the player runs after the last group.
+        for (size_t g = 0; g < groupPos.size(); ++g) {
+            const std::string what = static_cast<int>(g) < summary.groups
+                                         ? fmt::format("{}: group position {}", file(kGroupFolder), g + 1)
+                                         : fmt::format("{}: the end (group position {})", file(kGroupFolder), g + 1);
+            if (!checkStandingSpot(groupPos[g], what)) {
                 return false;
             }
         }
-        return true;
+        return checkStandingSpot(endPos, fmt::format("{}: endPosition", file(kEnviromentFolder)));
     }
 
     bool checkCameras() {
@@ -289,7 +290,7 @@ struct Checker {
         };
         for (int g = 1; g <= summary.groups; ++g) {
             const Vec3& here = groupPos[static_cast<size_t>(g - 1)];
-            const Vec3& next = g < summary.groups ? groupPos[static_cast<size_t>(g)] : endPos;
+            const Vec3& next = groupPos[static_cast<size_t>(g)];
             for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
                 const NavModel& n = f.nav.modelList[i];
                 if (n.group != g) {
