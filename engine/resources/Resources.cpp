@@ -51,7 +51,7 @@ std::optional<fs::path> Resources::resolve(std::string_view path,
     return std::nullopt;
 }
 
-static std::optional<std::string> readFile(const fs::path& file) {
+std::optional<std::string> readFileText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -63,7 +63,7 @@ static std::optional<std::string> readFile(const fs::path& file) {
 
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     auto file = resolve(path, {".txt", ".json", ".csv", ""});
-    return file ? readFile(*file) : std::nullopt;
+    return file ? readFileText(*file) : std::nullopt;
 }
 
 std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) const {
@@ -71,7 +71,7 @@ std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) 
     if (!file) {
         return std::nullopt;
     }
-    auto text = readFile(*file);
+    auto text = readFileText(*file);
     if (!text) {
         return std::nullopt;
     }
@@ -90,7 +90,7 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
     if (!file) {
         return nullptr;
     }
-    auto text = readFile(*file);
+    auto text = readFileText(*file);
     if (!text) {
         logError("Resources: cannot read template file {}.", file->string());
         return nullptr;

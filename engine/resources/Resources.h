@@ -52,6 +52,10 @@ private:
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
 };
 
+// The whole content of a file on disk (designer tools read their sources with it); empty when it
+// cannot be read.
+std::optional<std::string> readFileText(const std::filesystem::path& file);
+
 // The default roots: assets/ of the source tree and the build's generated assets, found next to
 // the running binary or through STEELCOVER_ASSETS / STEELCOVER_GENERATED_ASSETS.
 std::vector<std::filesystem::path> defaultResourceRoots();

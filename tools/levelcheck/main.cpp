@@ -10,23 +10,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // Layout numbers of the environment files under the roots ("level_<n>.json").
 std::set<int> shippedLayouts(const std::vector<fs::path>& roots) {
@@ -64,7 +52,7 @@ int main(int argc, char** argv) {
         return 1;
     };
     std::string error;
-    auto catalogueText = readAll(cataloguePath);
+    auto catalogueText = engine::readFileText(cataloguePath);
     if (!catalogueText) {
         return fail("cannot read the prop catalogue " + cataloguePath);
     }
@@ -72,7 +60,7 @@ int main(int argc, char** argv) {
     if (!catalogue) {
         return fail(cataloguePath + ": " + error);
     }
-    auto planText = readAll(planPath);
+    auto planText = engine::readFileText(planPath);
     if (!planText) {
         return fail("cannot read the group plan " + planPath);
     }

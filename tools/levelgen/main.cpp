@@ -6,6 +6,7 @@
 // towards -x, the robots face +x. Each group has a segment of the lane: the player's cover row
 // just ahead of the group position, a middle field with loose props, and two rows of robot cover
 // further on. Tall props close both sides of the lane, floor slabs carry it.
+#include "engine/resources/Resources.h"
 #include "game/battle/CameraFraming.h"
 #include "game/battle/GroupPlan.h"
 #include "game/battle/LevelModels.h"
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -43,13 +43,11 @@ constexpr float kPointGap = 0.55f;   // a cover point stands this far behind its
 constexpr float kMaxCoverHeight = 1.25f;
 
 std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    auto text = engine::readFileText(file);
+    if (!text) {
         throw std::runtime_error("cannot read " + file.string());
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return *text;
 }
 
 // A deterministic draw: raw mt19937 output, so every platform lays out the same levels.
@@ -473,12 +471,7 @@ int main(int argc, char** argv) {
             };
             for (const auto& [folder, text] : outputs) {
                 const fs::path file = fs::path(outDir) / folder / (files.name + ".json");
-                std::string old;
-                try {
-                    old = readAll(file);
-                } catch (const std::exception&) {
-                }
-                if (old == text) {
+                if (engine::readFileText(file) == text) {
                     continue;
                 }
                 if (check) {
@@ -498,8 +491,11 @@ int main(int argc, char** argv) {
                          differing);
             return 1;
         }
-        std::printf("levelgen: %zu layouts, %d files %s\n", plan->size(), check ? 0 : written,
-                    check ? "checked, all up to date" : "written");
+        if (check) {
+            std::printf("levelgen: %zu layouts, every level file up to date\n", plan->size());
+        } else {
+            std::printf("levelgen: %zu layouts, %d level files written\n", plan->size(), written);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "levelgen: %s\n", e.what());
         return 1;

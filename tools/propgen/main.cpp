@@ -1,4 +1,5 @@
 // propgen: turns the prop catalogue into one object template per level prop.
+#include "engine/resources/Resources.h"
 #include "game/battle/PropCatalogue.h"
 
 #include <CLI/CLI.hpp>
@@ -6,24 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 // Writes only when the text changed, so a rebuild leaves untouched templates alone.
 bool writeIfChanged(const fs::path& file, const std::string& text) {
-    bool ok = false;
-    if (readAll(file, ok) == text && ok) {
+    if (engine::readFileText(file) == text) {
         return true;
     }
     const fs::path tmp = file.string() + ".tmp";
@@ -51,14 +42,13 @@ int main(int argc, char** argv) {
     app.add_option("--stamp", stamp, "File touched after a successful run (for the build)");
     CLI11_PARSE(app, argc, argv);
 
-    bool ok = false;
-    const std::string text = readAll(cataloguePath, ok);
-    if (!ok) {
+    const auto text = engine::readFileText(cataloguePath);
+    if (!text) {
         std::fprintf(stderr, "propgen: cannot read the prop catalogue %s; check the path.\n", cataloguePath.c_str());
         return 1;
     }
     std::string error;
-    auto catalogue = game::PropCatalogue::parseText(text, error);
+    auto catalogue = game::PropCatalogue::parseText(*text, error);
     if (!catalogue) {
         std::fprintf(stderr, "propgen: %s: %s. Nothing was written.\n", cataloguePath.c_str(), error.c_str());
         return 1;
