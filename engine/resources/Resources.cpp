@@ -113,7 +113,7 @@ std::shared_ptr<const AudioClip> Resources::loadAudioClip(std::string_view path)
     if (!file) {
         return nullptr;
     }
-    auto bytes = readFile(*file);
+    auto bytes = readFileText(*file);
     if (!bytes) {
         logError("Resources: cannot read sound file {}.", file->string());
         return nullptr;
