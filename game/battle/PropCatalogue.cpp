@@ -1,6 +1,7 @@
 #include "game/battle/PropCatalogue.h"
 
 #include "engine/resources/Template.h"
+#include "game/frame/GameObjType.h"
 
 #include <fmt/format.h>
 
@@ -51,6 +52,21 @@ json vec(const engine::Vec3& v) {
 }
 
 } // namespace
+
+bool IsLevelProp(std::string_view name) {
+    const auto type = GameObjTypeFromName(name);
+    if (!type || IsRoleTemplate(*type)) {
+        return false;
+    }
+    switch (*type) {
+    case GameObjType::PowerupSolidHealth:
+    case GameObjType::Bullet:
+    case GameObjType::NavPos:
+    case GameObjType::GroupPos:
+    case GameObjType::Throw_Smoke: return false;
+    default: return true;
+    }
+}
 
 std::string_view propRoleName(PropRole role) {
     for (const auto& [r, name] : kRoles) {
@@ -136,6 +152,9 @@ std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string&
         };
         if (!text("name", def.name)) {
             return fail("needs a \"name\", the template name of a level prop");
+        }
+        if (!IsLevelProp(def.name)) {
+            return fail("is not a level prop of the template list (GameObjType); a prop is placed by that name");
         }
         if (catalogue.m_index.count(def.name)) {
             return fail("is listed twice; keep one entry per prop");

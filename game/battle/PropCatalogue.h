@@ -70,6 +70,10 @@ private:
     std::map<std::string, size_t, std::less<>> m_index;
 };
 
+// True for the template names that are level props, placed by name from the level files: every
+// GameObjType member but the health pickup, the bullet, the two markers, the smoke and the robots.
+bool IsLevelProp(std::string_view name);
+
 // Component type names the prop templates use.
 inline constexpr const char* kPropComponent = "EnvironmentBase";
 inline constexpr const char* kBoxColliderComponent = "BoxCollider";

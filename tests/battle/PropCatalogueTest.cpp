@@ -1,7 +1,9 @@
 #include "game/battle/PropCatalogue.h"
+#include "game/frame/GameObjType.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -90,6 +92,9 @@ TEST(PropCatalogue, RefusesAFaultyEntryAndNamesIt) {
         const char* expected;
     } cases[] = {
         {"/props/1/name", "car_01", "prop 2 'car_01': is listed twice"},
+        {"/props/0/name", "car_99", "prop 1 'car_99': is not a level prop"},
+        {"/props/0/name", "NavPos", "prop 1 'NavPos': is not a level prop"},
+        {"/props/0/name", "robot_3", "is not a level prop"},
         {"/props/0/shape", "blob", "\"shape\" 'blob'"},
         {"/props/0/color", "brown", "\"color\" must be a colour"},
         {"/props/0/size", json::array({2, 0, 4}), "\"size\" must be three positive"},
@@ -109,6 +114,33 @@ TEST(PropCatalogue, RefusesAFaultyEntryAndNamesIt) {
     std::string error;
     EXPECT_FALSE(PropCatalogue::parseText("{\"shapes\": {", error));
     EXPECT_NE(error.find("not valid JSON"), std::string::npos);
+}
+
+TEST(PropCatalogue, EveryLevelPropHasAnEntryAndAGeneratedTemplate) {
+    std::ifstream in(std::string(SC_SOURCE_DIR) + "/content/props/props.json");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string error;
+    auto catalogue = PropCatalogue::parseText(ss.str(), error);
+    ASSERT_TRUE(catalogue) << error;
+    size_t props = 0;
+    for (int i = 0; i < kGameObjTypeCount; ++i) {
+        const std::string name(GameObjTypeName(static_cast<GameObjType>(i)));
+        if (!IsLevelProp(name)) {
+            continue;
+        }
+        ++props;
+        EXPECT_TRUE(catalogue->find(name)) << name << " has no catalogue entry";
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_BUILD_DIR) + "/generated_assets/Prefabs/Pool/" +
+                                                     name + ".json"))
+            << name;
+    }
+    EXPECT_EQ(catalogue->props().size(), props);
+    // The two pool templates that are not props are written by hand.
+    for (const char* name : {"NavPos", "PowerupSolidHealth"}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_SOURCE_DIR) + "/assets/Prefabs/Pool/" + name + ".json"))
+            << name;
+    }
 }
 
 TEST(PropCatalogue, ShippedCatalogueGivesEveryPropCoverOfReadableHeight) {

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         input.plan = &groups->second;
         input.catalogue = &*catalogue;
         input.isPropName = [&](std::string_view name) {
-            return catalogue->find(name) && resources.exists("Prefabs/Pool/" + std::string(name));
+            return game::IsLevelProp(name) && resources.exists("Prefabs/Pool/" + std::string(name));
         };
         auto summary = game::CheckLevel(input, error);
         if (!summary) {
