@@ -224,7 +224,7 @@ json PropCatalogue::buildTemplate(const PropDef& prop) {
     }
     if (!prop.noNav) {
         // Floor slabs are walked on; everything else is carved out of the walkable surface.
-        components.push_back({{"type", kNavMarkerComponent}, {"walkable", prop.role == PropRole::Floor}});
+        components.push_back({{"type", kNavMarkerComponent}, {"area", prop.role == PropRole::Floor ? "Walkable" : "NotWalkable"}});
     }
     json children = json::array();
     for (size_t i = 0; i < prop.boxes.size(); ++i) {
@@ -234,7 +234,7 @@ json PropCatalogue::buildTemplate(const PropDef& prop) {
                             {"scale", vec(box.size)},
                             {"components",
                              json::array({{{"type", kMeshRendererComponent},
-                                           {"mesh", "box"},
+                                           {"mesh", "Box"},
                                            {"material", {{"shader", kPropShader}, {"_Color", hexColor(box.color)}}}}})}});
     }
     return {{"name", prop.name},

@@ -78,7 +78,7 @@ bool IsLevelProp(std::string_view name);
 inline constexpr const char* kPropComponent = "EnvironmentBase";
 inline constexpr const char* kBoxColliderComponent = "BoxCollider";
 inline constexpr const char* kMeshRendererComponent = "MeshRenderer";
-inline constexpr const char* kNavMarkerComponent = "NavMeshSource";
+inline constexpr const char* kNavMarkerComponent = "NavMarker";
 inline constexpr const char* kPropShader = "CustomShader/Unlit/Object";
 
 } // namespace game

@@ -64,7 +64,7 @@ TEST(PropCatalogue, BuildsOneBoxPerPartScaledToThePropsSize) {
     EXPECT_EQ(part["components"][0]["material"]["_Color"], "#804020");
     const auto marker = componentsOfType(tpl, kNavMarkerComponent);
     ASSERT_EQ(marker.size(), 1u);
-    EXPECT_EQ(marker[0]["walkable"], false);
+    EXPECT_EQ(marker[0]["area"], "NotWalkable");
 }
 
 TEST(PropCatalogue, FlagsDecideBodyMarkerAndTag) {
@@ -82,7 +82,7 @@ TEST(PropCatalogue, FlagsDecideBodyMarkerAndTag) {
     // Floor slabs are walked on, and bullets stop on them without shaking the floor.
     const json road = PropCatalogue::buildTemplate(*catalogue->find("R_01"));
     EXPECT_EQ(road["tag"], "ground");
-    EXPECT_EQ(componentsOfType(road, kNavMarkerComponent)[0]["walkable"], true);
+    EXPECT_EQ(componentsOfType(road, kNavMarkerComponent)[0]["area"], "Walkable");
 }
 
 TEST(PropCatalogue, RefusesAFaultyEntryAndNamesIt) {
