@@ -6,6 +6,7 @@
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
 #include "game/bullets/BloodText.h"
+#include "game/frame/CameraAdjust.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/StartGameController.h"
@@ -19,6 +20,7 @@ namespace game {
 void registerGameComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
+    ComponentRegistry::add<CameraAdjust>("CameraAdjust");
     ComponentRegistry::add<BloodText>("BloodText");
     ComponentRegistry::add<BloodTextManager>("BloodTextManager");
     ComponentRegistry::add<HealthbarRoot>("HealthbarRoot");

@@ -1,5 +1,9 @@
 #include "game/frame/CameraAdjust.h"
 
+#include "engine/app/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+
 #include <cmath>
 
 namespace game {
@@ -16,6 +20,17 @@ float CameraAdjustScale(int screenWidth, int screenHeight) {
         b = std::nearbyint(720.0f / w * h);
     }
     return b / 1280.0f;
+}
+
+void CameraAdjust::start() {
+    auto* camera = gameObject().getComponent<engine::Camera>();
+    if (!camera) {
+        return;
+    }
+    const engine::Device& dev = engine::device();
+    const float k = CameraAdjustScale(dev.screenWidth(), dev.screenHeight());
+    camera->orthographicSize *= k;
+    camera->fieldOfView *= k;
 }
 
 } // namespace game
