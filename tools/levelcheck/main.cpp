@@ -1,6 +1,14 @@
 // levelcheck: loads every shipped layout with the game's level reader and checks its references,
 // its cover points, its camera points and that the player can walk where the battle sends it.
+#include "engine/app/EngineComponents.h"
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMarker.h"
+#include "engine/nav/Navigation.h"
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "game/battle/GroupPlan.h"
 #include "game/battle/LevelCheck.h"
 #include "game/battle/LevelModels.h"
@@ -35,6 +43,62 @@ std::set<int> shippedLayouts(const std::vector<fs::path>& roots) {
     return out;
 }
 
+// The layout placed in a scene of its own, with the engine's navigation surface built over it.
+class SceneNavigation : public game::LevelNavigation {
+public:
+    SceneNavigation(const std::vector<fs::path>& roots, const game::LevelFiles& files) {
+        engine::RuntimeOptions options;
+        options.roots = roots;
+        m_runtime = std::make_unique<engine::Runtime>(options);
+        engine::Scene& scene = m_runtime->scene();
+        m_navigation = &scene.addSystem<engine::Navigation>();
+        std::vector<game::PlacedProp> props;
+        std::string error;
+        if (!game::PlaceProps(files, props, error)) {
+            return; // CheckLevel reports the malformed prop
+        }
+        // The game's own prop components are not needed here; the log of their absence is not shown.
+        engine::LogCapture quiet;
+        for (const game::PlacedProp& p : props) {
+            auto tpl = m_runtime->resources().loadTemplate("Prefabs/Pool/" + p.model->name);
+            if (!tpl) {
+                continue;
+            }
+            engine::GameObject* go = tpl->instantiate(scene);
+            if (!go) {
+                continue;
+            }
+            go->transform().setLocalPosition(p.position);
+            go->transform().setLocalEulerAngles(p.euler);
+            go->transform().setLocalScale(p.scale);
+            // A movable prop does not block the surface.
+            if (p.model->move) {
+                if (auto* marker = go->getComponent<engine::NavMarker>()) {
+                    marker->setEnabled(false);
+                }
+            }
+        }
+        m_built = m_navigation->build();
+    }
+
+    bool built() const { return m_built; }
+    int polygons() const { return m_navigation->polygonCount(); }
+
+    bool reachable(const engine::Vec3& from, const engine::Vec3& to) const override {
+        const engine::NavPath path = m_navigation->calculatePath(from, to);
+        if (path.status != engine::NavPathStatus::Complete || path.corners.empty()) {
+            return false;
+        }
+        const engine::Vec3 end = path.corners.back();
+        return glm::length(engine::Vec2(end.x - to.x, end.z - to.z)) < 0.75f;
+    }
+
+private:
+    std::unique_ptr<engine::Runtime> m_runtime;
+    engine::Navigation* m_navigation = nullptr;
+    bool m_built = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -46,6 +110,7 @@ int main(int argc, char** argv) {
     app.add_option("--groups", planPath, "The group plan (content/levels/groups.csv)")->required();
     app.add_option("--root", roots, "A resource root (repeat; default: the game's own roots)");
     CLI11_PARSE(app, argc, argv);
+    engine::registerEngineComponents();
 
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "levelcheck: %s\n", message.c_str());
@@ -98,13 +163,19 @@ int main(int argc, char** argv) {
         input.isPropName = [&](std::string_view name) {
             return game::IsLevelProp(name) && resources.exists("Prefabs/Pool/" + std::string(name));
         };
+        SceneNavigation navigation(rootPaths, *files);
+        if (!navigation.built()) {
+            return fail(files->name + ": the navigation surface could not be built; does the layout lay floor slabs?");
+        }
+        input.navigation = &navigation;
         auto summary = game::CheckLevel(input, error);
         if (!summary) {
             return fail(error);
         }
-        std::printf("%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points\n",
+        std::printf("%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points, walkable surface "
+                    "of %d polygons\n",
                     files->name.c_str(), summary->groups, summary->robots, summary->props, summary->playerPoints,
-                    summary->robotPoints, summary->dunPoints);
+                    summary->robotPoints, summary->dunPoints, navigation.polygons());
     }
     std::printf("levelcheck: %zu layouts ok\n", layouts.size());
     return 0;
