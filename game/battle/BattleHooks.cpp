@@ -1,0 +1,37 @@
+#include "game/battle/BattleHooks.h"
+
+#include "engine/app/Runtime.h"
+#include "game/data/PlayerDataKey.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/frame/DataModuleManager.h"
+#include "game/frame/DataNames.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+
+namespace game {
+
+bool ReviveAllowed() {
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    if (!views.GetViewModule<ViewModule>(ViewNames::SituResultView)) {
+        return false;
+    }
+    auto* rules = Singleton<DataModuleManager>::GetSingleton().GetDataModule<IReviveRules>(DataNames::SituResultDataModel);
+    return rules && rules->canSitu();
+}
+
+IMoneyDisplay* MoneyDisplay() {
+    return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IMoneyDisplay>(ViewNames::GameHeadView);
+}
+
+IHealOffer* HealOffer() {
+    return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IHealOffer>(ViewNames::AddHpView);
+}
+
+void Vibrate(engine::Haptic pattern) {
+    if (PlayerDataModule::GetInt(PlayerDataKey::game_setting_vibrate, 1) != 0) {
+        engine::device().haptic(pattern);
+    }
+}
+
+} // namespace game

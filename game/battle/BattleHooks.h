@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/device/Device.h"
+
+namespace game {
+
+// What the battle asks of the screens and data modules that show or decide around it. Each of
+// those implements the interface on its own module; the battle finds it by the module's name.
+
+// The coin counter of the battle screen.
+class IMoneyDisplay {
+public:
+    virtual ~IMoneyDisplay() = default;
+    virtual void SetMoney(int amount) = 0;
+};
+
+// The larger heal offered for an advert between levels.
+class IHealOffer {
+public:
+    virtual ~IHealOffer() = default;
+    virtual void InitData(int hp, int level, int adsScene) = 0;
+};
+
+// The revive screen's rule: may this battle still offer a revival?
+class IReviveRules {
+public:
+    virtual ~IReviveRules() = default;
+    virtual bool canSitu() const = 0;
+};
+
+// The revive offer is there when its screen is registered and its rules still allow a revival.
+bool ReviveAllowed();
+IMoneyDisplay* MoneyDisplay();
+IHealOffer* HealOffer();
+
+// Every haptic request of the battle goes through here: nothing when the vibration switch is off.
+void Vibrate(engine::Haptic pattern);
+
+} // namespace game

@@ -1,0 +1,213 @@
+#include "game/battle/GameManger.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Widgets.h"
+#include "game/battle/BattleReports.h"
+#include "game/battle/CameraController.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/bullets/BulletController.h"
+#include "game/bullets/BulletPoolManager.h"
+#include "game/data/MoneyEnum.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/screens/battle/HealthbarRoot.h"
+#include "game/services/SDKManager.h"
+
+#include <cmath>
+
+namespace game {
+
+GameManger* GameManger::self = nullptr;
+NextLevel* NextLevel::self = nullptr;
+StartUI* StartUI::self = nullptr;
+
+void GameManger::awake() {
+    self = this;
+    scene().time().setTargetFrameRate(60);
+}
+
+void GameManger::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+void GameManger::update() {
+    if (engine::input().keyDown(engine::Key::Escape) &&
+        Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::HomeViewModel)) {
+        engine::device().quit();
+    }
+}
+
+void GameManger::SetGamePause(bool paused) {
+    pause = paused;
+    scene().time().setTimeScale(paused ? 0.0f : 1.0f);
+}
+
+void GameManger::SetGameManagerStart() { startRoutine(startNextFrame()); }
+
+engine::Routine GameManger::startNextFrame() {
+    co_await engine::NextFrame{};
+    isStartGame = true;
+}
+
+void GameManger::GoToNextLv() {
+    if (BulletController::self) {
+        BulletController::self->ClearBullet();
+    }
+    if (NotificationCenter::self) {
+        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
+    }
+    auto next = [] {
+        if (LevelDesigner::self) {
+            LevelDesigner::self->NextLevel();
+        }
+    };
+    if (NextLevel::self) {
+        NextLevel::self->SetNextLevelBg(next);
+    } else {
+        next();
+    }
+}
+
+void GameManger::ReturnHomeView() {
+    LevelDesigner* level = LevelDesigner::self;
+    const int levelID = level ? level->LevelID : 0;
+    BattleReports::LevelNum(4, levelID, level ? level->levelGroup : 0, 10);
+    pause = false;
+    scene().time().setTimeScale(1);
+    if (CameraController::self) {
+        CameraController::self->StopTweener();
+    }
+    if (Player::self) {
+        Player::self->ReturnHomeView();
+    }
+    if (BulletController::self) {
+        BulletController::self->ClearBullet();
+    }
+    CloseBattleView(ViewNames::GameHeadView);
+    CloseBattleView(ViewNames::PlayerSkillViewModule);
+
+    const int m = Player::self ? static_cast<int>(Player::self->currentMoney) : 0;
+    const int bonus = PlayerModel::self ? static_cast<int>(PlayerModel::self->gold * static_cast<float>(m)) : 0;
+    if (m > 0) {
+        BattleReports::CoinLevel(levelID, m + bonus, 0);
+    }
+    if (PlayerModel::self) {
+        PlayerModel::self->AddMoney(m + bonus, 2, MoneyEnum::FinishGame);
+    }
+    outcome = BattleOutcome::LeftHome;
+
+    if (level) {
+        level->ClearAll();
+    }
+    PoolManager::ClearALL();
+    BulletPoolManager::ClearALL();
+
+    auto home = [] {
+        OpenBattleView(ViewNames::HomeViewModel, true);
+        const bool ready = SDKManager::IsInterstitialReady();
+        BattleReports::Ads(102, ready ? 1 : 2, 0);
+        if (ready) {
+            SDKManager::ShowInterstitialAd(102);
+        }
+    };
+    if (NextLevel::self) {
+        NextLevel::self->SetNextLevelBg(home);
+    } else {
+        home();
+    }
+}
+
+void GameManger::ResetLevel() {
+    if (BulletController::self) {
+        BulletController::self->ClearBullet();
+    }
+    CloseBattleView(ViewNames::GameHeadView);
+    CloseBattleView(ViewNames::PlayerSkillViewModule);
+    OpenBattleView(ViewNames::ResultViewModule, true);
+    outcome = BattleOutcome::Lost;
+}
+
+bool GameManger::hasInternet() { return engine::device().reachability() != engine::Reachability::NotReachable; }
+
+void NextLevel::awake() {
+    self = this;
+    bg = gameObject().getComponent<engine::Image>();
+    gameObject().setActive(false);
+}
+
+void NextLevel::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+void NextLevel::SetNextLevelBg(std::function<void()> ac) {
+    engine::GameObject& go = gameObject();
+    go.transform().setAsLastSibling();
+    go.setActive(true);
+    m_fading = true;
+    auto& tweens = scene().tweens();
+    engine::Image* image = bg;
+    auto get = [image] { return image ? image->color : engine::Color{0, 0, 0, 0}; };
+    auto set = [image](const engine::Color& c) {
+        if (image) {
+            image->color = c;
+        }
+    };
+    engine::GameObject* self = &go;
+    tweens.to(get, set, engine::Color{0, 0, 0, 1}, 0.5f).setTarget(self).onComplete([this, get, set, self, ac] {
+        if (ac) {
+            ac();
+        }
+        scene().tweens().to(get, set, engine::Color{0, 0, 0, 0}, 0.5f).setTarget(self).onComplete([this, self] {
+            m_fading = false;
+            self->setActive(false);
+        });
+    });
+}
+
+void StartUI::awake() {
+    self = this;
+    if (engine::Transform* t = transform().find("Text")) {
+        text = t->gameObject().getComponent<engine::Text>();
+    }
+    if (engine::Transform* b = transform().find("Button")) {
+        btn = b->gameObject().getComponent<engine::Button>();
+    }
+    if (btn) {
+        btn->addListener([this] {
+            gameObject().setActive(false);
+            if (AIManager::self && LevelDesigner::self) {
+                AIManager::self->StartGame(LevelDesigner::self->LevelID);
+            }
+            if (Player::self) {
+                Player::self->StartGame();
+            }
+            if (GameManger::self) {
+                GameManger::self->SetGameManagerStart();
+            }
+            SDKManager::trackAnalyticsEvent(AnalyticsEventId::level_num);
+            if (HealthbarRoot::self) {
+                HealthbarRoot::self->ResetChild();
+            }
+        });
+    }
+}
+
+void StartUI::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+} // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <functional>
+
+namespace engine {
+class Image;
+class Button;
+class Text;
+} // namespace engine
+
+namespace game {
+
+// How the last battle ended, for whoever shows or summarises it.
+enum class BattleOutcome { None, Won, Lost, LeftHome };
+
+// The battle manager: the pause and started flags, the game's time scale, the moves to the next
+// level and back home, and the back key.
+class GameManger : public engine::Component {
+public:
+    static GameManger* self;
+
+    bool isStartGame = false;
+    bool pause = false;
+    static inline BattleOutcome outcome = BattleOutcome::None;
+    // The debug keys (O kills the player, R reverses the controls) work only when asked for.
+    static inline bool debugKeys = false;
+
+    void awake() override;
+    void onDestroy() override;
+    void update() override;
+
+    void SetGamePause(bool paused);
+    void SetGameManagerStart();
+    void GoToNextLv();
+    void ReturnHomeView();
+    void ResetLevel();
+    static bool hasInternet();
+
+private:
+    engine::Routine startNextFrame();
+};
+
+// The full-screen fade used between levels and screens.
+class NextLevel : public engine::Component {
+public:
+    static NextLevel* self;
+    engine::Image* bg = nullptr;
+
+    void awake() override;
+    void onDestroy() override;
+    // Fades to black, runs `ac`, fades back, on the game's scaled time.
+    void SetNextLevelBg(std::function<void()> ac);
+    bool fading() const { return m_fading; }
+
+private:
+    bool m_fading = false;
+};
+
+// The start panel: pressing its button starts the robots and the player.
+class StartUI : public engine::Component {
+public:
+    static StartUI* self;
+    engine::Text* text = nullptr;
+    engine::Button* btn = nullptr;
+    int count = 0;
+
+    void awake() override;
+    void onDestroy() override;
+    void ShowStartUI(int robotCount) { count = robotCount; }
+};
+
+} // namespace game

@@ -1,0 +1,277 @@
+#include "game/battle/LevelDesigner.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/BattleReports.h"
+#include "game/battle/CameraController.h"
+#include "game/battle/EnvironmentBase.h"
+#include "game/battle/LevelModels.h"
+#include "game/battle/NavBase.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/GameObjType.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/Utils.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/screens/battle/HealthbarRoot.h"
+#include "game/tables/LocalModelManager.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+LevelDesigner* LevelDesigner::self = nullptr;
+
+namespace {
+
+engine::Vec3 toVec(const std::vector<std::string>& list, const std::string& where, bool& ok) {
+    engine::Vec3 v(0);
+    std::string error;
+    if (!ReadVector3(list, v, error)) {
+        engine::logError("Level {}: {}", where, error);
+        ok = false;
+    }
+    return v;
+}
+
+template <typename List> std::vector<engine::Vec3> positions(const List& models, const std::string& where, bool& ok) {
+    std::vector<engine::Vec3> out;
+    for (const auto& m : models.modelList) {
+        out.push_back(toVec(m.position, where, ok));
+    }
+    return out;
+}
+
+} // namespace
+
+void LevelDesigner::configure(const nlohmann::json& s) {
+    DebugLog = s.value("DebugLog", DebugLog);
+    LevelID = s.value("LevelID", LevelID);
+}
+
+void LevelDesigner::awake() {
+    self = this;
+    navPos = scene().find("NavPosition");
+    if (!navPos) {
+        navPos = scene().createObject("NavPosition");
+    }
+    Utils::SetDebugLog(DebugLog);
+}
+
+void LevelDesigner::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+bool LevelDesigner::StartGame() {
+    if (NotificationCenter::self) {
+        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, true));
+    }
+    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Start_Game));
+    BattleReports::LevelNum(1, LevelID, 1, 1);
+    if (CameraController::self) {
+        CameraController::self->StopTweener();
+    }
+    levelRandom.clear();
+    if (Player::self) {
+        Player::self->ResetBlood();
+    }
+    if (!InitData()) {
+        return false;
+    }
+    OpenBattleView(ViewNames::GameHeadView, true);
+    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+    return true;
+}
+
+bool LevelDesigner::InitData() {
+    engine::resources().clearCache();
+    ClearAll();
+    realyLevel = LevelID > 100 ? RandomLevel() : LevelID;
+    levelGroup = 1;
+    if (!ReadLevelData(realyLevel)) {
+        return false;
+    }
+    if (CameraController::self) {
+        CameraController::self->ResetPostion();
+    }
+    InitRobot();
+    if (Player::self) {
+        Player::self->StartGame();
+    }
+    StartTime = static_cast<float>(scene().time().time());
+    return true;
+}
+
+int LevelDesigner::RandomLevel() {
+    if (levelRandom.empty()) {
+        for (int id = 4; id <= 24; ++id) {
+            levelRandom.push_back(id);
+        }
+    }
+    const int i = engine::device().random().range(0, static_cast<int>(levelRandom.size()));
+    const int id = levelRandom[static_cast<size_t>(i)];
+    levelRandom.erase(levelRandom.begin() + i);
+    return id;
+}
+
+bool LevelDesigner::ReadLevelData(int lv) {
+    Utils::Log("开始关卡~~~" + std::to_string(lv));
+    loadError.clear();
+    const Level_LevelID* row = Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(lv);
+    if (!row) {
+        loadError = "no row " + std::to_string(lv) + " in the table Level_LevelID";
+        engine::logError("Level {}: {}; the battle is not entered. Add the row to Level_LevelID.csv.", lv, loadError);
+        return false;
+    }
+    std::string error;
+    auto files = LoadLevelFiles(engine::resources(), row->levelid, error);
+    if (!files) {
+        loadError = error;
+        engine::logError("Level {} (layout {}): {}; the battle is not entered.", lv, row->levelid, error);
+        return false;
+    }
+    bool ok = true;
+
+    environmentList.clear();
+    environmenDic.clear();
+    if (engine::GameObject* end = playerEndPosition.get()) {
+        end->transform().setPosition(toVec(files->environment.endPosition, files->name + " endPosition", ok));
+    }
+    std::string missing;
+    for (const LevelModel& m : files->environment.modelList) {
+        auto type = GameObjTypeFromName(m.name);
+        if (!type) {
+            if (missing.find(m.name) == std::string::npos) {
+                missing += m.name + ",\n";
+            }
+            continue;
+        }
+        engine::GameObject* obj = PoolManager::GetGameObject(*type, false);
+        if (!obj) {
+            continue;
+        }
+        auto* prop = obj->getComponent<EnvironmentBase>();
+        if (!prop) {
+            prop = obj->addComponent<EnvironmentBase>();
+        }
+        obj->setName(m.name);
+        obj->transform().setParent(&transform(), false);
+        obj->transform().setLocalPosition(toVec(m.position, files->name + " prop " + std::to_string(m.id), ok));
+        obj->transform().setLocalEulerAngles(toVec(m.rotation, files->name + " prop " + std::to_string(m.id), ok));
+        obj->transform().setLocalScale(toVec(m.scale, files->name + " prop " + std::to_string(m.id), ok));
+        prop->id = m.id;
+        prop->hp = m.hp;
+        prop->move = m.move;
+        prop->group = m.group;
+        prop->Init();
+        environmentList.push_back(prop);
+        environmenDic[m.id] = prop;
+    }
+    if (!missing.empty()) {
+        engine::logError("{}", missing);
+    }
+    robotCount = files->environment.robotCount;
+
+    engine::Transform* navRoot = navPos ? &navPos->transform() : nullptr;
+    for (const NavModel& n : files->nav.modelList) {
+        engine::GameObject* obj = PoolManager::GetGameObject(GameObjType::NavPos, false);
+        if (!obj) {
+            continue;
+        }
+        auto* nav = obj->getComponent<NavBase>();
+        if (!nav) {
+            nav = obj->addComponent<NavBase>();
+        }
+        obj->setName("NavPos");
+        obj->transform().setParent(navRoot, false);
+        obj->transform().setLocalPosition(toVec(n.position, files->name + " nav point", ok));
+        nav->EnvironmentID = n.EnvironmentID;
+        nav->isRobot = n.isRobot;
+        nav->groupID = n.group;
+        nav->type = NavTypeFromName(n.type).value_or(NavType::None);
+        nav->InitData();
+        if (NavPositionController::self) {
+            NavPositionController::self->SetNavPos(nav);
+        }
+    }
+
+    auto groups = positions(files->group, files->name + " group", ok);
+    maxLevelGroup = static_cast<int>(groups.size());
+    if (BuffPostionController::self) {
+        BuffPostionController::self->SetBuffPostion(groups);
+    }
+    if (AIManager::self) {
+        AIManager::self->SetAIStartPostion(positions(files->aiStart, files->name + " robot start", ok));
+    }
+    if (CameraController::self) {
+        CameraController::self->SetCameraPosition(positions(files->camera, files->name + " camera", ok));
+    }
+    // The props shape the ground the fighters walk on.
+    RebuildNavigation(scene());
+    if (!ok) {
+        loadError = "malformed positions in " + files->name;
+    }
+    return ok;
+}
+
+void LevelDesigner::InitRobot() {
+    if (AIManager::self) {
+        AIManager::self->StartGame(realyLevel);
+    }
+    if (HealthbarRoot::self) {
+        HealthbarRoot::self->ResetChild();
+    }
+}
+
+void LevelDesigner::NextGroup() {
+    levelGroup += 1;
+    const float t = Player::self ? Player::self->SetNextGroup() : 0.0f;
+    if (CameraController::self) {
+        CameraController::self->Move(levelGroup - 1, t);
+    }
+    InitRobot();
+}
+
+bool LevelDesigner::NextLevel() {
+    EndTime = static_cast<float>(scene().time().time());
+    LevelID += 1;
+    return InitData();
+}
+
+bool LevelDesigner::ResetLevel() {
+    levelRandom.clear();
+    LevelID = 1;
+    const bool ok = InitData();
+    if (Player::self) {
+        Player::self->ResetBlood();
+    }
+    return ok;
+}
+
+void LevelDesigner::ClearAll() {
+    Clear();
+    if (NavPositionController::self) {
+        NavPositionController::self->Clear();
+    }
+    if (AIManager::self) {
+        AIManager::self->ClearRobot();
+    }
+}
+
+void LevelDesigner::Clear() {
+    auto props = environmentList;
+    for (EnvironmentBase* p : props) {
+        p->Destroy();
+    }
+    environmentList.clear();
+    environmenDic.clear();
+}
+
+} // namespace game

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/scene/Component.h"
+
+#include <vector>
+
+namespace game {
+
+class BulletBase;
+
+// Keeps every live bullet so a level change can clear them at once, and the player's bullets that
+// were aimed at a robot (the boss watches those).
+class BulletController : public engine::Component {
+public:
+    static BulletController* self;
+
+    std::vector<BulletBase*> bulletList;
+    std::vector<BulletBase*> playerBulletList;
+
+    void awake() override { self = this; }
+    void onDestroy() override;
+
+    void AddBullet(BulletBase* b);
+    void AddPlayerBullet(BulletBase* b);
+    void RemoveBullet(BulletBase* b);
+    void RemovePlayerBullet(BulletBase* b);
+    void RemoveBulletBase(BulletBase*) {}
+    // Every live bullet back to its pool; both lists empty.
+    void ClearBullet();
+};
+
+} // namespace game

@@ -1,0 +1,75 @@
+#include "game/bullets/BulletPoolManager.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+namespace game {
+
+std::shared_ptr<const engine::Template> BulletPoolManager::GetPrefab(const std::string& type) {
+    return engine::resources().loadTemplate("BulletPrefab/" + type);
+}
+
+engine::GameObject* BulletPoolManager::GetGameObject(const std::string& type) {
+    auto it = PoolDic.find(type);
+    if (it != PoolDic.end()) {
+        auto& queue = it->second;
+        while (!queue.empty()) {
+            engine::GameObject* g = queue.front().get();
+            queue.pop_front();
+            if (!g) {
+                continue; // gone with an earlier scene
+            }
+            g->setName(type);
+            g->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+            g->setActive(true);
+            return g;
+        }
+    } else {
+        PoolDic[type];
+    }
+    auto prefab = GetPrefab(type);
+    if (!prefab) {
+        engine::logError("Bullet pool: no template 'BulletPrefab/{}'; the shot is skipped. Add the template.", type);
+        return nullptr;
+    }
+    engine::GameObject* g = prefab->instantiate(engine::scene());
+    if (g) {
+        g->setName(type);
+    }
+    return g;
+}
+
+void BulletPoolManager::Recovery(const std::string& type, engine::GameObject* g) {
+    auto it = PoolDic.find(type);
+    if (it == PoolDic.end()) {
+        engine::logError("没有这个对象池！！！=={}", type);
+        return;
+    }
+    if (!g) {
+        return;
+    }
+    if (!Objectpool) {
+        engine::GameObject* root = engine::scene().createObject("BulletPool");
+        root->transform().setPosition({100000, 100000, 100000});
+        Objectpool = root;
+    }
+    g->transform().setParent(&Objectpool->transform());
+    g->setActive(false);
+    it->second.emplace_back(g);
+}
+
+void BulletPoolManager::ClearALL() {
+    for (auto& [type, queue] : PoolDic) {
+        for (auto& ref : queue) {
+            if (engine::GameObject* g = ref.get()) {
+                engine::scene().destroy(g);
+            }
+        }
+    }
+    PoolDic.clear();
+}
+
+} // namespace game

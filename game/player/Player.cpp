@@ -1,0 +1,778 @@
+#include "game/player/Player.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
+#include "game/battle/BattleHooks.h"
+#include "game/battle/BattleReports.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/bullets/BloodText.h"
+#include "game/bullets/BulletController.h"
+#include "game/data/PlayerDataKey.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/GameObjType.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/ResourcesManager.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/Utils.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/GunBase.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotBase.h"
+#include "game/screens/battle/HealthBar.h"
+#include "game/services/SDKManager.h"
+#include "game/tables/LocalModelManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+Player* Player::self = nullptr;
+
+namespace {
+
+NotificationCenter* hub() { return NotificationCenter::self; }
+
+void post(LocalMessageType id, const void* sender = nullptr, std::any payload = {}) {
+    if (hub()) {
+        hub()->PostNotification(NotificationMessage(id, sender, std::move(payload)));
+    }
+}
+
+int levelID() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
+int levelGroup() { return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1; }
+
+const std::vector<engine::Vec3>& groupPositions() {
+    static const std::vector<engine::Vec3> none;
+    return BuffPostionController::self ? BuffPostionController::self->buffPositionList : none;
+}
+
+engine::Vec3 groupPosition(int index) {
+    const auto& list = groupPositions();
+    if (index < 0 || index >= static_cast<int>(list.size())) {
+        return engine::Vec3(0);
+    }
+    return list[static_cast<size_t>(index)];
+}
+
+bool paused() { return GameManger::self && GameManger::self->pause; }
+
+
+} // namespace
+
+void Player::configure(const nlohmann::json& s) {
+    Health = s.value("Health", Health);
+    Bug = s.value("Bug", Bug);
+}
+
+void Player::awake() {
+    self = this;
+    maxHp = startHp = Health;
+    agent = gameObject().getComponent<engine::NavMeshAgent>();
+    robotAnimator = gameObject().getComponentInChildren<engine::Animator>(true);
+    buff.Clear();
+    if (engine::Transform* t = transform().find("Tx_xuanyun")) {
+        xuanyunBuff = &t->gameObject();
+        t->gameObject().setActive(false);
+    }
+    mPlayerCurrentLVModel = PlayerCurrentLVModel{};
+    if (engine::Transform* t = transform().find("zhiliao_fx")) {
+        addHpEffect = &t->gameObject();
+    }
+    if (engine::Transform* t = transform().find("head")) {
+        head = &t->gameObject();
+    }
+    if (engine::Transform* t = transform().find("gunPoint")) {
+        gunPoint = &t->gameObject();
+    }
+}
+
+void Player::start() {
+    if (!hub()) {
+        return;
+    }
+    hub()->AddObserver(this, LocalMessageType::EnvironmentDestroy, [this](NotificationMessage msg) {
+        const int32_t* id = std::any_cast<int32_t>(&msg.obj);
+        if (!id || !CurrentNav || *id != CurrentNav->EnvironmentID) {
+            return;
+        }
+        CurrentNav->canNav = false;
+        if (!navRunTime) {
+            startRoutine(lookForCoverNextFrame());
+        }
+    });
+}
+
+void Player::onDestroy() {
+    if (hub()) {
+        hub()->RemoveObserver(this, LocalMessageType::EnvironmentDestroy);
+    }
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+engine::Routine Player::lookForCoverNextFrame() {
+    co_await engine::NextFrame{};
+    StopXunaYun();
+    startNavPos = SetDestination();
+}
+
+HealthBar* Player::healthBar() const { return gameObject().getComponent<HealthBar>(); }
+
+void Player::showHealthBar(bool show) {
+    if (HealthBar* bar = healthBar(); bar && bar->bar) {
+        bar->bar->setActive(show);
+    }
+}
+
+// ---------------------------------------------------------------- movement
+
+void Player::StartGame() {
+    SetPlayerModel();
+    SDKManager::ReportLevelMessage(levelID(), GameState::start);
+    transform().setLocalEulerAngles({0, -90, 0});
+    targetRobot.reset();
+    gameObject().setActive(false);
+    transform().setPosition(groupPosition(levelGroup() - 1));
+    gameObject().setActive(true);
+    BattleReports::LevelNum(4, levelID(), levelGroup(), 6);
+    if (agent) {
+        agent->setEnabled(true);
+        agent->warp(transform().position());
+    }
+    InitBlood();
+    isFinish = false;
+    isGotoNextBuff = false;
+    if (agent) {
+        agent->speed = 7.5f;
+    }
+    navRunTime = false;
+    showHealthBar(true);
+    post(LocalMessageType::CC_PlayerArriveBuff);
+    mState = StateStype::Idle;
+    lastStateType = StateStype::Idle;
+    if (xuanyunBuff) {
+        xuanyunBuff->setActive(false);
+    }
+    xuanyunState = false;
+    ResetReverse();
+    if (addHpEffect) {
+        addHpEffect->setActive(false);
+    }
+    startRoutine(delayedStart());
+    OpenBattleView(ViewNames::GameHeadView, true);
+    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+}
+
+engine::Routine Player::delayedStart() {
+    co_await engine::EndOfFrame{};
+    post(LocalMessageType::CC_SHOW_HEALTH, this, true);
+    startNavPos = SetDestination();
+}
+
+engine::Vec3 Player::SetDestination() {
+    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetPlayerNav(transform().position()) : nullptr;
+    if (!nav) {
+        return engine::Vec3(0);
+    }
+    SetState(StateStype::Run);
+    CurrentNav = nav;
+    nav->haveRole = true;
+    SetAgentDestination(nav->transform().position());
+    return nav->transform().position();
+}
+
+void Player::SetAgentDestination(const engine::Vec3& p) {
+    if (agent) {
+        agent->setDestination(p);
+    }
+    stopWatchdog();
+    m_navTime = startRoutine(navTime());
+}
+
+void Player::stopWatchdog() { stopRoutine(m_navTime); }
+
+engine::Routine Player::navTime() {
+    m_navTimeCount = 0;
+    for (;;) {
+        co_await engine::WaitForSeconds{1.0f};
+        if (++m_navTimeCount > 15) {
+            BattleReports::LevelNum(5, levelID(), levelGroup(), 0);
+            co_return;
+        }
+    }
+}
+
+RobotBase* Player::aimTarget() const {
+    if (!AIManager::self) {
+        return nullptr;
+    }
+    return AIManager::self->GetRoobt().obj.get();
+}
+
+void Player::turnToward(const engine::Vec3& target) {
+    engine::Vec3 d = target - transform().position();
+    d.y = 0;
+    if (glm::length(d) < 1e-4f) {
+        return;
+    }
+    scene().tweens().kill(&gameObject());
+    scene().tweens().rotateQuaternion(transform(), engine::math::lookRotation(d), 0.3f);
+}
+
+void Player::ArriveNav() {
+    RobotBase* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
+    if (face) {
+        turnToward(face->transform().position());
+    }
+    SetState(StateStype::Dun);
+    post(LocalMessageType::CC_PlayerArriveNav);
+}
+
+void Player::ArriveBuff() {
+    isGotoNextBuff = false;
+    startNavPos = SetDestination();
+    BattleReports::LevelNum(4, levelID(), levelGroup(), 11);
+    post(LocalMessageType::CC_PlayerArriveBuff);
+}
+
+float Player::SetNextGroup() {
+    const int group = levelGroup();
+    BattleReports::LevelNum(4, levelID(), group - 1, 9);
+    AddMoney(levelID(), group - 1);
+    StopXunaYun();
+    if (agent) {
+        agent->speed = 12;
+    }
+    isGotoNextBuff = true;
+    startNavPos = groupPosition(group - 1);
+    SetState(StateStype::Run);
+    SetAgentDestination(startNavPos);
+    const float d2 = glm::length(transform().position() - startNavPos);
+    float d1 = 0;
+    if (NavPositionController::self) {
+        if (NavBase* next = NavPositionController::self->GetPlayerNav(transform().position())) {
+            d1 = glm::length(startNavPos - next->transform().position());
+        }
+    }
+    const float speed = agent ? agent->speed : 12.0f;
+    return (d1 + d2) / speed;
+}
+
+void Player::SetEndPosition() {
+    StopXunaYun();
+    ResetReverse();
+    AddMoney(levelID(), levelGroup());
+    if (agent) {
+        agent->speed = 12;
+        agent->resetPath();
+    }
+    startNavPos = groupPosition(levelGroup());
+    if (engine::GameObject* pickup = PoolManager::GetGameObject(GameObjType::PowerupSolidHealth, false)) {
+        buffObj = pickup;
+        pickup->transform().setPosition(startNavPos + engine::Vec3(0, 1, 0));
+        pickup->transform().setLocalEulerAngles({-90, 0, 0});
+    }
+    SetAgentDestination(startNavPos);
+    navRunTime = true;
+    isFinish = true;
+    SetState(StateStype::Run);
+}
+
+void Player::AddMoney(int level, int group) {
+    auto& tables = Singleton<LocalModelManager>::GetSingleton();
+    int robots = 0;
+    if (const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(level)) {
+        std::vector<std::string> segments;
+        size_t from = 0;
+        const std::string& index = row->index;
+        while (true) {
+            const size_t bar = index.find('|', from);
+            segments.push_back(index.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) {
+                break;
+            }
+            from = bar + 1;
+        }
+        if (group >= 1 && group <= static_cast<int>(segments.size())) {
+            const std::string& seg = segments[static_cast<size_t>(group - 1)];
+            robots = seg.empty() ? 0 : static_cast<int>(std::count(seg.begin(), seg.end(), ',')) + 1;
+        }
+    }
+    const int veteran = PlayerDataModule::GetInt(PlayerDataKey::player_max_level_NewUser, 0);
+    int amount = 0;
+    if (levelID() >= 1 && levelID() <= 10000) {
+        auto& rnd = engine::device().random();
+        if (veteran != 0) {
+            const Level_LevelID* lv = tables.GetLevel_LevelIDModelInstance().GetElementById(levelID());
+            const int c = lv ? rnd.range(lv->r_min, lv->r_max) : 0;
+            amount = robots * c;
+        } else {
+            amount = rnd.range(35, 37);
+        }
+    }
+    currentMoney += static_cast<float>(amount);
+    if (IMoneyDisplay* display = MoneyDisplay()) {
+        display->SetMoney(amount);
+    }
+}
+
+void Player::SetTargetRobot(RobotBase* robot) {
+    if (mState == StateStype::Dun) {
+        targetRobot = robot;
+    }
+    if (targetRobot && targetRobot->mState != StateStype::Shot) {
+        targetRobot = robot;
+    }
+}
+
+void Player::RemoveTarget(RobotBase* robot) {
+    if (targetRobot.get() == robot) {
+        targetRobot.reset();
+    }
+}
+
+void Player::Idle() {
+    if (robotAnimator) {
+        robotAnimator->play("Idle");
+    }
+}
+
+void Player::Run() {
+    isShoot = false;
+    if (robotAnimator) {
+        robotAnimator->play("run");
+    }
+}
+
+void Player::Dun() {
+    isShoot = false;
+    if (robotAnimator) {
+        if (lastStateType == StateStype::Run) {
+            robotAnimator->play("run_dun");
+        } else if (lastStateType == StateStype::Shot || lastStateType == StateStype::Idle) {
+            robotAnimator->play("Idle_dun");
+        }
+    }
+    scene().tweens().delayedCall(1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+}
+
+void Player::Shot() {
+    if (robotAnimator) {
+        robotAnimator->play("Idle");
+    }
+    tt.kill(false);
+    tt = scene().tweens().delayedCall(
+        0.05f,
+        [this] {
+            post(LocalMessageType::CC_CURRENT_ROBOT, this, aimTarget());
+            isShoot = true;
+        },
+        true);
+}
+
+void Player::Death() {}
+
+void Player::update() {
+    if (paused()) {
+        return;
+    }
+    if (GameManger::debugKeys) {
+        auto& in = engine::input();
+        if (in.keyDown(engine::Key::O)) {
+            DeathSelf();
+        }
+        if (in.keyDown(engine::Key::R)) {
+            Reverse();
+        }
+    }
+    const engine::Vec3 p = transform().position();
+    if (mState == StateStype::Run && !navRunTime && std::fabs(p.x - startNavPos.x) <= 1.0f &&
+        std::fabs(p.z - startNavPos.z) <= 1.0f) {
+        stopWatchdog();
+        if (!isFinish) {
+            if (isGotoNextBuff) {
+                ArriveBuff();
+            } else {
+                ArriveNav();
+            }
+        }
+    }
+    if (!isDeath && navRunTime) {
+        CheckFinishNavState();
+    }
+}
+
+void Player::CheckFinishNavState() {
+    const engine::Vec3 p = transform().position();
+    if (std::fabs(p.x - startNavPos.x) > 0.05f || std::fabs(p.z - startNavPos.z) > 0.05f) {
+        return;
+    }
+    stopWatchdog();
+    CloseBattleView(ViewNames::GameHeadView);
+    CloseBattleView(ViewNames::PlayerSkillViewModule);
+    navRunTime = false;
+    if (agent) {
+        agent->setEnabled(false);
+    }
+    BattleReports::LevelNum(4, levelID(), levelGroup(), 8);
+    BattleReports::LevelNum(4, levelID(), levelGroup(), 9);
+    SetState(StateStype::Idle);
+    if (engine::GameObject* pickup = buffObj.get()) {
+        PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
+    }
+    buffObj.reset();
+    if (AudioManager::self) {
+        AudioManager::self->PlayAudioClicp(SoundName::HealthPackPickup, transform().position());
+    }
+    SDKManager::ReportLevelMessage(levelID(), GameState::finish);
+    PlayerDataModule::SetInt(PlayerDataKey::player_max_level_NewUser, 1);
+
+    const int k = levelID() % 5;
+    if (k == 0) {
+        CompeleteGame();
+        return;
+    }
+    const float r = maxHp > 0 ? static_cast<float>(Health) / static_cast<float>(maxHp) : 0.0f;
+    const bool ready = SDKManager::IsRewardedVideoReady();
+    if (k == 1 || r > 0.5f) {
+        if (ready) {
+            OpenBattleView(ViewNames::RandomBuffView, true);
+            return;
+        }
+        BattleReports::Ads(9, 2, levelID());
+        FinishAddHp(1);
+        return;
+    }
+    const bool low = r <= 0.2f;
+    if (ready) {
+        OpenBattleView(ViewNames::AddHpView, true);
+        if (IHealOffer* offer = HealOffer()) {
+            const Level_LevelID* lv =
+                Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
+            const int addHp = PlayerModel::self ? PlayerModel::self->addHp : 0;
+            offer->InitData(addHp + (lv ? lv->recover_hp : 0) + 20, k, low ? 3 : 2);
+        }
+        return;
+    }
+    const int scenes = 11 + (k - 2) * 2 + (low ? 1 : 0);
+    BattleReports::Ads(scenes, 2, 0);
+    FinishAddHp(1);
+}
+
+void Player::SetPlayerModel() {
+    auto& tables = Singleton<LocalModelManager>::GetSingleton();
+    const int gunID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
+    const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(gunID);
+    if (!row) {
+        engine::logError("Player: no PlayerGuns_SkillPoint row {} for the gun in use; the player keeps its gun.", gunID);
+        return;
+    }
+    auto tpl = ResourcesManager::Load<engine::Template>(std::string("Prefabs/Gun/") + row->prefabname);
+    if (!tpl) {
+        engine::logError("Player: gun template 'Prefabs/Gun/{}' is missing; the player keeps its gun.", row->prefabname);
+        return;
+    }
+    engine::GameObject* point = gunPoint ? gunPoint.get() : &gameObject();
+    if (engine::Transform* old = point->transform().child(0)) {
+        scene().destroy(&old->gameObject());
+    }
+    engine::GameObject* g = tpl->instantiate(scene(), &point->transform());
+    if (!g) {
+        return;
+    }
+    g->transform().setLocalPosition({0, 0, 0});
+    g->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+    gun = g->getComponent<GunBase>();
+    if (engine::Transform* muzzle = g->transform().child(0)) {
+        bulletPosition = &muzzle->gameObject();
+    }
+}
+
+// ---------------------------------------------------------------- health
+
+void Player::InitBlood() {
+    maxHp = startHp + (PlayerModel::self ? PlayerModel::self->hp : 0) + mPlayerCurrentLVModel.hp;
+    isDeath = false;
+}
+
+void Player::ResetBlood() {
+    mPlayerCurrentLVModel.InitData();
+    InitBlood();
+    if (HealthBar* bar = healthBar()) {
+        bar->SetDefaultHealth(static_cast<float>(maxHp));
+    }
+    currentMoney = 0;
+    Health = maxHp;
+    buff.SetData(0, 0, 0);
+}
+
+void Player::showNumber(int value, bool heal, bool red) {
+    engine::GameObject* g = BloodTextManager::GetGameObject(red);
+    if (!g) {
+        return;
+    }
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
+        g->transform().setPosition({s.x, s.y, 0});
+    }
+    if (auto* number = g->getComponent<BloodText>()) {
+        if (heal) {
+            number->AddBlood(value);
+        } else {
+            number->SetDesBlood(value, true, red);
+        }
+    }
+}
+
+void Player::DesBlood(const BulletData& data) {
+    if (Bug || navRunTime || isGotoNextBuff || invincible) {
+        return;
+    }
+    const int def = (PlayerModel::self ? PlayerModel::self->def : 0) + mPlayerCurrentLVModel.def;
+    const int damage = std::max(data.Power - def, 1);
+    Health -= damage;
+    showNumber(damage, false, data.id == 2);
+    if (engine::Camera* cam = engine::Camera::main()) {
+        scene().tweens().shakePosition(cam->transform(), 0.2f, {0.15f, 0.15f, 0}, 12, 90, true);
+    }
+    Vibrate(engine::Haptic::Failure);
+    if (AudioManager::self) {
+        AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());
+    }
+    if (Health <= 0) {
+        DeathSelf();
+    }
+}
+
+void Player::SetXuanYunBuff() {
+    if (Health <= 0) {
+        return;
+    }
+    xuanyunState = true;
+    if (xuanyunBuff) {
+        xuanyunBuff->setActive(true);
+    }
+    m_stuns.push_back(startRoutine(stunTimer()));
+}
+
+engine::Routine Player::stunTimer() {
+    co_await engine::WaitForSeconds{2.0f};
+    if (xuanyunBuff) {
+        xuanyunBuff->setActive(false);
+    }
+    xuanyunState = false;
+    if (isXuanYunDownUp) {
+        SetState(StateStype::Dun);
+        isXuanYunDownUp = false;
+    }
+}
+
+void Player::StopXunaYun() {
+    if (!xuanyunState || m_stuns.empty()) {
+        return;
+    }
+    for (auto& h : m_stuns) {
+        stopRoutine(h);
+    }
+    m_stuns.clear();
+    if (xuanyunBuff) {
+        xuanyunBuff->setActive(false);
+    }
+    xuanyunState = false;
+    isXuanYunDownUp = false;
+}
+
+void Player::Reverse() {
+    reverseState = true;
+    stopRoutine(m_reverse);
+    m_reverse = startRoutine(reverseTimer());
+}
+
+engine::Routine Player::reverseTimer() {
+    co_await engine::WaitForSeconds{5.0f};
+    reverseState = false;
+}
+
+void Player::ResetReverse() {
+    stopRoutine(m_reverse);
+    reverseState = false;
+}
+
+void Player::SetBug(float time) {
+    stopRoutine(m_invincible);
+    m_invincible = startRoutine(invincibleTimer(time));
+}
+
+engine::Routine Player::invincibleTimer(float time) {
+    invincible = true;
+    co_await engine::WaitForSeconds{time};
+    invincible = false;
+}
+
+void Player::reportPower(int scenes) {
+    const int gunID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
+    const int gunLevel = PlayerDataModule::GetInt("Player_Gun_Level_" + std::to_string(gunID), 0);
+    const int armour = PlayerDataModule::GetInt("Player_Bulletproof_Level", 0);
+    BattleReports::LevelPower(scenes, levelID(), levelGroup(), PlayerModel::self ? PlayerModel::self->SkillPoint : 0,
+                              gunLevel, armour);
+}
+
+void Player::DeathSelf() {
+    StopXunaYun();
+    ResetReverse();
+    SetState(StateStype::Death);
+    if (isDeath) {
+        return;
+    }
+    isShoot = false;
+    isDeath = true;
+    reportPower(1);
+    BattleReports::LevelNum(2, levelID(), levelGroup(), 3);
+    engine::GameObject* self = &gameObject();
+    if (ReviveAllowed()) {
+        scene().tweens().delayedCall(
+            0.4f,
+            [this, self] {
+                OpenBattleView(ViewNames::SituResultView, true);
+                showHealthBar(false);
+                if (GameManger::self) {
+                    GameManger::self->SetGamePause(true);
+                }
+                self->setActive(false);
+            },
+            true);
+        return;
+    }
+    if (GameManger::self) {
+        GameManger::self->ResetLevel();
+    }
+    scene().tweens().delayedCall(
+        0.3f,
+        [this, self] {
+            if (engine::GameObject* pickup = buffObj.get()) {
+                PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
+                buffObj.reset();
+            }
+            self->setActive(false);
+        },
+        true);
+}
+
+void Player::FUHUO() {
+    SetBug(1.5f);
+    ResetReverse();
+    StopXunaYun();
+    reportPower(2);
+    BattleReports::LevelNum(1, levelID(), levelGroup(), 2);
+    showHealthBar(true);
+    isDeath = false;
+    isShoot = false;
+    gameObject().setActive(true);
+    if (xuanyunBuff) {
+        xuanyunBuff->setActive(false);
+    }
+    xuanyunState = false;
+    OpenBattleView(ViewNames::GameHeadView, true);
+    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+    if (lastStateType == StateStype::Dun || lastStateType == StateStype::Shot) {
+        mState = StateStype::Dun;
+        lastStateType = StateStype::Run;
+        if (robotAnimator) {
+            robotAnimator->play("Idle_dun");
+        }
+        scene().tweens().delayedCall(1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+    } else {
+        mState = StateStype::Run;
+        lastStateType = StateStype::Dun;
+        if (robotAnimator) {
+            robotAnimator->play("run");
+        }
+        SetAgentDestination(startNavPos);
+    }
+    Health = maxHp;
+}
+
+void Player::restartHealEffect() {
+    if (engine::GameObject* fx = addHpEffect.get()) {
+        fx->setActive(false);
+        fx->setActive(true);
+    }
+}
+
+void Player::FinishAddHp(int beishu) {
+    restartHealEffect();
+    const Level_LevelID* lv =
+        Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
+    const int amount = beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + 20);
+    showNumber(amount, true, false);
+    Health = std::min(maxHp, Health + amount);
+    scene().tweens().delayedCall(
+        1.3f,
+        [] {
+            if (GameManger::self) {
+                GameManger::self->GoToNextLv();
+            }
+        },
+        true);
+}
+
+void Player::AddMaxHp(int value) {
+    maxHp += value;
+    mPlayerCurrentLVModel.hp += value;
+    if (HealthBar* bar = healthBar()) {
+        bar->SetDefaultHealth(static_cast<float>(maxHp));
+    }
+    Health += value;
+    showNumber(value, true, false);
+    if (AudioManager::self) {
+        AudioManager::self->PlayAudioClicp(SoundName::HealthPackPickup, transform().position());
+    }
+    restartHealEffect();
+}
+
+void Player::CompeleteGame() {
+    isShoot = false;
+    post(LocalMessageType::CC_SHOW_HEALTH, this, false);
+    reportPower(3);
+    BattleReports::LevelNum(2, levelID(), levelGroup(), ReviveAllowed() ? 4 : 5);
+    if (engine::GameObject* pickup = buffObj.get()) {
+        PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
+        buffObj.reset();
+    }
+    gameObject().setActive(false);
+    if (BulletController::self) {
+        BulletController::self->ClearBullet();
+    }
+    CloseBattleView(ViewNames::GameHeadView);
+    CloseBattleView(ViewNames::PlayerSkillViewModule);
+    OpenBattleView(ViewNames::ResultViewModule, true);
+    GameManger::outcome = BattleOutcome::Won;
+}
+
+void Player::ReturnHomeView() {
+    isShoot = false;
+    isDeath = true;
+    if (engine::GameObject* pickup = buffObj.get()) {
+        PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
+        buffObj.reset();
+    }
+    gameObject().setActive(false);
+}
+
+} // namespace game

@@ -1,0 +1,208 @@
+#include "game/robots/AIManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/Utils.h"
+#include "game/player/Player.h"
+#include "game/robots/RobotBase.h"
+#include "game/tables/LocalModelManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+
+namespace game {
+
+AIManager* AIManager::self = nullptr;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find(sep, from);
+        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) {
+            return parts;
+        }
+        from = at + 1;
+    }
+}
+
+} // namespace
+
+void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isNeedGroup3", isNeedGroup3); }
+
+void AIManager::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
+}
+
+void AIManager::StartGame(int LevelId) {
+    currentLevelID = LevelId;
+    InitRobot(LevelId, (LevelDesigner::self ? LevelDesigner::self->levelGroup : 1) - 1);
+}
+
+void AIManager::InitRobot(int LevelId, int Group) {
+    auto& tables = Singleton<LocalModelManager>::GetSingleton();
+    const Level_LevelID* level = tables.GetLevel_LevelIDModelInstance().GetElementById(LevelId);
+    const Level_RobotDesigner* designer =
+        level ? tables.GetLevel_RobotDesignerModelInstance().GetElementById(level->levelid) : nullptr;
+    if (!designer) {
+        engine::logError("Robot Create Fail to  AI Manager === {}", LevelId);
+        return;
+    }
+    const auto groups = split(designer->index, '|');
+    roobtList.clear();
+    if (Group < 0 || Group >= static_cast<int>(groups.size())) {
+        engine::logError("Robots: Level_RobotDesigner row {} has no group {}; the group is empty. Add the group to "
+                         "the row's index.",
+                         designer->id, Group + 1);
+        currentAICount = 0;
+        return;
+    }
+    const int currentLevel = LevelDesigner::self ? LevelDesigner::self->LevelID : LevelId;
+    const Level_LevelID* bonusRow = tables.GetLevel_LevelIDModelInstance().GetElementById(currentLevel);
+    const engine::Vec3 start =
+        Group < static_cast<int>(AIStartPostion.size()) ? AIStartPostion[static_cast<size_t>(Group)] : engine::Vec3(0);
+    for (const std::string& idText : split(groups[static_cast<size_t>(Group)], ',')) {
+        int id = 0;
+        const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (ec != std::errc() || end != idText.data() + idText.size()) {
+            engine::logError("Robots: '{}' in Level_RobotDesigner row {} is not a Robot_role id; that robot is skipped.",
+                             idText, designer->id);
+            continue;
+        }
+        const Robot_role* role = tables.GetRobot_roleModelInstance().GetElementById(id);
+        if (!role) {
+            engine::logError("Robots: no Robot_role row {}; that robot is skipped.", id);
+            continue;
+        }
+        auto type = GameObjTypeFromName(role->notes);
+        if (!type) {
+            engine::logError("Robots: Robot_role row {} names the unknown template '{}'; that robot is skipped.", id,
+                             role->notes);
+            continue;
+        }
+        engine::GameObject* obj = PoolManager::GetGameObject(*type, true);
+        RobotBase* robot = obj ? obj->getComponent<RobotBase>() : nullptr;
+        if (!robot) {
+            engine::logError("Robots: template '{}' carries no robot component; that robot is skipped.", role->notes);
+            if (obj) {
+                PoolManager::Recovery(*type, obj);
+            }
+            continue;
+        }
+        obj->transform().setParent(nullptr);
+        obj->transform().setPosition(start);
+        obj->transform().setLocalEulerAngles({0, 90, 0});
+        const Robot_anim* anmi = tables.GetRobot_animModelInstance().GetElementById(role->action);
+        const Robot_gun* gunmodel = tables.GetRobot_gunModelInstance().GetElementById(role->gunid);
+        robot->objtype = *type;
+        if (std::find(robotType.begin(), robotType.end(), *type) == robotType.end()) {
+            robotType.push_back(*type);
+        }
+        robot->Init(*role);
+        robot->robotID = robotID++;
+        robot->SetRobotModel(anmi, gunmodel, role);
+        robot->SetStartPosition();
+        if (bonusRow) {
+            robot->AddBuffer(bonusRow->r_buffer_hp, Buffer(bonusRow->r_buffer_speed, bonusRow->r_buffer_power, 0));
+        }
+        roobtList.emplace_back(robot);
+        currentLevelAllRobot.emplace_back(robot);
+    }
+    currentAICount = static_cast<int>(roobtList.size());
+    startRoutine(startNextFrame(roobtList));
+}
+
+engine::Routine AIManager::startNextFrame(std::vector<engine::Ref<RobotBase>> robots) {
+    co_await engine::NextFrame{};
+    for (auto& r : robots) {
+        if (RobotBase* robot = r.get()) {
+            robot->StartGame();
+        }
+    }
+}
+
+void AIManager::RobotDeath() {
+    currentAICount -= 1;
+    if (currentAICount > 0) {
+        return;
+    }
+    Utils::Log("一小关完成！！");
+    LevelDesigner* level = LevelDesigner::self;
+    if (!level) {
+        return;
+    }
+    if (level->levelGroup + 1 == level->maxLevelGroup) {
+        if (Player::self) {
+            Player::self->SetEndPosition();
+        }
+    } else {
+        level->NextGroup();
+    }
+}
+
+RoobtClassModel AIManager::GetRoobt() const {
+    RoobtClassModel answer;
+    const Player* player = Player::self;
+    const engine::Vec3 p = player ? player->transform().position() : engine::Vec3(0);
+    auto pass = [&](auto isCandidate) {
+        float best = 10000;
+        for (const auto& ref : roobtList) {
+            RobotBase* r = ref.get();
+            if (!r || r->mState == StateStype::Death || !isCandidate(*r)) {
+                continue;
+            }
+            answer.isFinish = false;
+            const engine::Vec3 rp = r->transform().position();
+            const float key = p.x - rp.x;
+            if (key < best) {
+                answer.obj = r;
+                best = key;
+            }
+            if (key == best && answer.obj && answer.obj.get() != r &&
+                glm::length(p - rp) < glm::length(p - answer.obj->transform().position())) {
+                answer.obj = r;
+            }
+        }
+        return static_cast<bool>(answer.obj);
+    };
+    if (pass([](const RobotBase& r) { return r.mState == StateStype::Shot; })) {
+        return answer;
+    }
+    if (pass([](const RobotBase& r) { return r.mState == StateStype::Run; })) {
+        return answer;
+    }
+    pass([](const RobotBase&) { return true; });
+    return answer;
+}
+
+void AIManager::ClearRobot() {
+    auto robots = currentLevelAllRobot;
+    for (auto& r : robots) {
+        if (RobotBase* robot = r.get()) {
+            robot->Destroy();
+        }
+    }
+    currentLevelAllRobot.clear();
+    for (GameObjType type : robotType) {
+        PoolManager::ClearAllPrefab(type);
+    }
+    robotType.clear();
+    for (auto& g : bloodList) {
+        if (engine::GameObject* bar = g.get()) {
+            scene().destroy(bar);
+        }
+    }
+    bloodList.clear();
+}
+
+} // namespace game

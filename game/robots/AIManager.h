@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "game/frame/GameObjType.h"
+
+#include <vector>
+
+namespace engine {
+class GameObject;
+}
+
+namespace game {
+
+class RobotBase;
+
+// The spawner's answer to "which robot should the player aim at?".
+struct RoobtClassModel {
+    bool isFinish = true; // no robot of the group was a candidate at all
+    engine::Ref<RobotBase> obj;
+};
+
+// Builds the robots of each group from the tables, counts the living, starts them one frame after
+// they appear, reacts to their deaths, picks the player's target, and clears them with the level.
+class AIManager : public engine::Component {
+public:
+    static AIManager* self;
+    static inline int robotID = 0;
+
+    std::vector<engine::Ref<RobotBase>> roobtList;
+    std::vector<engine::Ref<RobotBase>> currentLevelAllRobot;
+    int currentAICount = 0;
+    std::vector<engine::Ref<engine::GameObject>> bloodList;
+    std::vector<GameObjType> robotType;
+    bool isNeedGroup3 = false;
+    std::vector<engine::Vec3> AIStartPostion;
+    int currentLevelID = 0;
+
+    void configure(const nlohmann::json& settings) override;
+    void awake() override { self = this; }
+    void onDestroy() override;
+
+    void StartGame(int LevelId);
+    void InitRobot(int LevelId, int Group);
+    void RobotDeath();
+    RoobtClassModel GetRoobt() const;
+    void ClearRobot();
+    void SetAIStartPostion(std::vector<engine::Vec3> list) { AIStartPostion = std::move(list); }
+    void AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
+
+private:
+    engine::Routine startNextFrame(std::vector<engine::Ref<RobotBase>> robots);
+};
+
+} // namespace game

@@ -1,0 +1,151 @@
+#include "game/robots/Robot1.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/AudioManager.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/frame/Utils.h"
+#include "game/player/Player.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+bool Robot1::EarlyLevel() {
+    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+    return level >= 1 && level <= 3;
+}
+
+int Robot1::BurstSize() const { return EarlyLevel() ? 5 : engine::device().random().range(3, 8); }
+
+float Robot1::WaitAfterShot() const { return EarlyLevel() ? 1.0f : engine::device().random().range(0.1f, 1.5f); }
+
+void Robot1::StartGame() {
+    RobotBase::StartGame();
+    SetState(StateStype::Dun);
+}
+
+void Robot1::ResetGame() {
+    RobotBase::ResetGame();
+    isShotBulletState = false;
+}
+
+void Robot1::OnUpdate() {
+    if (mState == StateStype::Dun) {
+        BeginShoot(engine::device().random().range(1.5f, 2.5f));
+    } else if (mState == StateStype::Run) {
+        const engine::Vec3 p = transform().position();
+        if (std::fabs(p.x - startNavPos.x) <= 1.0f && std::fabs(p.z - startNavPos.z) <= 1.0f) {
+            ShootPlayer();
+            SetState(StateStype::Dun);
+        }
+    }
+}
+
+void Robot1::BeginShoot(float t) {
+    if (!canShot || isBenginCoroutine) {
+        return;
+    }
+    isBenginCoroutine = true;
+    FacePlayerNow();
+    if (!isShotBulletState) {
+        delayC = startRoutine(delay(t));
+    }
+}
+
+engine::Routine Robot1::delay(float t) {
+    co_await engine::WaitForSeconds{t};
+    if (mState == StateStype::Shot || isShotBulletState) {
+        co_return;
+    }
+    InitBulletShot(BurstSize());
+}
+
+void Robot1::InitBulletShot(int n) { shotC = startRoutine(burst(n)); }
+
+engine::Routine Robot1::burst(int n) {
+    isShotBulletState = true;
+    SetState(StateStype::Shot);
+    co_await engine::WaitForSeconds{0.25f};
+    for (int i = 0; i < n; ++i) {
+        RoobtShooting();
+        co_await engine::WaitForSeconds{WaitAfterShot()};
+    }
+    co_await EndOfBurst();
+}
+
+engine::Routine Robot1::EndOfBurst() {
+    co_await engine::WaitForSeconds{1.0f};
+    SetState(StateStype::Dun);
+    co_await engine::WaitForSeconds{0.8f};
+    isShotBulletState = false;
+    isBenginCoroutine = false;
+}
+
+void Robot1::RoobtShooting() {
+    if (PlayerDead() || mState != StateStype::Shot) {
+        return;
+    }
+    ShootPlayer();
+    const int bulletId = mRobot_role ? mRobot_role->bulletid : 0;
+    FireBullet(bulletId, nullptr, ShotStyle(), AimPoint(), 0, true);
+    if (AudioManager::self) {
+        AudioManager::self->PlayAudioClicp(SoundName::gun_jiqiang, transform().position());
+    }
+}
+
+void Robot1::StopCycle() {
+    stopRoutine(delayC);
+    stopRoutine(shotC);
+}
+
+void Robot1::CurrentRobot(RobotBase* b) {
+    RobotBase::CurrentRobot(b);
+    if (mState == StateStype::Dun && !DodgesInCover()) {
+        return;
+    }
+    const int r = engine::device().random().range(0, 100);
+    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+    const int threshold = EarlyLevel() ? 10 : std::min(2 * level + 10, 30);
+    if (r <= threshold && !isHide && b == this && isBenginCoroutine) {
+        Utils::Log(std::string(DodgeLog()) + std::to_string(r));
+        StopCycle();
+        SetState(StateStype::Dun);
+        isShotBulletState = false;
+        isBenginCoroutine = false;
+        isHide = true;
+        engine::Ref<Robot1> self(this);
+        scene().tweens().delayedCall(
+            6.0f,
+            [self] {
+                if (Robot1* robot = self.get()) {
+                    robot->isHide = false;
+                }
+            },
+            true);
+    }
+}
+
+void Robot1::EnvironmentDestroy(int id) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+        return;
+    }
+    CurrentNav->canNav = false;
+    if (!NavPositionController::self || !NavPositionController::self->GetRobotNav(transform().position())) {
+        return;
+    }
+    StopCycle();
+    isShotBulletState = false;
+    isBenginCoroutine = false;
+    startRoutine(rerouteNextFrame());
+}
+
+void Robot1::Death() {
+    RobotBase::Death();
+    StopCycle();
+}
+
+} // namespace game

@@ -1,0 +1,476 @@
+#include "game/robots/RobotBase.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/bullets/BloodText.h"
+#include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletController.h"
+#include "game/bullets/BulletPoolManager.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/ResourcesManager.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/screens/battle/HealthBar.h"
+#include "game/screens/battle/HealthBarEventHandler.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kHead = "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Neck_01/Neck_02/Head";
+constexpr const char* kMuzzle =
+    "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Clavicle_R/Shoulder_R/Elbow_R/Hand_R/Pt_Gun/Gun_a/qiangkou";
+
+RobotBase* robotOf(const std::any& payload) {
+    if (const auto* r = std::any_cast<RobotBase*>(&payload)) {
+        return *r;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const char* RobotBase::HeadBonePath() const { return kHead; }
+const char* RobotBase::MuzzleBonePath() const { return kMuzzle; }
+
+void RobotBase::configure(const nlohmann::json& s) { bug = s.value("bug", bug); }
+
+void RobotBase::start() {
+    if (mHealthBarEventHandler && !m_deathWired) {
+        m_deathWired = true;
+        Ref<RobotBase> self(this);
+        mHealthBarEventHandler->OnDeath.AddListener([self] {
+            if (RobotBase* r = self.get()) {
+                r->DeathSelf();
+            }
+        });
+    }
+}
+
+void RobotBase::onDestroy() { withdrawMessages(); }
+
+bool RobotBase::PlayerDead() const { return !Player::self || Player::self->isDeath; }
+
+float RobotBase::DistanceToPlayer() const {
+    return Player::self ? glm::length(Player::self->transform().position() - transform().position()) : 0.0f;
+}
+
+void RobotBase::Idle() {
+    if (robotAnimator) {
+        robotAnimator->play("Idle");
+    }
+}
+
+void RobotBase::Run() {
+    if (robotAnimator) {
+        robotAnimator->play("run");
+    }
+}
+
+void RobotBase::Dun() {
+    if (robotAnimator) {
+        robotAnimator->play("dun");
+    }
+}
+
+void RobotBase::Shot() {
+    if (Player::self) {
+        Player::self->SetTargetRobot(this);
+    }
+    if (robotAnimator) {
+        robotAnimator->play("sheji");
+    }
+}
+
+void RobotBase::Death() {
+    if (robotAnimator) {
+        robotAnimator->play("death");
+    }
+    withdrawMessages();
+}
+
+void RobotBase::Init(const Robot_role& role) {
+    agent = gameObject().getComponent<engine::NavMeshAgent>();
+    mHealthBar = gameObject().getComponent<HealthBar>();
+    mHealthBarEventHandler = gameObject().getComponent<HealthBarEventHandler>();
+
+    if (engine::GameObject* old = m_model.get()) {
+        scene().destroy(old);
+    }
+    if (auto tpl = ResourcesManager::Load<engine::Template>("Prefabs/Role/robot/juese_" + role.mesh)) {
+        engine::GameObject* model = tpl->instantiate(scene(), &transform());
+        model->transform().setLocalPosition({0, 0, 0});
+        model->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+        m_model = model;
+        if (auto material = engine::Material::load("Prefabs/Role/Materials/" + role.material)) {
+            if (engine::Transform* first = model->transform().child(0)) {
+                if (auto* mesh = first->gameObject().getComponentInChildren<engine::MeshRenderer>(true)) {
+                    mesh->setSharedMaterial(material);
+                }
+            }
+        }
+        robotAnimator = model->getComponentInChildren<engine::Animator>(true);
+        if (engine::Transform* h = model->transform().find(HeadBonePath())) {
+            head = &h->gameObject();
+        }
+        if (engine::Transform* m = model->transform().find(MuzzleBonePath())) {
+            bulletPosition = &m->gameObject();
+        }
+    } else {
+        engine::logError("Robot: model 'Prefabs/Role/robot/juese_{}' of Robot_role row {} is missing.", role.mesh,
+                         role.id);
+    }
+    if (engine::GameObject* old = Jiantou.get()) {
+        scene().destroy(old);
+    }
+    if (auto marker = ResourcesManager::Load<engine::Template>("Prefabs/Role/Jiantou")) {
+        engine::GameObject* j = marker->instantiate(scene(), &transform());
+        j->transform().setLocalPosition(MarkerPosition());
+        j->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
+        j->transform().setLocalScale(engine::Vec3(MarkerScale()));
+        j->setActive(false);
+        Jiantou = j;
+    }
+    ReceiveMessages();
+    canShot = false;
+}
+
+void RobotBase::SetRobotModel(const Robot_anim* anmi, const Robot_gun* gunmodel, const Robot_role* role) {
+    if (anmi) {
+        mRobot_anim = *anmi;
+    }
+    if (gunmodel) {
+        mRobot_gun = *gunmodel;
+    }
+    if (role) {
+        mRobot_role = *role;
+    }
+    if (mHealthBar) {
+        mHealthBar->isPlayer = false;
+        mHealthBar->type = role ? role->type : 0;
+    }
+}
+
+void RobotBase::AddBuffer(int hp, const Buffer& buffer) {
+    mBuffer = buffer;
+    mBufferHP = hp;
+}
+
+void RobotBase::StartGame() {
+    if (mHealthBar) {
+        mHealthBar->SetAIBlood();
+    }
+    ResetGame();
+}
+
+void RobotBase::ResetGame() {
+    SetState(StateStype::Idle);
+    if (agent) {
+        agent->setEnabled(true);
+        agent->speed = mRobot_role ? mRobot_role->speed : 3.5f;
+    }
+    gameObject().setActive(true);
+    if (mRobot_gun) {
+        bulletinterval = mRobot_gun->bullet_space;
+        bulletCount = mRobot_gun->bullet_num;
+        bulletShotCount = mRobot_gun->bullet_time;
+        bulletGroupinterval = mRobot_gun->bulletGroupinterval;
+    }
+    Health = (mRobot_role ? mRobot_role->hp : 100) + mBufferHP;
+    if (mHealthBar) {
+        mHealthBar->SetDefaultHealth(static_cast<float>(Health));
+    }
+}
+
+void RobotBase::SetStartPosition() {
+    LevelDesigner* level = LevelDesigner::self;
+    if (AIManager::self && AIManager::self->isNeedGroup3 && level && level->levelGroup == 3) {
+        return;
+    }
+    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr;
+    if (!nav) {
+        return;
+    }
+    SetState(StateStype::Idle);
+    CurrentNav = nav;
+    nav->haveRole = true;
+    transform().setPosition(nav->transform().position());
+    if (agent) {
+        agent->warp(nav->transform().position());
+    }
+}
+
+engine::Vec3 RobotBase::SetDestination() {
+    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr;
+    if (!nav) {
+        return startNavPos;
+    }
+    SetState(StateStype::Run);
+    CurrentNav = nav;
+    nav->haveRole = true;
+    if (agent) {
+        agent->setDestination(nav->transform().position());
+    }
+    return nav->transform().position();
+}
+
+void RobotBase::ShootPlayer() {
+    if (PlayerDead()) {
+        return;
+    }
+    engine::Vec3 d = Player::self->transform().position() - transform().position();
+    d.y = 0;
+    if (glm::length(d) > 1e-4f) {
+        scene().tweens().kill(&gameObject());
+        scene().tweens().rotateQuaternion(transform(), engine::math::lookRotation(d), 0.3f);
+    }
+}
+
+void RobotBase::FacePlayerNow() {
+    if (!Player::self) {
+        return;
+    }
+    engine::Vec3 d = Player::self->transform().position() - transform().position();
+    d.y = 0;
+    if (glm::length(d) > 1e-4f) {
+        transform().setRotation(engine::math::lookRotation(d));
+    }
+}
+
+bool RobotBase::CheckCollision(const engine::Vec3& point) const {
+    auto* physics = scene().system<engine::PhysicsWorld>();
+    const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
+    if (!physics) {
+        return false;
+    }
+    const engine::Vec3 from = muzzle->transform().position();
+    auto hit = physics->raycast(from, point - from);
+    return hit && hit->gameObject && hit->gameObject->compareTag("player");
+}
+
+engine::Vec3 RobotBase::AimPoint() const {
+    const Player* p = Player::self;
+    if (!p) {
+        return transform().position() + transform().forward();
+    }
+    const engine::Vec3 h = p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
+    if (p->mState == StateStype::Dun && !CheckCollision(h)) {
+        return {h.x, 1.5f, h.z};
+    }
+    return h;
+}
+
+BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletStyle style, const engine::Vec3& aim,
+                                  float yawOffset, bool setSpan) {
+    auto data = BulletBase::CreateData(bulletId, true);
+    if (!data) {
+        if (movement) {
+            scene().destroy(movement);
+        }
+        return nullptr;
+    }
+    engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+    BulletBase* bullet = obj ? obj->getComponent<BulletBase>() : nullptr;
+    if (!bullet) {
+        if (obj) {
+            engine::logError("Robot: template '{}' has no bullet component; the shot is skipped.",
+                             data->BulletModel.bulletName);
+            BulletPoolManager::Recovery(data->BulletModel.bulletName, obj);
+        }
+        if (movement) {
+            scene().destroy(movement);
+        }
+        return nullptr;
+    }
+    obj->setActive(false);
+    if (!movement) {
+        movement = obj->addComponent<BulletBasicsNomorl>();
+    } else if (&movement->gameObject() != obj) {
+        engine::logError("Robot: a bullet movement must live on its bullet; the shot is skipped.");
+        return nullptr;
+    }
+    bullet->Init(*data, movement, style);
+    bullet->AddBuffer(mBuffer);
+    if (setSpan) {
+        bullet->disTance = DistanceToPlayer();
+    }
+    if (BulletController::self) {
+        BulletController::self->AddBullet(bullet);
+    }
+    const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
+    obj->transform().setPosition(muzzle->transform().position());
+    obj->transform().lookAt(aim);
+    if (yawOffset != 0) {
+        obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, yawOffset, 0));
+    }
+    obj->setActive(true);
+    if (engine::GameObject* flash = BulletPoolManager::GetGameObject(data->BulletModel.bulletFire)) {
+        flash->transform().setPosition(muzzle->transform().position());
+        flash->transform().setRotation(obj->transform().rotation() * engine::math::fromEuler({0, -90, 0}));
+        if (BulletController::self) {
+            flash->transform().setParent(&BulletController::self->transform());
+        }
+    }
+    return bullet;
+}
+
+void RobotBase::PlayerArriveBuff() {
+    LevelDesigner* level = LevelDesigner::self;
+    if (AIManager::self && AIManager::self->isNeedGroup3 && level && level->levelGroup == 3) {
+        startNavPos = SetDestination();
+    }
+}
+
+void RobotBase::showMarker(bool show) {
+    if (engine::GameObject* j = Jiantou.get()) {
+        j->setActive(show);
+    }
+}
+
+void RobotBase::CurrentRobot(RobotBase* b) { showMarker(b == this); }
+
+void RobotBase::ReceiveMessages() {
+    NotificationCenter* hub = NotificationCenter::self;
+    if (!hub || m_subscribed) {
+        return;
+    }
+    m_subscribed = true;
+    hub->AddObserver(this, LocalMessageType::EnvironmentDestroy, [this](NotificationMessage m) {
+        if (const int32_t* id = std::any_cast<int32_t>(&m.obj)) {
+            EnvironmentDestroy(*id);
+        }
+    });
+    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveBuff, [this](NotificationMessage) {
+        canShot = true;
+        PlayerArriveBuff();
+    });
+    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveNav, [this](NotificationMessage) { PlayerArriveNav(); });
+    hub->AddObserver(this, LocalMessageType::CC_CURRENT_ROBOT, [this](NotificationMessage m) { CurrentRobot(robotOf(m.obj)); });
+    hub->AddObserver(this, LocalMessageType::CC_PLAYER_SHOOT, [this](NotificationMessage) { PlayerShootting(); });
+    hub->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT, [this](NotificationMessage m) { ChangeRobot(robotOf(m.obj)); });
+    hub->AddObserver(this, LocalMessageType::CC_PLAYER_DONW, [this](NotificationMessage) { showMarker(false); });
+}
+
+void RobotBase::withdrawMessages() {
+    NotificationCenter* hub = NotificationCenter::self;
+    if (!hub || !m_subscribed) {
+        return;
+    }
+    m_subscribed = false;
+    for (LocalMessageType id : {LocalMessageType::EnvironmentDestroy, LocalMessageType::CC_PlayerArriveBuff,
+                                LocalMessageType::CC_PlayerArriveNav, LocalMessageType::CC_CURRENT_ROBOT,
+                                LocalMessageType::CC_PLAYER_SHOOT, LocalMessageType::CC_CHNAGE_ROBOT,
+                                LocalMessageType::CC_PLAYER_DONW}) {
+        hub->RemoveObserver(this, id);
+    }
+}
+
+void RobotBase::EnvironmentDestroy(int id) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+        return;
+    }
+    CurrentNav->canNav = false;
+    startRoutine(rerouteNextFrame());
+}
+
+engine::Routine RobotBase::rerouteNextFrame() {
+    co_await engine::NextFrame{};
+    startNavPos = SetDestination();
+}
+
+void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
+    if (mState == StateStype::Death || Health < 1 || bug) {
+        return;
+    }
+    const int power = doublehit ? data.Power * 2 : data.Power;
+    const int defence = mRobot_role ? mRobot_role->fangyuli : 0;
+    if (defence > power) {
+        return;
+    }
+    Health -= power - defence;
+    if (Health >= 1 && (mState == StateStype::Shot || mState == StateStype::Idle)) {
+        DesBloodBlock();
+        if (robotAnimator) {
+            robotAnimator->play("beiji");
+        }
+        stopRoutine(m_hitReaction);
+        m_hitReaction = startRoutine(hitReaction());
+    }
+    engine::GameObject* g = BloodTextManager::GetGameObject(doublehit);
+    if (!g) {
+        return;
+    }
+    const engine::Vec3 p = transform().position();
+    const engine::Vec3 world(p.x, p.y + 3.5f, p.z + engine::device().random().range(-0.5f, 0.5f));
+    if (engine::Camera* cam = engine::Camera::main()) {
+        const engine::Vec3 s = cam->worldToScreenPoint(world);
+        g->transform().setPosition({s.x, s.y, 0});
+    }
+    if (auto* number = g->getComponent<BloodText>()) {
+        number->SetDesBlood(power - defence, true, doublehit);
+    }
+}
+
+engine::Routine RobotBase::hitReaction() {
+    co_await engine::WaitForSeconds{0.3f};
+    if (!robotAnimator) {
+        co_return;
+    }
+    if (mState == StateStype::Shot) {
+        robotAnimator->play("sheji");
+    } else if (mState == StateStype::Run) {
+        robotAnimator->play("run");
+    }
+}
+
+void RobotBase::DeathSelf() {
+    if (mState == StateStype::Death) {
+        return;
+    }
+    if (agent) {
+        agent->setEnabled(false);
+    }
+    if (AIManager::self) {
+        AIManager::self->RobotDeath();
+    }
+    if (Player::self) {
+        Player::self->RemoveTarget(this);
+    }
+    SetState(StateStype::Death);
+    if (mHealthBar && mHealthBar->bar) {
+        mHealthBar->bar->setActive(false);
+    }
+    if (CurrentNav) {
+        CurrentNav->haveRole = false;
+    }
+    engine::Ref<engine::GameObject> self(&gameObject());
+    scene().tweens().delayedCall(
+        0.8f,
+        [self] {
+            if (engine::GameObject* g = self.get()) {
+                g->setActive(false);
+            }
+        },
+        true);
+}
+
+void RobotBase::Destroy() {
+    Death();
+    PoolManager::Recovery(objtype, &gameObject());
+}
+
+} // namespace game

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "game/bullets/BulletData.h"
+#include "game/frame/GameObjType.h"
+#include "game/player/FSMState.h"
+#include "game/tables/TableRows.h"
+
+#include <optional>
+
+namespace engine {
+class Animator;
+class GameObject;
+class NavMeshAgent;
+} // namespace engine
+
+namespace game {
+
+class BulletBase;
+class BulletBasics;
+class HealthBar;
+class HealthBarEventHandler;
+class NavBase;
+
+// What every robot is: its model from the tables, a cover point, health with the defence rule, the
+// hit reaction, damage numbers, and death through its health bar. When and how it fires is each
+// kind's own code, built on the hooks here.
+class RobotBase : public FSMState {
+public:
+    int robotID = 0;
+    GameObjType objtype = GameObjType::Robot1;
+    engine::NavMeshAgent* agent = nullptr;
+    HealthBar* mHealthBar = nullptr;
+    HealthBarEventHandler* mHealthBarEventHandler = nullptr;
+    engine::Animator* robotAnimator = nullptr;
+    NavBase* CurrentNav = nullptr;
+    engine::Vec3 startNavPos{0};
+    engine::Ref<engine::GameObject> head;
+    std::optional<Robot_anim> mRobot_anim;
+    std::optional<Robot_gun> mRobot_gun;
+    std::optional<Robot_role> mRobot_role;
+    engine::Ref<engine::GameObject> bulletPosition;
+    int Health = 100;
+    bool canShot = false;
+    bool bug = false;
+    float bulletinterval = 0;
+    int bulletCount = 0;
+    int bulletShotCount = 0;
+    float bulletGroupinterval = 0;
+    engine::Ref<engine::GameObject> Jiantou;
+    Buffer mBuffer;
+    int mBufferHP = 0;
+
+    void configure(const nlohmann::json& settings) override;
+    void start() override;
+    void update() override { OnUpdate(); }
+    void onDestroy() override;
+
+    void Idle() override;
+    void Run() override;
+    void Dun() override;
+    void Shot() override;
+    void Death() override;
+
+    virtual void Init(const Robot_role& role);
+    virtual void Destroy();
+    virtual void SetStartPosition();
+    virtual void StartGame();
+    virtual void DesBloodBlock() {}
+    virtual void DesBlood(const BulletData& data, bool doublehit);
+    virtual engine::Vec3 SetDestination();
+    virtual void ResetGame();
+    virtual void ShootPlayer();
+    virtual void PlayerShootting() {}
+    virtual void PlayerArriveNav() {}
+    virtual void PlayerArriveBuff();
+    virtual void ReceiveMessages();
+    virtual void CurrentRobot(RobotBase* b);
+    virtual void EnvironmentDestroy(int id);
+    virtual void OnUpdate() {}
+    virtual void AddBuffer(int hp, const Buffer& buffer);
+
+    void SetRobotModel(const Robot_anim* anmi, const Robot_gun* gunmodel, const Robot_role* role);
+    void ChangeRobot(RobotBase* b) { CurrentRobot(b); }
+    bool CheckCollision(const engine::Vec3& point) const;
+    void DeathSelf();
+
+    // The bone paths of the model; kinds with another rig override them.
+    virtual const char* HeadBonePath() const;
+    virtual const char* MuzzleBonePath() const;
+    virtual engine::Vec3 MarkerPosition() const { return {0, 2.85f, 0}; }
+    virtual float MarkerScale() const { return 1.0f; }
+
+    // Fires one bullet of `bulletId` from the muzzle at `aim` (the firing steps every robot shares).
+    BulletBase* FireBullet(int bulletId, BulletBasics* movement, BulletStyle style, const engine::Vec3& aim,
+                           float yawOffset, bool setSpan);
+    // The point to shoot at: the player's head, lower when the player is in cover unless the line
+    // of fire to the head is clear.
+    engine::Vec3 AimPoint() const;
+    void FacePlayerNow();
+    bool PlayerDead() const;
+    float DistanceToPlayer() const;
+
+protected:
+    void showMarker(bool show);
+    engine::Routine hitReaction();
+    engine::Routine rerouteNextFrame();
+    engine::RoutineHandle m_hitReaction;
+
+private:
+    void withdrawMessages();
+    bool m_subscribed = false;
+    bool m_deathWired = false;
+    engine::Ref<engine::GameObject> m_model;
+};
+
+} // namespace game
