@@ -1,7 +1,5 @@
 #include "game/battle/BattleReports.h"
 
-#include "game/frame/Singleton.h"
-#include "game/frame/ViewModuleManager.h"
 #include "game/services/TallyManager.h"
 
 #include <fmt/format.h>
@@ -31,16 +29,5 @@ void LevelPower(int scenes, int level, int groupLevel, int powerLevel, int gunLe
 }
 
 } // namespace BattleReports
-
-void OpenBattleView(std::string_view name, bool onMainRoot) {
-    Singleton<ViewModuleManager>::GetSingleton().OpenView(name, onMainRoot);
-}
-
-void CloseBattleView(std::string_view name) {
-    auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    if (views.IsOpened(name)) {
-        views.CloseView(name, false);
-    }
-}
 
 } // namespace game

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string_view>
 
 namespace game {
 
@@ -15,9 +14,5 @@ void CoinLevel(int level, int coinNum, int isDouable);
 // "voltarro_levelpower": scenes={0}&level_num={1}&group_level={2}&power_level={3}&gun_level={4}&gun_id={5}
 void LevelPower(int scenes, int level, int groupLevel, int powerLevel, int gunLevel, int armourLevel);
 } // namespace BattleReports
-
-// Opens a screen by name on the main root (or the battle overlay layer), and closes one if it is open.
-void OpenBattleView(std::string_view name, bool onMainRoot = true);
-void CloseBattleView(std::string_view name);
 
 } // namespace game

@@ -11,9 +11,11 @@
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
+#include "game/frame/BattleHooks.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
@@ -32,11 +34,29 @@ StartUI* StartUI::self = nullptr;
 void GameManger::awake() {
     self = this;
     scene().time().setTargetFrameRate(60);
+    battleHooks().startBattle = [](int level) { StartBattleAt(level); };
 }
 
 void GameManger::onDestroy() {
     if (self == this) {
         self = nullptr;
+        battleHooks().startBattle = nullptr;
+    }
+}
+
+void GameManger::StartBattleAt(int level) {
+    if (AIManager::self) {
+        AIManager::self->StartGame(level);
+    }
+    if (Player::self) {
+        Player::self->StartGame();
+    }
+    if (self) {
+        self->SetGameManagerStart();
+    }
+    SDKManager::trackAnalyticsEvent(AnalyticsEventId::level_num);
+    if (HealthbarRoot::self) {
+        HealthbarRoot::self->ResetChild();
     }
 }
 
@@ -93,8 +113,8 @@ void GameManger::ReturnHomeView() {
     if (BulletController::self) {
         BulletController::self->ClearBullet();
     }
-    CloseBattleView(ViewNames::GameHeadView);
-    CloseBattleView(ViewNames::PlayerSkillViewModule);
+    UIManager::CloseView(ViewNames::GameHeadView);
+    UIManager::CloseView(ViewNames::PlayerSkillViewModule);
 
     const int m = Player::self ? static_cast<int>(Player::self->currentMoney) : 0;
     const int bonus = PlayerModel::self ? static_cast<int>(PlayerModel::self->gold * static_cast<float>(m)) : 0;
@@ -113,7 +133,7 @@ void GameManger::ReturnHomeView() {
     BulletPoolManager::ClearALL();
 
     auto home = [] {
-        OpenBattleView(ViewNames::HomeViewModel, true);
+        UIManager::OpenView(ViewNames::HomeViewModel, true);
         const bool ready = SDKManager::IsInterstitialReady();
         BattleReports::Ads(102, ready ? 1 : 2, 0);
         if (ready) {
@@ -131,9 +151,9 @@ void GameManger::ResetLevel() {
     if (BulletController::self) {
         BulletController::self->ClearBullet();
     }
-    CloseBattleView(ViewNames::GameHeadView);
-    CloseBattleView(ViewNames::PlayerSkillViewModule);
-    OpenBattleView(ViewNames::ResultViewModule, true);
+    UIManager::CloseView(ViewNames::GameHeadView);
+    UIManager::CloseView(ViewNames::PlayerSkillViewModule);
+    UIManager::OpenView(ViewNames::ResultViewModule, true);
     outcome = BattleOutcome::Lost;
 }
 
@@ -187,19 +207,7 @@ void StartUI::awake() {
     if (btn) {
         btn->addListener([this] {
             gameObject().setActive(false);
-            if (AIManager::self && LevelDesigner::self) {
-                AIManager::self->StartGame(LevelDesigner::self->LevelID);
-            }
-            if (Player::self) {
-                Player::self->StartGame();
-            }
-            if (GameManger::self) {
-                GameManger::self->SetGameManagerStart();
-            }
-            SDKManager::trackAnalyticsEvent(AnalyticsEventId::level_num);
-            if (HealthbarRoot::self) {
-                HealthbarRoot::self->ResetChild();
-            }
+            GameManger::StartBattleAt(LevelDesigner::self ? LevelDesigner::self->LevelID : 1);
         });
     }
 }

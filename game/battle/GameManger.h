@@ -37,6 +37,9 @@ public:
     void ReturnHomeView();
     void ResetLevel();
     static bool hasInternet();
+    // What the start panel's button does: the robots of `level`, the player, the started flag,
+    // the level event and the health-bar root.
+    static void StartBattleAt(int level);
 
 private:
     engine::Routine startNextFrame();

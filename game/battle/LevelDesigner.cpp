@@ -8,12 +8,15 @@
 #include "game/battle/CameraController.h"
 #include "game/battle/EnvironmentBase.h"
 #include "game/battle/LevelModels.h"
+#include "game/battle/NavMarker.h"
 #include "game/battle/NavBase.h"
+#include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
@@ -61,11 +64,15 @@ void LevelDesigner::awake() {
         navPos = scene().createObject("NavPosition");
     }
     Utils::SetDebugLog(DebugLog);
+    battleHooks().currentLevel = [] { return self ? self->LevelID : 1; };
+    battleHooks().currentGroup = [] { return self ? self->levelGroup : 1; };
 }
 
 void LevelDesigner::onDestroy() {
     if (self == this) {
         self = nullptr;
+        battleHooks().currentLevel = nullptr;
+        battleHooks().currentGroup = nullptr;
     }
 }
 
@@ -85,8 +92,8 @@ bool LevelDesigner::StartGame() {
     if (!InitData()) {
         return false;
     }
-    OpenBattleView(ViewNames::GameHeadView, true);
-    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+    UIManager::OpenView(ViewNames::GameHeadView, true);
+    UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
     return true;
 }
 

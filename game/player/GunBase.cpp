@@ -1,6 +1,7 @@
 #include "game/player/GunBase.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"

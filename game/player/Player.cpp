@@ -3,13 +3,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/BattleHooks.h"
+#include "game/battle/BattleScreens.h"
 #include "game/battle/BattleReports.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
@@ -24,6 +24,7 @@
 #include "game/frame/PoolManager.h"
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -175,8 +176,8 @@ void Player::StartGame() {
         addHpEffect->setActive(false);
     }
     startRoutine(delayedStart());
-    OpenBattleView(ViewNames::GameHeadView, true);
-    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+    UIManager::OpenView(ViewNames::GameHeadView, true);
+    UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
 }
 
 engine::Routine Player::delayedStart() {
@@ -424,8 +425,8 @@ void Player::CheckFinishNavState() {
         return;
     }
     stopWatchdog();
-    CloseBattleView(ViewNames::GameHeadView);
-    CloseBattleView(ViewNames::PlayerSkillViewModule);
+    UIManager::CloseView(ViewNames::GameHeadView);
+    UIManager::CloseView(ViewNames::PlayerSkillViewModule);
     navRunTime = false;
     if (agent) {
         agent->setEnabled(false);
@@ -452,7 +453,7 @@ void Player::CheckFinishNavState() {
     const bool ready = SDKManager::IsRewardedVideoReady();
     if (k == 1 || r > 0.5f) {
         if (ready) {
-            OpenBattleView(ViewNames::RandomBuffView, true);
+            UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
         BattleReports::Ads(9, 2, levelID());
@@ -461,7 +462,7 @@ void Player::CheckFinishNavState() {
     }
     const bool low = r <= 0.2f;
     if (ready) {
-        OpenBattleView(ViewNames::AddHpView, true);
+        UIManager::OpenView(ViewNames::AddHpView, true);
         if (IHealOffer* offer = HealOffer()) {
             const Level_LevelID* lv =
                 Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
@@ -649,7 +650,7 @@ void Player::DeathSelf() {
         scene().tweens().delayedCall(
             0.4f,
             [this, self] {
-                OpenBattleView(ViewNames::SituResultView, true);
+                UIManager::OpenView(ViewNames::SituResultView, true);
                 showHealthBar(false);
                 if (GameManger::self) {
                     GameManger::self->SetGamePause(true);
@@ -688,8 +689,8 @@ void Player::FUHUO() {
         xuanyunBuff->setActive(false);
     }
     xuanyunState = false;
-    OpenBattleView(ViewNames::GameHeadView, true);
-    OpenBattleView(ViewNames::PlayerSkillViewModule, false);
+    UIManager::OpenView(ViewNames::GameHeadView, true);
+    UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
     if (lastStateType == StateStype::Dun || lastStateType == StateStype::Shot) {
         mState = StateStype::Dun;
         lastStateType = StateStype::Run;
@@ -759,9 +760,9 @@ void Player::CompeleteGame() {
     if (BulletController::self) {
         BulletController::self->ClearBullet();
     }
-    CloseBattleView(ViewNames::GameHeadView);
-    CloseBattleView(ViewNames::PlayerSkillViewModule);
-    OpenBattleView(ViewNames::ResultViewModule, true);
+    UIManager::CloseView(ViewNames::GameHeadView);
+    UIManager::CloseView(ViewNames::PlayerSkillViewModule);
+    UIManager::OpenView(ViewNames::ResultViewModule, true);
     GameManger::outcome = BattleOutcome::Won;
 }
 

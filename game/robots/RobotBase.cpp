@@ -3,7 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -52,7 +52,7 @@ void RobotBase::configure(const nlohmann::json& s) { bug = s.value("bug", bug); 
 void RobotBase::start() {
     if (mHealthBarEventHandler && !m_deathWired) {
         m_deathWired = true;
-        Ref<RobotBase> self(this);
+        engine::Ref<RobotBase> self(this);
         mHealthBarEventHandler->OnDeath.AddListener([self] {
             if (RobotBase* r = self.get()) {
                 r->DeathSelf();

@@ -1,4 +1,4 @@
-#include "game/battle/BattleHooks.h"
+#include "game/battle/BattleScreens.h"
 
 #include "engine/app/Runtime.h"
 #include "game/data/PlayerDataKey.h"

@@ -1,0 +1,190 @@
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/GameComponents.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletController.h"
+#include "game/bullets/BulletPoolManager.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotBase.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace game;
+
+namespace {
+
+class CombatRulesTest : public ::testing::Test {
+protected:
+    CombatRulesTest() {
+        registerGameComponents();
+        auto& scene = rt.scene();
+        scene.createObject("Hub")->addComponent<NotificationCenter>();
+        level = scene.createObject("Level")->addComponent<LevelDesigner>();
+        spawner = scene.createObject("AIManager")->addComponent<AIManager>();
+        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
+        player = scene.createObject("Player")->addComponent<Player>();
+        player->transform().setPosition({0, 0, 0});
+    }
+    ~CombatRulesTest() override { BulletPoolManager::PoolDic.clear(); }
+
+    RobotBase* robot(engine::Vec3 at, StateStype state, int fangyuli = 0) {
+        auto* r = rt.scene().createObject("robot")->addComponent<RobotBase>();
+        r->transform().setPosition(at);
+        r->mState = state;
+        Robot_role role;
+        role.fangyuli = fangyuli;
+        r->mRobot_role = role;
+        r->Health = 200;
+        return r;
+    }
+
+    engine::Runtime rt{testing_support::testOptions()};
+    LevelDesigner* level;
+    AIManager* spawner;
+    BulletController* bullets;
+    Player* player;
+};
+
+TEST_F(CombatRulesTest, TheAimPrefersShootersThenRunnersThenTheLeastOffsetThenTheNearest) {
+    EXPECT_TRUE(spawner->GetRoobt().isFinish) << "an empty group";
+    RobotBase* far = robot({-20, 0, 0}, StateStype::Dun);
+    RobotBase* runner = robot({-8, 0, 0}, StateStype::Run);
+    spawner->roobtList = {far, runner};
+    EXPECT_EQ(spawner->GetRoobt().obj.get(), runner);
+    RobotBase* shooterA = robot({-15, 0, 6}, StateStype::Shot);
+    RobotBase* shooterB = robot({-15, 0, 2}, StateStype::Shot);
+    spawner->roobtList = {far, runner, shooterA, shooterB};
+    const RoobtClassModel aim = spawner->GetRoobt();
+    EXPECT_FALSE(aim.isFinish);
+    EXPECT_EQ(aim.obj.get(), shooterB) << "equal x offset: the nearer one";
+    for (RobotBase* r : {far, runner, shooterA, shooterB}) {
+        r->mState = StateStype::Death;
+    }
+    EXPECT_TRUE(spawner->GetRoobt().isFinish);
+    EXPECT_EQ(spawner->GetRoobt().obj.get(), nullptr);
+}
+
+TEST_F(CombatRulesTest, OnlyTheLastDeathOfAGroupMovesTheBattleOn) {
+    level->levelGroup = 1;
+    level->maxLevelGroup = 3; // two groups and the end
+    spawner->currentAICount = 3;
+    engine::LogCapture log;
+    spawner->RobotDeath();
+    spawner->RobotDeath();
+    EXPECT_EQ(level->levelGroup, 1);
+    spawner->RobotDeath();
+    EXPECT_EQ(level->levelGroup, 2) << "the third death starts the next group";
+    spawner->currentAICount = 1;
+    spawner->RobotDeath();
+    EXPECT_EQ(level->levelGroup, 2) << "the last group sends the player to the end instead";
+    EXPECT_TRUE(player->isFinish);
+    EXPECT_TRUE(player->navRunTime);
+}
+
+struct DefenceCase {
+    int power;
+    int defence;
+    bool doubled;
+    int expectedHealth;
+    const char* shown; // "" = no number
+};
+
+class DefenceRuleTest : public CombatRulesTest, public ::testing::WithParamInterface<DefenceCase> {};
+
+TEST_P(DefenceRuleTest, HitsGoThroughTheDefence) {
+    const DefenceCase& c = GetParam();
+    RobotBase* r = robot({-10, 0, 0}, StateStype::Dun, c.defence);
+    BulletData data;
+    data.Power = c.power;
+    r->DesBlood(data, c.doubled);
+    EXPECT_EQ(r->Health, c.expectedHealth);
+    engine::GameObject* number = rt.scene().find("bloodText");
+    if (std::string(c.shown).empty()) {
+        EXPECT_EQ(number, nullptr);
+    } else {
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->getComponentInChildren<engine::Text>()->text(), c.shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefenceRuleTest,
+                         ::testing::Values(DefenceCase{30, 40, false, 200, ""}, DefenceCase{40, 40, false, 200, "-0"},
+                                           DefenceCase{30, 40, true, 180, "-20"}));
+
+TEST_F(CombatRulesTest, PlayerDamageHasAFloorAndStatusTimersFollowTheirRules) {
+    player->Health = 100;
+    BulletData weak;
+    weak.Power = 5;
+    player->mPlayerCurrentLVModel.def = 10;
+    player->DesBlood(weak);
+    EXPECT_EQ(player->Health, 99) << "at least 1 whatever the defence";
+    player->isGotoNextBuff = true;
+    player->DesBlood(weak);
+    EXPECT_EQ(player->Health, 99) << "no damage while running between groups";
+    player->isGotoNextBuff = false;
+
+    player->SetXuanYunBuff();
+    rt.stepSeconds(1.0f);
+    player->SetXuanYunBuff();
+    rt.stepSeconds(1.05f);
+    EXPECT_FALSE(player->xuanyunState) << "a second stun does not extend the first";
+
+    player->Reverse();
+    rt.stepSeconds(4.0f);
+    player->Reverse();
+    rt.stepSeconds(4.5f);
+    EXPECT_TRUE(player->reverseState) << "a second reversal restarts the five seconds";
+    rt.stepSeconds(0.6f);
+    EXPECT_FALSE(player->reverseState);
+}
+
+TEST_F(CombatRulesTest, ABulletReturnsInTheFirstFrameItsAgeExceedsItsLifetime) {
+    engine::GameObject* obj = rt.scene().createObject("TestBullet");
+    auto* bullet = obj->addComponent<Bullet>();
+    BulletPoolManager::PoolDic["TestBullet"];
+    BulletData data;
+    data.Speed = 0;
+    data.DestoryTime = 0.5f;
+    data.BulletModel = BulletModel("TestBullet", "", "");
+    bullet->Init(data, obj->addComponent<BulletBasicsNomorl>(), BulletStyle::Normal);
+    bullets->AddBullet(bullet);
+    rt.stepFrames(30); // exactly 0.5 s
+    EXPECT_TRUE(obj->activeSelf());
+    rt.step();
+    EXPECT_FALSE(obj->activeSelf());
+    EXPECT_TRUE(bullets->bulletList.empty());
+    EXPECT_EQ(BulletPoolManager::PoolDic["TestBullet"].size(), 1u);
+    engine::LogCapture log;
+    BulletPoolManager::Recovery("NoSuchPool", obj);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "没有这个对象池！！！==NoSuchPool"));
+}
+
+TEST_F(CombatRulesTest, LevelsAboveAHundredDrawEveryRandomLayoutOnceBeforeRepeating) {
+    std::set<int> drawn;
+    for (int i = 0; i < 21; ++i) {
+        const int id = level->RandomLevel();
+        EXPECT_GE(id, 4);
+        EXPECT_LE(id, 24);
+        drawn.insert(id);
+    }
+    EXPECT_EQ(drawn.size(), 21u);
+    EXPECT_TRUE(level->levelRandom.empty());
+}
+
+TEST_F(CombatRulesTest, AMissingTableRowKeepsTheBattleFromStarting) {
+    engine::LogCapture log;
+    level->LevelID = 9999;
+    EXPECT_FALSE(level->InitData());
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Level_LevelID"));
+    EXPECT_FALSE(level->loadError.empty());
+}
+
+} // namespace
