@@ -12,6 +12,7 @@
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/BattleHooks.h"
+#include "game/frame/UIChildViewBase.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
@@ -35,12 +36,15 @@ void GameManger::awake() {
     self = this;
     scene().time().setTargetFrameRate(60);
     battleHooks().startBattle = [](int level) { StartBattleAt(level); };
+    // The screens' pieces run their routines on the battle flow, so they go on while hidden.
+    SetSubViewRoutineHost(this);
 }
 
 void GameManger::onDestroy() {
     if (self == this) {
         self = nullptr;
         battleHooks().startBattle = nullptr;
+        SetSubViewRoutineHost(nullptr);
     }
 }
 

@@ -156,9 +156,11 @@ TEST_F(CombatRulesTest, ABulletReturnsInTheFirstFrameItsAgeExceedsItsLifetime) {
     data.BulletModel = BulletModel("TestBullet", "", "");
     bullet->Init(data, obj->addComponent<BulletBasicsNomorl>(), BulletStyle::Normal);
     bullets->AddBullet(bullet);
-    rt.stepFrames(30); // exactly 0.5 s
+    // Quarter-second frames add up exactly: at 0.5 s the bullet still flies, past it, it is gone.
+    rt.step(0.25f);
+    rt.step(0.25f);
     EXPECT_TRUE(obj->activeSelf());
-    rt.step();
+    rt.step(0.25f);
     EXPECT_FALSE(obj->activeSelf());
     EXPECT_TRUE(bullets->bulletList.empty());
     EXPECT_EQ(BulletPoolManager::PoolDic["TestBullet"].size(), 1u);
@@ -181,7 +183,7 @@ TEST_F(CombatRulesTest, LevelsAboveAHundredDrawEveryRandomLayoutOnceBeforeRepeat
 
 TEST_F(CombatRulesTest, AMissingTableRowKeepsTheBattleFromStarting) {
     engine::LogCapture log;
-    level->LevelID = 9999;
+    level->LevelID = 0; // no such row (levels above a hundred draw random layouts instead)
     EXPECT_FALSE(level->InitData());
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Level_LevelID"));
     EXPECT_FALSE(level->loadError.empty());
