@@ -3,7 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/nav/Navigation.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
@@ -160,7 +160,7 @@ void Player::StartGame() {
     isFinish = false;
     isGotoNextBuff = false;
     if (agent) {
-        agent->speed = 7.5f;
+        agent->setSpeed(7.5f);
     }
     navRunTime = false;
     showHealthBar(true);
@@ -258,7 +258,7 @@ float Player::SetNextGroup() {
     AddMoney(levelID(), group - 1);
     StopXunaYun();
     if (agent) {
-        agent->speed = 12;
+        agent->setSpeed(12);
     }
     isGotoNextBuff = true;
     startNavPos = groupPosition(group - 1);
@@ -271,7 +271,7 @@ float Player::SetNextGroup() {
             d1 = glm::length(startNavPos - next->transform().position());
         }
     }
-    const float speed = agent ? agent->speed : 12.0f;
+    const float speed = agent ? agent->speed() : 12.0f;
     return (d1 + d2) / speed;
 }
 
@@ -280,7 +280,7 @@ void Player::SetEndPosition() {
     ResetReverse();
     AddMoney(levelID(), levelGroup());
     if (agent) {
-        agent->speed = 12;
+        agent->setSpeed(12);
         agent->resetPath();
     }
     startNavPos = groupPosition(levelGroup());

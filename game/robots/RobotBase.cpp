@@ -3,7 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/nav/Navigation.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -181,7 +181,7 @@ void RobotBase::ResetGame() {
     SetState(StateStype::Idle);
     if (agent) {
         agent->setEnabled(true);
-        agent->speed = mRobot_role ? mRobot_role->speed : 3.5f;
+        agent->setSpeed(mRobot_role ? mRobot_role->speed : 3.5f);
     }
     gameObject().setActive(true);
     if (mRobot_gun) {
