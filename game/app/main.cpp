@@ -2,6 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/store/DataFolder.h"
 #include "game/app/DemoScene.h"
+#include "game/battle/GameManger.h"
+#include "sdk/SdkMode.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,11 +15,18 @@ int main(int argc, char** argv) {
     int frames = 0;
     uint64_t seed = 1;
     std::string dataDir;
+    std::string ads = "simulated";
+    bool debug = false;
     app.add_flag("--headless", headless, "Run without a window, audio or GL, at a fixed 1/60 s frame");
     app.add_option("--frames", frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", seed, "Seed of every random draw");
     app.add_option("--data-dir", dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
+    app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
+        ->check(CLI::IsMember({"none", "simulated"}));
+    app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
+    sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
+    game::GameManger::debugKeys = debug;
 
     engine::RuntimeOptions options;
     options.headless = true; // the window arrives with the renderer
