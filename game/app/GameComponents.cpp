@@ -6,7 +6,22 @@
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
 #include "game/bullets/BloodText.h"
+#include "game/battle/CameraController.h"
+#include "game/battle/EnvironmentBase.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletController.h"
 #include "game/frame/CameraAdjust.h"
+#include "game/player/GunBase.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/Robot1.h"
+#include "game/screens/battle/HealthBar.h"
+#include "game/screens/battle/HealthBarEventHandler.h"
+#include "game/screens/battle/RemoteField.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/StartGameController.h"
@@ -21,6 +36,32 @@ void registerGameComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<CameraAdjust>("CameraAdjust");
+    // The battle.
+    ComponentRegistry::add<LevelDesigner>("LevelDesigner");
+    ComponentRegistry::add<EnvironmentBase>("EnvironmentBase");
+    ComponentRegistry::add<NavBase>("NavBase");
+    ComponentRegistry::add<NavPositionController>("NavPositionController");
+    ComponentRegistry::add<BuffPostionController>("BuffPostionController");
+    ComponentRegistry::add<GameManger>("GameManger");
+    ComponentRegistry::add<NextLevel>("NextLevel");
+    ComponentRegistry::add<StartUI>("StartUI");
+    ComponentRegistry::add<CameraController>("CameraController");
+    ComponentRegistry::add<CameraEffect>("CameraEffect");
+    ComponentRegistry::add<Player>("Player");
+    ComponentRegistry::add<NomalGun>("NomalGun");
+    ComponentRegistry::add<ShotGun>("ShotGun");
+    ComponentRegistry::add<ThrowSmoke>("ThrowSmoke");
+    ComponentRegistry::add<Bullet>("Bullet");
+    ComponentRegistry::add<BulletBasicsNomorl>("BulletBasicsNomorl");
+    ComponentRegistry::add<AnimationCurveForBullet>("AnimationCurveForBullet");
+    ComponentRegistry::add<BulletController>("BulletController");
+    ComponentRegistry::add<AIManager>("AIManager");
+    ComponentRegistry::add<Robot1>("Robot1");
+    ComponentRegistry::add<HealthBar>("HealthBar");
+    ComponentRegistry::add<HealthBarEventHandler>("HealthBarEventHandler");
+    // The health fields the bars read.
+    RemoteFieldRegistry::Register("Health", &Player::Health);
+    RemoteFieldRegistry::Register("Health", &RobotBase::Health);
     ComponentRegistry::add<BloodText>("BloodText");
     ComponentRegistry::add<BloodTextManager>("BloodTextManager");
     ComponentRegistry::add<HealthbarRoot>("HealthbarRoot");
