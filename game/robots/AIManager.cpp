@@ -38,6 +38,8 @@ std::vector<std::string> split(const std::string& text, char sep) {
 
 void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isNeedGroup3", isNeedGroup3); }
 
+void AIManager::AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
+
 void AIManager::onDestroy() {
     if (self == this) {
         self = nullptr;

@@ -46,7 +46,7 @@ public:
     RoobtClassModel GetRoobt() const;
     void ClearRobot();
     void SetAIStartPostion(std::vector<engine::Vec3> list) { AIStartPostion = std::move(list); }
-    void AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
+    void AddBlood(engine::GameObject* g);
 
 private:
     engine::Routine startNextFrame(std::vector<engine::Ref<RobotBase>> robots);
