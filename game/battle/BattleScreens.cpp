@@ -1,8 +1,5 @@
 #include "game/battle/BattleScreens.h"
 
-#include "engine/app/Runtime.h"
-#include "game/data/PlayerDataKey.h"
-#include "game/data/PlayerDataModule.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
 #include "game/frame/Singleton.h"
@@ -26,12 +23,6 @@ IMoneyDisplay* MoneyDisplay() {
 
 IHealOffer* HealOffer() {
     return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IHealOffer>(ViewNames::AddHpView);
-}
-
-void Vibrate(engine::Haptic pattern) {
-    if (PlayerDataModule::GetInt(PlayerDataKey::game_setting_vibrate, 1) != 0) {
-        engine::device().haptic(pattern);
-    }
 }
 
 } // namespace game

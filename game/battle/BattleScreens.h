@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/device/Device.h"
-
 namespace game {
 
 // What the battle asks of the screens and data modules that show or decide around it. Each of
@@ -32,8 +30,5 @@ public:
 bool ReviveAllowed();
 IMoneyDisplay* MoneyDisplay();
 IHealOffer* HealOffer();
-
-// Every haptic request of the battle goes through here: nothing when the vibration switch is off.
-void Vibrate(engine::Haptic pattern);
 
 } // namespace game

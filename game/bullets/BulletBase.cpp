@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/Nativeutil.h"
 #include "game/battle/EnvironmentBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
@@ -125,8 +126,8 @@ void BulletBase::Hit(engine::GameObject& other, bool IsPlayer) {
         if (auto* robot = root.getComponent<RobotBase>()) {
             robot->DesBlood(mBulletData, mBulletData.doubleHit);
         }
-        auto& dev = engine::device();
-        dev.haptic(dev.platform() == "android" ? engine::Haptic::Selection : engine::Haptic::MediumImpact);
+        Nativeutil::Haptic(engine::device().platform() == "android" ? engine::HapticType::Selection
+                                                                    : engine::HapticType::MediumImpact);
     } else if (!IsPlayer && mBulletData.IsRobot) {
         if (auto* player = root.getComponent<Player>()) {
             player->DesBlood(mBulletData);

@@ -9,6 +9,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
+#include "game/audio/Nativeutil.h"
 #include "game/battle/BattleScreens.h"
 #include "game/battle/BattleReports.h"
 #include "game/battle/GameManger.h"
@@ -552,7 +553,7 @@ void Player::DesBlood(const BulletData& data) {
     if (engine::Camera* cam = engine::Camera::main()) {
         scene().tweens().shakePosition(cam->transform(), 0.2f, {0.15f, 0.15f, 0}, 12, 90, true);
     }
-    Vibrate(engine::Haptic::Failure);
+    Nativeutil::Haptic(engine::HapticType::Failure);
     if (AudioManager::self) {
         AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());
     }
