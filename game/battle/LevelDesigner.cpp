@@ -8,7 +8,7 @@
 #include "game/battle/CameraController.h"
 #include "game/battle/EnvironmentBase.h"
 #include "game/battle/LevelModels.h"
-#include "game/battle/LevelNavigation.h"
+#include "game/battle/BattleNavigation.h"
 #include "game/battle/NavBase.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
