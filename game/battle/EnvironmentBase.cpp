@@ -10,7 +10,11 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 
+#include <nlohmann/json.hpp>
+
 namespace game {
+
+void EnvironmentBase::configure(const nlohmann::json& s) { mass = s.value("mass", mass); }
 
 void EnvironmentBase::awake() {
     r = gameObject().getComponentInChildren<engine::MeshRenderer>(true);
@@ -31,7 +35,7 @@ void EnvironmentBase::Init() {
     engine::GameObject& go = gameObject();
     if (move) {
         if (!go.getComponent<engine::Rigidbody>()) {
-            go.addComponent<engine::Rigidbody>();
+            go.addComponent<engine::Rigidbody>()->setMass(mass);
         }
         // A prop that physics pushes around does not shape the ground.
         SetNavMarker(go, false);

@@ -23,7 +23,9 @@ public:
     bool move = false;
     engine::Color c{0, 0, 0, 1};
     engine::Color localC{1, 1, 1, 1};
+    float mass = 1; // of the physics body a movable prop gets
 
+    void configure(const nlohmann::json& settings) override;
     void awake() override;
     void Init();
     void DesHp(int powr);
