@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
+#include "game/battle/EnvironmentBase.h"
 #include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
@@ -187,6 +189,33 @@ TEST_F(CombatRulesTest, AMissingTableRowKeepsTheBattleFromStarting) {
     EXPECT_FALSE(level->InitData());
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Level_LevelID"));
     EXPECT_FALSE(level->loadError.empty());
+}
+
+TEST_F(CombatRulesTest, PropsTakeDamageOnlyInTheirGroupAndFreeOnlyPlainPointsWhenDestroyed) {
+    auto* prop = rt.scene().createObject("Crate")->addComponent<EnvironmentBase>();
+    prop->id = 7;
+    prop->hp = 30;
+    prop->group = 2;
+    auto point = [&](NavType type) {
+        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+        nav->EnvironmentID = 7;
+        nav->type = type;
+        return nav;
+    };
+    NavBase* plain = point(NavType::None);
+    NavBase* shield = point(NavType::Dun);
+    rt.step();
+    level->levelGroup = 1;
+    prop->DesHp(30);
+    EXPECT_EQ(prop->hp, 30) << "group 2's prop takes nothing while group 1 is fought";
+    level->levelGroup = 2;
+    prop->DesHp(10);
+    EXPECT_EQ(prop->hp, 20);
+    EXPECT_TRUE(prop->gameObject().activeSelf());
+    prop->DesHp(20);
+    EXPECT_FALSE(prop->gameObject().activeSelf()) << "exactly 0 destroys it";
+    EXPECT_FALSE(plain->canNav);
+    EXPECT_TRUE(shield->canNav) << "shield points stay usable";
 }
 
 } // namespace
