@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletPoolManager.h"
 
 #include <algorithm>
 
@@ -43,6 +44,19 @@ void BulletController::ClearBullet() {
     }
     playerBulletList.clear();
     bulletList.clear();
+}
+
+void BulletController::ShowMuzzleFlash(const BulletData& data, const engine::Vec3& muzzle,
+                                       const engine::Quat& bulletRotation) {
+    engine::GameObject* flash = BulletPoolManager::GetGameObject(data.BulletModel.bulletFire);
+    if (!flash) {
+        return;
+    }
+    flash->transform().setPosition(muzzle);
+    flash->transform().setRotation(bulletRotation * engine::math::fromEuler({0, -90, 0}));
+    if (self) {
+        flash->transform().setParent(&self->transform());
+    }
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 #include <vector>
@@ -7,6 +8,7 @@
 namespace game {
 
 class BulletBase;
+struct BulletData;
 
 // Keeps every live bullet so a level change can clear them at once, and the player's bullets that
 // were aimed at a robot (the boss watches those).
@@ -27,6 +29,8 @@ public:
     void RemoveBulletBase(BulletBase*) {}
     // Every live bullet back to its pool; both lists empty.
     void ClearBullet();
+    // The muzzle flash of a shot: at the muzzle, turned a quarter left of the bullet, under the controller.
+    static void ShowMuzzleFlash(const BulletData& data, const engine::Vec3& muzzle, const engine::Quat& bulletRotation);
 };
 
 } // namespace game

@@ -1,5 +1,8 @@
 #include "game/player/FSMState.h"
 
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
 namespace game {
 
 const char* StateStypeName(StateStype state) {
@@ -40,6 +43,21 @@ void FSMState::SetState(StateStype t) {
     case StateStype::Death:
         Death();
         break;
+    }
+}
+
+void FSMState::TurnToward(const engine::Vec3& target, float seconds) {
+    engine::Vec3 d = target - transform().position();
+    d.y = 0;
+    if (glm::length(d) < 1e-4f) {
+        return;
+    }
+    const engine::Quat look = engine::math::lookRotation(d);
+    scene().tweens().kill(&gameObject());
+    if (seconds <= 0) {
+        transform().setRotation(look);
+    } else {
+        scene().tweens().rotateQuaternion(transform(), look, seconds);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -23,6 +24,10 @@ public:
     virtual void Death() {}
 
     void SetState(StateStype t);
+
+    // Turns to face `target` on the ground plane: over `seconds` (a rotation tween replacing any
+    // running one), or at once when `seconds` is 0.
+    void TurnToward(const engine::Vec3& target, float seconds);
 };
 
 } // namespace game

@@ -26,6 +26,7 @@
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 #include "game/tables/LocalModelManager.h"
+#include "game/tables/TableRules.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void GunBase::SetUp(float interval, int count, int bullet, SoundName sound, int 
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(gunRow);
     const Bullet_style* style = row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;
-    bulletPower = (style ? style->power : 0) + (row ? row->add_power : 0) * (level - 1);
+    bulletPower = row && style ? gunAttack(*row, *style, level) : 0;
 }
 
 void NomalGun::OnAwake() { SetUp(0.15f, 1, 1000, SoundName::gun_m416, 1); }
@@ -171,12 +172,7 @@ void GunBase::Shooting() {
                 NotificationCenter::self->PostNotification(
                     NotificationMessage(LocalMessageType::CC_CHNAGE_ROBOT, this, r));
             }
-            engine::Vec3 toRobot = r->transform().position() - p.transform().position();
-            toRobot.y = 0;
-            if (glm::length(toRobot) > 1e-4f) {
-                scene().tweens().kill(&p.gameObject());
-                scene().tweens().rotateQuaternion(p.transform(), engine::math::lookRotation(toRobot), 0.3f);
-            }
+            p.TurnToward(r->transform().position(), 0.3f);
             if (BulletController::self) {
                 BulletController::self->AddPlayerBullet(bullet);
             }
@@ -192,13 +188,7 @@ void GunBase::Shooting() {
         }
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, a, 0));
         obj->setActive(true);
-        if (engine::GameObject* flash = BulletPoolManager::GetGameObject(data->BulletModel.bulletFire)) {
-            flash->transform().setPosition(muzzle->transform().position());
-            flash->transform().setRotation(obj->transform().rotation() * engine::math::fromEuler({0, -90, 0}));
-            if (BulletController::self) {
-                flash->transform().setParent(&BulletController::self->transform());
-            }
-        }
+        BulletController::ShowMuzzleFlash(*data, muzzle->transform().position(), obj->transform().rotation());
         const PlayerModel* model = PlayerModel::self;
         if (model) {
             p.buff.SetData(static_cast<int>(model->atkSpeed), model->atk, model->powerEnemy);

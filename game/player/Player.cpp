@@ -35,6 +35,7 @@
 #include "game/screens/battle/HealthBar.h"
 #include "game/services/SDKManager.h"
 #include "game/tables/LocalModelManager.h"
+#include "game/tables/TableRules.h"
 
 #include <nlohmann/json.hpp>
 
@@ -227,20 +228,10 @@ RobotBase* Player::aimTarget() const {
     return AIManager::self->GetRoobt().obj.get();
 }
 
-void Player::turnToward(const engine::Vec3& target) {
-    engine::Vec3 d = target - transform().position();
-    d.y = 0;
-    if (glm::length(d) < 1e-4f) {
-        return;
-    }
-    scene().tweens().kill(&gameObject());
-    scene().tweens().rotateQuaternion(transform(), engine::math::lookRotation(d), 0.3f);
-}
-
 void Player::ArriveNav() {
     RobotBase* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
     if (face) {
-        turnToward(face->transform().position());
+        TurnToward(face->transform().position(), 0.3f);
     }
     SetState(StateStype::Dun);
     post(LocalMessageType::CC_PlayerArriveNav);
@@ -298,24 +289,8 @@ void Player::SetEndPosition() {
 
 void Player::AddMoney(int level, int group) {
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
-    int robots = 0;
-    if (const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(level)) {
-        std::vector<std::string> segments;
-        size_t from = 0;
-        const std::string& index = row->index;
-        while (true) {
-            const size_t bar = index.find('|', from);
-            segments.push_back(index.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-            if (bar == std::string::npos) {
-                break;
-            }
-            from = bar + 1;
-        }
-        if (group >= 1 && group <= static_cast<int>(segments.size())) {
-            const std::string& seg = segments[static_cast<size_t>(group - 1)];
-            robots = seg.empty() ? 0 : static_cast<int>(std::count(seg.begin(), seg.end(), ',')) + 1;
-        }
-    }
+    const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(level);
+    const int robots = row ? groupRobotCount(*row, group) : 0;
     const int veteran = PlayerDataModule::GetInt(PlayerDataKey::player_max_level_NewUser, 0);
     int amount = 0;
     if (levelID() >= 1 && levelID() <= 10000) {

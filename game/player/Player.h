@@ -117,7 +117,6 @@ private:
     void showHealthBar(bool show);
     void showNumber(int value, bool heal, bool red);
     void restartHealEffect();
-    void turnToward(const engine::Vec3& target);
     void stopWatchdog();
     void reportPower(int scenes);
     RobotBase* aimTarget() const;

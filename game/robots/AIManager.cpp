@@ -10,31 +10,15 @@
 #include "game/player/Player.h"
 #include "game/robots/RobotBase.h"
 #include "game/tables/LocalModelManager.h"
+#include "game/tables/TableRules.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
 
 namespace game {
 
 AIManager* AIManager::self = nullptr;
 
-namespace {
-
-std::vector<std::string> split(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (;;) {
-        const size_t at = text.find(sep, from);
-        parts.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-        if (at == std::string::npos) {
-            return parts;
-        }
-        from = at + 1;
-    }
-}
-
-} // namespace
 
 void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isNeedGroup3", isNeedGroup3); }
 
@@ -60,7 +44,7 @@ void AIManager::InitRobot(int LevelId, int Group) {
         engine::logError("Robot Create Fail to  AI Manager === {}", LevelId);
         return;
     }
-    const auto groups = split(designer->index, '|');
+    const auto groups = parseRobotGroups(*designer);
     roobtList.clear();
     if (Group < 0 || Group >= static_cast<int>(groups.size())) {
         engine::logError("Robots: Level_RobotDesigner row {} has no group {}; the group is empty. Add the group to "
@@ -73,14 +57,7 @@ void AIManager::InitRobot(int LevelId, int Group) {
     const Level_LevelID* bonusRow = tables.GetLevel_LevelIDModelInstance().GetElementById(currentLevel);
     const engine::Vec3 start =
         Group < static_cast<int>(AIStartPostion.size()) ? AIStartPostion[static_cast<size_t>(Group)] : engine::Vec3(0);
-    for (const std::string& idText : split(groups[static_cast<size_t>(Group)], ',')) {
-        int id = 0;
-        const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
-        if (ec != std::errc() || end != idText.data() + idText.size()) {
-            engine::logError("Robots: '{}' in Level_RobotDesigner row {} is not a Robot_role id; that robot is skipped.",
-                             idText, designer->id);
-            continue;
-        }
+    for (const int id : groups[static_cast<size_t>(Group)]) {
         const Robot_role* role = tables.GetRobot_roleModelInstance().GetElementById(id);
         if (!role) {
             engine::logError("Robots: no Robot_role row {}; that robot is skipped.", id);

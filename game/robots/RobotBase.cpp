@@ -232,23 +232,14 @@ void RobotBase::ShootPlayer() {
     if (PlayerDead()) {
         return;
     }
-    engine::Vec3 d = Player::self->transform().position() - transform().position();
-    d.y = 0;
-    if (glm::length(d) > 1e-4f) {
-        scene().tweens().kill(&gameObject());
-        scene().tweens().rotateQuaternion(transform(), engine::math::lookRotation(d), 0.3f);
-    }
+    TurnToward(Player::self->transform().position(), 0.3f);
 }
 
 void RobotBase::FacePlayerNow() {
     if (!Player::self) {
         return;
     }
-    engine::Vec3 d = Player::self->transform().position() - transform().position();
-    d.y = 0;
-    if (glm::length(d) > 1e-4f) {
-        transform().setRotation(engine::math::lookRotation(d));
-    }
+    TurnToward(Player::self->transform().position(), 0);
 }
 
 bool RobotBase::CheckCollision(const engine::Vec3& point) const {
@@ -318,13 +309,7 @@ BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletSt
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, yawOffset, 0));
     }
     obj->setActive(true);
-    if (engine::GameObject* flash = BulletPoolManager::GetGameObject(data->BulletModel.bulletFire)) {
-        flash->transform().setPosition(muzzle->transform().position());
-        flash->transform().setRotation(obj->transform().rotation() * engine::math::fromEuler({0, -90, 0}));
-        if (BulletController::self) {
-            flash->transform().setParent(&BulletController::self->transform());
-        }
-    }
+    BulletController::ShowMuzzleFlash(*data, muzzle->transform().position(), obj->transform().rotation());
     return bullet;
 }
 
