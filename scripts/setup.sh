@@ -29,7 +29,7 @@ configure_and_build() {
         cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     fi
     local jobs
-    jobs=$(nproc 2>/dev/null || echo 2)
+    jobs=${SC_JOBS:-$(nproc 2>/dev/null || echo 2)}
     cmake --build "$build_dir" -j "$jobs"
     ln -sf "$build_dir/compile_commands.json" "$root/compile_commands.json" 2>/dev/null || true
 }
