@@ -27,6 +27,7 @@
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/battle/HealthbarRoot.h"
+#include "game/screens/home/TabBarView.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
 
@@ -36,6 +37,7 @@ void registerGameComponents() {
     engine::registerEngineComponents();
     using engine::ComponentRegistry;
     ComponentRegistry::add<CameraAdjust>("CameraAdjust");
+    ComponentRegistry::add<ButtonState>("ButtonState");
     // The battle.
     ComponentRegistry::add<LevelDesigner>("LevelDesigner");
     ComponentRegistry::add<EnvironmentBase>("EnvironmentBase");

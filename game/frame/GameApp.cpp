@@ -10,6 +10,7 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
+#include "game/screens/home/HomeViewModel.h"
 
 namespace game {
 
@@ -49,7 +50,7 @@ void GameApp::RegisterAllViewModules() {
     AddView<LogoViewModule>();
     AddView<TipsViewModule>();
     // 5. ResultViewModule
-    // 6. HomeViewModel
+    AddView<HomeViewModel>();
     // 7. GameHeadView
     AddView<LoadingViewModule>();
     // 9. PausedView

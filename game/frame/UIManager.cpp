@@ -11,6 +11,7 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/screens/home/HomeViewModel.h"
 #include "game/services/TallyManager.h"
 
 #include <fmt/format.h>
@@ -114,6 +115,20 @@ void UIManager::ShowAlert(std::string_view str) {
     if (auto* alert = views.GetViewModule<AlertViewModule>(ViewNames::AlertViewModule)) {
         alert->SetText(str);
     }
+}
+
+void UIManager::OpenShop(AdsScenes scene) {
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
+    if (!home) {
+        engine::logError("UIManager: the coin shop is a page of the home screen, and no home screen is "
+                         "registered; register HomeViewModel at start-up.");
+        return;
+    }
+    if (!views.IsOpened(ViewNames::HomeViewModel)) {
+        views.OpenView(ViewNames::HomeViewModel, true);
+    }
+    home->OpenShop(scene);
 }
 
 void CanvasSizeFit::awake() {

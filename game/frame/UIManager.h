@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "game/services/AdsScenes.h"
 
 #include <string_view>
 
@@ -25,6 +26,9 @@ public:
     // Closes only an open screen; a closed or unknown one is left alone without a log line.
     static void CloseView(std::string_view name);
     static void ShowAlert(std::string_view str);
+    // Sends the player to the coin shop page of the home screen; `scene` names where they came from
+    // (the placement of the shop's advert).
+    static void OpenShop(AdsScenes scene);
 
     // First start: switches the timed reward on once.
     void CheckGameSystemEnvent();

@@ -1,0 +1,170 @@
+#include "game/screens/home/BattleView.h"
+
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/LocalMessageType.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/screens/battle/HealthbarRoot.h"
+#include "game/screens/home/BattleCenterView.h"
+#include "game/screens/home/HomeKit.h"
+#include "game/screens/home/HomeSeams.h"
+#include "game/services/SDKManager.h"
+
+#include <algorithm>
+#include <any>
+#include <string>
+
+namespace game {
+
+namespace {
+constexpr const char* kPart = "BattleView";
+} // namespace
+
+BattleView::BattleView() = default;
+BattleView::~BattleView() = default;
+
+void BattleView::Awake() {
+    ElementInit();
+    ReceiveMessage();
+    RefreshUI();
+}
+
+void BattleView::ElementInit() {
+    mBattleCenterView = CreateElementWithGameObject<BattleCenterView>(HomeKit::Need(*this, kPart, "BattleCenter"));
+    mBattleCenterView->action = [this](int index, bool b, bool max) { BattleCenterBlock(index, b, max); };
+    rt = gameObject ? gameObject->getComponent<engine::RectTransform>() : nullptr;
+    if (rt) {
+        rt->setSizeDelta({HomeKit::RootWidth(), rt->sizeDelta().y});
+    }
+    level = HomeKit::Need<engine::Text>(*this, kPart, "LevelID");
+    startBtn = HomeKit::Need<engine::Button>(*this, kPart, "StartBtn");
+    timeWardRewardBtn = HomeKit::Need<engine::Button>(*this, kPart, "TimeReward");
+    redPoint = HomeKit::Need(*this, kPart, "TimeReward/RedPiont");
+    if (startBtn) {
+        startBtn->addListener([this] { OnStart(); });
+    }
+    if (timeWardRewardBtn) {
+        timeWardRewardBtn->addListener([] {
+            if (!Singleton<ViewModuleManager>::GetSingleton().GetByKey(ViewNames::TimerewardViewModule)) {
+                UIManager::ShowAlert("The timed reward opens soon.");
+                return;
+            }
+            UIManager::OpenView(ViewNames::TimerewardViewModule, true);
+        });
+    }
+    if (redPoint) {
+        redPoint->setActive(false);
+    }
+}
+
+void BattleView::ReceiveMessage() {
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_OPEN_TIMEREWARD),
+                               [this](NotificationMessage) { RefreshUI(); });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT),
+                               [this](NotificationMessage m) {
+                                   const bool* shown = std::any_cast<bool>(&m.obj);
+                                   if (redPoint) {
+                                       redPoint->setActive(shown && *shown);
+                                   }
+                               });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_UNLOCK_LEVEL), [this](NotificationMessage) {
+        mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv));
+    });
+}
+
+void BattleView::ViewEnter() {
+    mBattleCenterView->SetIndex(std::min(HomeKit::MaxLevel() / 5, currentLevel));
+}
+
+void BattleView::RefreshUI() {
+    if (timeWardRewardBtn) {
+        timeWardRewardBtn->gameObject().setActive(true);
+    }
+    mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv));
+}
+
+void BattleView::BattleCenterBlock(int index, bool b, bool max) {
+    if (level) {
+        level->setText("Level " + std::to_string(index + 1));
+    }
+    currentLevel = index;
+    if (startBtn) {
+        startBtn->setInteractable(b);
+        // A closed chapter's start button reads as unavailable.
+        if (auto* look = startBtn->gameObject().getComponent<engine::CanvasGroup>()) {
+            look->alpha = b ? 1.0f : 0.45f;
+        }
+    }
+    if (b) {
+        if (LevelDesigner::self) {
+            LevelDesigner::self->LevelID = index * 5 + 1;
+        }
+    } else if (max && level) {
+        level->setText("Comming soon...");
+    }
+}
+
+void BattleView::OnStart() {
+    // A second press while the cover fades in would start (and pay for) the battle twice.
+    if (NextLevel::self && NextLevel::self->fading()) {
+        return;
+    }
+    if (PlayerModel::self && PlayerModel::self->spirit >= 1) {
+        SendNotificationMessage(MessageId(LocalMessageType::CC_Spirit_CHNAGE), {});
+        StartChapterBattle();
+        return;
+    }
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    if (auto* offer = views.GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule)) {
+        UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
+        offer->SetEnterGame(true);
+        return;
+    }
+    UIManager::ShowAlert("No stamina left! One point comes back every 30 minutes.");
+}
+
+void StartChapterBattle() {
+    auto begin = [] {
+        LevelDesigner* loader = LevelDesigner::self;
+        if (!loader) {
+            engine::logError("Level select: there is no level loader in the scene, so no battle starts; build the "
+                             "scene with its battle.");
+            return;
+        }
+        if (!loader->StartGame()) {
+            // The level's files are broken: the player stays home and keeps the stamina point.
+            if (PlayerModel::self) {
+                PlayerModel::self->AddSpirit(1);
+            }
+            UIManager::ShowAlert("This chapter could not be loaded.");
+            return;
+        }
+        if (GameManger::self) {
+            GameManger::self->SetGameManagerStart();
+        }
+        SDKManager::trackAnalyticsEvent(AnalyticsEventId::level_num);
+        if (HealthbarRoot::self) {
+            HealthbarRoot::self->ResetChild();
+        }
+        if (loader->LevelID == 1) {
+            Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Show_Tips));
+        }
+        UIManager::CloseView(ViewNames::HomeViewModel);
+    };
+    if (NextLevel::self) {
+        NextLevel::self->SetNextLevelBg(begin);
+    } else {
+        begin();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/SceneSetup.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/screens/home/BattleCenterView.h"
+#include "game/screens/home/BattleItem.h"
+#include "game/screens/home/BattleView.h"
+#include "game/screens/home/CenterView.h"
+#include "game/screens/home/HomeHeadView.h"
+#include "game/screens/home/HomeViewModel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The whole game started on a fresh store with a fixed clock; `highestLevel` is what earlier play
+// stored as the highest level reached (0 leaves the key absent). The first frame opens the home screen.
+class HomeFixture {
+protected:
+    explicit HomeFixture(int highestLevel = 0) {
+        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        start = game::BuildStartScene(*runtime);
+        if (highestLevel > 0) {
+            game::PlayerDataModule::SetInt(game::PlayerDataKey::player_max_level_11_18_1, highestLevel);
+        }
+        runtime->step();
+    }
+    ~HomeFixture() {
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+    }
+
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    game::HomeViewModel& home() { return *views().GetViewModule<game::HomeViewModel>(game::ViewNames::HomeViewModel); }
+    game::BattleView& battle() { return *home().mCenterView->mBattleView; }
+    game::BattleCenterView& carousel() { return *battle().mBattleCenterView; }
+
+    static engine::Vec2 centreOf(engine::GameObject& g) {
+        engine::Vec3 c[4];
+        g.getComponent<engine::RectTransform>()->worldCorners(c);
+        return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    }
+    // A finger put down at `from`, moved `dx` pixels sideways in small steps, and lifted there.
+    void drag(engine::Vec2 from, float dx) {
+        engine::Input& in = runtime->input();
+        in.injectPointerDown(from);
+        runtime->step();
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            in.injectPointerMove({from.x + dx * static_cast<float>(i) / steps, from.y});
+            runtime->step();
+        }
+        in.injectPointerUp({from.x + dx, from.y});
+        runtime->step();
+        runtime->stepSeconds(0.4f); // the snap
+    }
+    void tap(engine::Button& b) {
+        runtime->step(); // the layout of a screen opened this frame
+        runtime->input().injectTap(centreOf(b.gameObject()));
+        runtime->step();
+        runtime->step();
+    }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+};
