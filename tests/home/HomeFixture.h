@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
 #include "engine/core/Log.h"
@@ -64,12 +65,7 @@ protected:
         runtime->step();
         runtime->stepSeconds(0.4f); // the snap
     }
-    void tap(engine::Button& b) {
-        runtime->step(); // the layout of a screen opened this frame
-        runtime->input().injectTap(centreOf(b.gameObject()));
-        runtime->step();
-        runtime->step();
-    }
+    void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
 
     testing_support::TempDir dataDir;
     std::unique_ptr<engine::Runtime> runtime =

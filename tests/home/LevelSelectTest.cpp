@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlockCase{4, 0, {true, false, false, false, false, false}},
                       UnlockCase{5, 1, {true, true, false, false, false, false}},
                       UnlockCase{9, 1, {true, true, false, false, false, false}}, // lost on chapter 2's last level
-                      UnlockCase{25, 4, {true, true, true, true, true, false}}));
+                      UnlockCase{25, 4, {true, true, true, true, true, false}}),
+    [](const ::testing::TestParamInfo<UnlockCase>& info) {
+        return "HighestLevel" + std::to_string(info.param.highestLevel);
+    });
 
 class LevelSelectTest : public ::testing::Test, public HomeFixture {
 protected:

@@ -76,12 +76,11 @@ void BattleCenterView::InitTouch() {
     if (!sc) {
         return;
     }
-    sc->horizontal = true;
-    sc->vertical = false;
-    sc->inertia = false;
+    // The strip starts at the centre and runs past the edges, so it is not held inside the viewport.
     sc->movement = engine::ScrollRect::Movement::Unrestricted;
-    sc->onBeginDragListener = [this](const engine::PointerEventData& e) { TouchBeginDrag(e); };
-    sc->onEndDragListener = [this](const engine::PointerEventData& e) { TouchEndDrag(e); };
+    HomeKit::AttachSwipe(
+        *sc, [this](const engine::PointerEventData& e) { TouchBeginDrag(e); },
+        [this](const engine::PointerEventData& e) { TouchEndDrag(e); });
 }
 
 void BattleCenterView::TouchBeginDrag(const engine::PointerEventData& e) {

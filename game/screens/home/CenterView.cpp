@@ -105,11 +105,9 @@ void CenterView::InitTouch() {
     if (!scrollRect) {
         return;
     }
-    scrollRect->horizontal = true;
-    scrollRect->vertical = false;
-    scrollRect->inertia = false;
-    scrollRect->onBeginDragListener = [this](const engine::PointerEventData& e) { TouchBeginDrag(e); };
-    scrollRect->onEndDragListener = [this](const engine::PointerEventData& e) { TouchEndDrag(e); };
+    HomeKit::AttachSwipe(
+        *scrollRect, [this](const engine::PointerEventData& e) { TouchBeginDrag(e); },
+        [this](const engine::PointerEventData& e) { TouchEndDrag(e); });
 }
 
 void CenterView::TouchBeginDrag(const engine::PointerEventData& e) {

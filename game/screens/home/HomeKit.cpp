@@ -5,6 +5,7 @@
 #include "engine/tweens/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIChildViewBase.h"
@@ -76,6 +77,15 @@ void SlideStripX(engine::RectTransform& strip, float x, float seconds, engine::T
     };
     slide = engine::scene().tweens().to(get, set, x, seconds);
     slide.setTarget(&strip.gameObject()).setIgnoreTimeScale(true);
+}
+
+void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::PointerEventData&)> begin,
+                 std::function<void(const engine::PointerEventData&)> end) {
+    area.horizontal = true;
+    area.vertical = false;
+    area.inertia = false;
+    area.onBeginDragListener = std::move(begin);
+    area.onEndDragListener = std::move(end);
 }
 
 float RootWidth() {

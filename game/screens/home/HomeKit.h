@@ -9,7 +9,9 @@
 
 namespace engine {
 class RectTransform;
+class ScrollRect;
 class TweenHandle;
+struct PointerEventData;
 } // namespace engine
 
 namespace game {
@@ -54,6 +56,11 @@ T* Need(const UIChildViewBase& part, std::string_view partName, std::string_view
 void SlideStripX(engine::RectTransform& strip, float x, float seconds, engine::TweenHandle& slide,
                  std::function<void()> moved = {});
 void SetStripX(engine::RectTransform& strip, float x);
+
+// Makes a scroll area a sideways pager that snaps: no glide after the finger lifts, and the two
+// drag listeners. `begin` and `end` are told of the drag's start and end.
+void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::PointerEventData&)> begin,
+                 std::function<void(const engine::PointerEventData&)> end);
 
 // Width of the main user-interface root in canvas units (720 before the root exists).
 float RootWidth();
