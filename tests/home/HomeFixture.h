@@ -22,17 +22,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // The whole game started on a fresh store with a fixed clock; `highestLevel` is what earlier play
 // stored as the highest level reached (0 leaves the key absent). The first frame opens the home screen.
 class HomeFixture {
 protected:
-    explicit HomeFixture(int highestLevel = 0) {
-        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+    // `beforeStart` runs on the store once it can be written, before the home screen opens.
+    explicit HomeFixture(int highestLevel = 0, const std::function<void()>& beforeStart = {}) {
+        auto fixed = std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0));
+        clock = fixed.get();
+        runtime->device().setClock(std::move(fixed));
         start = game::BuildStartScene(*runtime);
         if (highestLevel > 0) {
             game::PlayerDataModule::SetInt(game::PlayerDataKey::player_max_level_11_18_1, highestLevel);
+        }
+        if (beforeStart) {
+            beforeStart();
         }
         runtime->step();
     }
@@ -71,4 +78,5 @@ protected:
     std::unique_ptr<engine::Runtime> runtime =
         std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
     game::StartScene start;
+    engine::FixedClock* clock = nullptr;
 };
