@@ -1,0 +1,144 @@
+#include "game/autopilot/HomePilot.h"
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/battle/GameManger.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/screens/home/BattleCenterView.h"
+#include "game/screens/home/BattleView.h"
+#include "game/screens/home/CenterView.h"
+#include "game/screens/home/HomeKit.h"
+#include "game/screens/home/HomeViewModel.h"
+#include "game/screens/home/TabBarView.h"
+
+namespace game {
+
+namespace {
+
+// A person gives up after this many gestures that change nothing.
+constexpr int kMaxTries = 20;
+// Frames to let a slide or a tap settle before looking again (0.2 s slides at 60 frames a second).
+constexpr int kSettleFrames = 20;
+
+engine::Vec2 centreOf(const engine::GameObject& g) {
+    auto* r = g.getComponent<engine::RectTransform>();
+    if (!r) {
+        return {0, 0};
+    }
+    engine::Vec3 c[4];
+    r->worldCorners(c);
+    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+}
+
+bool onTop(const ViewModuleManager& views, std::string_view name) {
+    engine::GameObject* root = views.PanelRoot(name);
+    if (!root || !root->activeInHierarchy()) {
+        return false;
+    }
+    const engine::Transform* parent = root->transform().parent();
+    if (!parent) {
+        return true;
+    }
+    // Nothing opened later (drawn above) may be showing.
+    for (int i = root->transform().siblingIndex() + 1; i < parent->childCount(); ++i) {
+        if (parent->child(i)->gameObject().activeSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void HomePilot::tap(const engine::GameObject& target, const char* what) {
+    const engine::Vec2 at = centreOf(target);
+    m_touches.push_back({Touch::Kind::Down, at});
+    m_touches.push_back({Touch::Kind::Up, at});
+    wait(kSettleFrames);
+    m_lastAction = std::string("tap ") + what;
+}
+
+void HomePilot::swipe(const engine::GameObject& area, float dx, const char* what) {
+    const engine::Vec2 from = centreOf(area);
+    m_touches.push_back({Touch::Kind::Down, from});
+    const int steps = 6;
+    for (int i = 1; i <= steps; ++i) {
+        m_touches.push_back({Touch::Kind::Move, {from.x + dx * static_cast<float>(i) / steps, from.y}});
+    }
+    m_touches.push_back({Touch::Kind::Up, {from.x + dx, from.y}});
+    wait(kSettleFrames);
+    m_lastAction = std::string("swipe ") + what;
+}
+
+void HomePilot::wait(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        m_touches.push_back({Touch::Kind::Wait, {}});
+    }
+}
+
+HomePilot::Result HomePilot::Act(engine::Input& input) {
+    if (!m_touches.empty()) {
+        const Touch t = m_touches.front();
+        m_touches.pop_front();
+        switch (t.kind) {
+        case Touch::Kind::Down: input.injectPointerDown(t.at); break;
+        case Touch::Kind::Move: input.injectPointerMove(t.at); break;
+        case Touch::Kind::Up: input.injectPointerUp(t.at); break;
+        case Touch::Kind::Wait: break;
+        }
+        return Result::Busy;
+    }
+
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
+    const bool fading = NextLevel::self && NextLevel::self->fading();
+    if (!home || !home->mCenterView || !views.IsOpened(ViewNames::HomeViewModel) || fading ||
+        !onTop(views, ViewNames::HomeViewModel)) {
+        m_tries = 0;
+        return Result::NotHome;
+    }
+    if (m_tries >= kMaxTries) {
+        if (!m_reportedStuck) {
+            m_reportedStuck = true;
+            engine::logError("Home pilot: the home screen did not react after {} gestures (last: {}); giving up.",
+                             m_tries, m_lastAction);
+        }
+        return Result::Stuck;
+    }
+    ++m_tries;
+
+    CenterView& centre = *home->mCenterView;
+    if (home->currentID != HomeViewModel::kBattlePage) {
+        if (engine::Button* tab = home->mTabBarView->list[HomeViewModel::kBattlePage]) {
+            tap(tab->gameObject(), "the battle tab");
+        }
+        return Result::Busy;
+    }
+    BattleView& page = *centre.mBattleView;
+    BattleCenterView& carousel = *page.mBattleCenterView;
+    const int target = HomeKit::HighestOpenCard(HomeKit::MaxLevel(), carousel.maxCount);
+    if (carousel.currentIndex != target && carousel.sc) {
+        // A finger swipe of a little over a card's worth, towards the chosen chapter.
+        const float dx = carousel.currentIndex < target ? -120.0f : 120.0f;
+        swipe(carousel.sc->gameObject(), dx, "the chapter carousel");
+        return Result::Busy;
+    }
+    if (!page.startBtn || !page.startBtn->interactable()) {
+        return Result::Busy;
+    }
+    if (PlayerModel::self && PlayerModel::self->spirit <= 0) {
+        m_lastAction = "read the stamina display: 0/4";
+        return Result::NoStamina;
+    }
+    tap(page.startBtn->gameObject(), "start");
+    m_chosen = target;
+    return Result::Started;
+}
+
+} // namespace game
