@@ -24,7 +24,8 @@ void Graphic::configure(const nlohmann::json& s) {
 void Image::configure(const nlohmann::json& s) {
     Graphic::configure(s);
     sprite = s.value("sprite", sprite);
-    const std::string t = s.value("type", std::string(type == Type::Filled ? "filled" : "simple"));
+    // "imageType", as "type" already names the component in a template.
+    const std::string t = s.value("imageType", std::string(type == Type::Filled ? "filled" : "simple"));
     type = t == "filled" ? Type::Filled : Type::Simple;
     const std::string m = s.value("fillMethod", std::string("horizontal"));
     fillMethod = m == "vertical" ? FillMethod::Vertical : m == "radial" ? FillMethod::Radial360 : FillMethod::Horizontal;

@@ -9,6 +9,8 @@ namespace game {
 class IMoneyDisplay {
 public:
     virtual ~IMoneyDisplay() = default;
+    // A new battle: nothing collected yet.
+    virtual void InitMoney() = 0;
     virtual void SetMoney(int amount) = 0;
 };
 
@@ -16,7 +18,8 @@ public:
 class IHealOffer {
 public:
     virtual ~IHealOffer() = default;
-    virtual void InitData(int hp, int level, int adsScene) = 0;
+    // hp: the normal heal; level: the level's place in its chapter; beishu: the multiplier offered.
+    virtual void InitData(int hp, int level, int beishu) = 0;
 };
 
 // The revive screen's rule: may this battle still offer a revival?

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/battle/BattleReports.h"
+#include "game/battle/BattleScreens.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/EnvironmentBase.h"
 #include "game/battle/LevelModels.h"
@@ -94,6 +95,9 @@ bool LevelDesigner::StartGame() {
     }
     UIManager::OpenView(ViewNames::GameHeadView, true);
     UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
+    if (IMoneyDisplay* display = MoneyDisplay()) {
+        display->InitMoney();
+    }
     return true;
 }
 

@@ -10,6 +10,10 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
+#include "game/screens/battle/AddHpView.h"
+#include "game/screens/battle/GameHeadView.h"
+#include "game/screens/battle/PausedView.h"
+#include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/screens/home/HomeViewModel.h"
 
 namespace game {
@@ -51,16 +55,16 @@ void GameApp::RegisterAllViewModules() {
     AddView<TipsViewModule>();
     // 5. ResultViewModule
     AddView<HomeViewModel>();
-    // 7. GameHeadView
+    AddView<GameHeadView>();
     AddView<LoadingViewModule>();
-    // 9. PausedView
+    AddView<PausedView>();
     // 10. BuyTiliViewModule
     // 11. SituResultView
     AddView<NewUserTips>();
     AddView<RateGameView>();
     // 14. RandomBuffView
-    // 15. AddHpView
-    // 16. PlayerSkillViewModule
+    AddView<AddHpView>();
+    AddView<PlayerSkillViewModule>();
 }
 
 void GameApp::ReleaseAll() {

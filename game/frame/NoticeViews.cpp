@@ -18,20 +18,6 @@ namespace game {
 
 namespace {
 
-// A widget the screen needs: found by name, reported when the template lacks it.
-template <typename T>
-T* widget(const std::unordered_map<std::string, engine::GameObject*>& all, std::string_view screen,
-          const char* name) {
-    auto it = all.find(name);
-    T* found = it == all.end() ? nullptr : it->second->getComponent<T>();
-    if (!found) {
-        engine::logError("Screen {}: its template has no \"{}\" with the widget the screen drives; add it to "
-                         "the template.",
-                         screen, name);
-    }
-    return found;
-}
-
 engine::Routine closeAfter(float seconds, std::string_view viewName) {
     co_await engine::WaitForSeconds{seconds};
     UIManager::CloseView(viewName);
@@ -67,7 +53,7 @@ AlertViewModule::AlertViewModule() : NoticeView(ViewNames::AlertViewModule, "Ale
 
 void AlertViewModule::Bind(engine::GameObject& root) {
     const auto all = ViewTools::CollectAllGameObjects(root);
-    mLevelText = widget<engine::Text>(all, GetName(), "Text");
+    mLevelText = ViewTools::FindWidget<engine::Text>(all, GetName(), "Text");
     if (auto it = all.find("Image"); it != all.end()) {
         bg = it->second;
         mlocalPosition = it->second->transform().localPosition();
@@ -153,8 +139,8 @@ RateGameView::RateGameView() : NoticeView(ViewNames::RateGameView, "RateGameView
 
 void RateGameView::Bind(engine::GameObject& root) {
     const auto all = ViewTools::CollectAllGameObjects(root);
-    leftBtn = widget<engine::Button>(all, GetName(), "Btn1");
-    rightBtn = widget<engine::Button>(all, GetName(), "Btn2");
+    leftBtn = ViewTools::FindWidget<engine::Button>(all, GetName(), "Btn1");
+    rightBtn = ViewTools::FindWidget<engine::Button>(all, GetName(), "Btn2");
     if (leftBtn) {
         leftBtn->addListener([] { UIManager::CloseView(ViewNames::RateGameView); });
     }
@@ -172,7 +158,7 @@ LogoViewModule::LogoViewModule() : NoticeView(ViewNames::LogoViewModule, "LogoVi
 
 void LogoViewModule::Bind(engine::GameObject& root) {
     const auto all = ViewTools::CollectAllGameObjects(root);
-    mStartBtn = widget<engine::Button>(all, GetName(), "StartBtn");
+    mStartBtn = ViewTools::FindWidget<engine::Button>(all, GetName(), "StartBtn");
     if (!mStartBtn) {
         return;
     }

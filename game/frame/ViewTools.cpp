@@ -36,4 +36,19 @@ engine::GameObject* ViewTools::InstantiateScreen(std::string_view templateName) 
     return screen->instantiate(engine::scene());
 }
 
+engine::GameObject* ViewTools::FindObject(const ObjectMap& all, std::string_view screen, std::string_view name) {
+    auto it = all.find(std::string(name));
+    if (it == all.end()) {
+        ReportMissing(screen, name);
+        return nullptr;
+    }
+    return it->second;
+}
+
+void ViewTools::ReportMissing(std::string_view screen, std::string_view name) {
+    engine::logError("Screen {}: its template has no \"{}\" with the widget the screen drives; add it to the "
+                     "template.",
+                     screen, name);
+}
+
 } // namespace game

@@ -162,3 +162,16 @@ TEST(CanvasScalerTest, MatchesWidthHeightOrBetween) {
 }
 
 } // namespace
+
+TEST(ImageSettingsTest, ATemplateImageCanBeFilled) {
+    // In a template "type" names the component, so the image's own kind is "imageType".
+    Image img;
+    img.configure(nlohmann::json::parse(
+        R"({"type": "Image", "imageType": "filled", "fillMethod": "radial", "fillOrigin": 2, "fillAmount": 0.25})"));
+    EXPECT_EQ(img.type, Image::Type::Filled);
+    EXPECT_EQ(img.fillMethod, Image::FillMethod::Radial360);
+    EXPECT_FLOAT_EQ(img.fillAmount, 0.25f);
+    Image plain;
+    plain.configure(nlohmann::json::parse(R"({"type": "Image"})"));
+    EXPECT_EQ(plain.type, Image::Type::Simple);
+}

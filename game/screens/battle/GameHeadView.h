@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "engine/routines/Routine.h"
+#include "game/battle/BattleScreens.h"
+#include "game/frame/Module.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+} // namespace engine
+
+namespace game {
+
+// The battle's top bar: the coins of this run of levels with their count-up, the level's place in
+// its chapter as up to five lit markers, and the pause button.
+class GameHeadView : public ViewModule, public IMoneyDisplay {
+public:
+    // The count-up covers the added coins in this many frames.
+    static constexpr float kCountUpFrames = 25.0f;
+    // How far the bar's parts move down on a tall screen.
+    static constexpr float kTallScreenDrop = 30.0f;
+
+    std::string GetName() const override;
+    void SubscribeEvents(EventSystem&) override {}
+    void HandleEvent(const EventObject&) override {}
+    engine::GameObject* OnCreate() override;
+    void OnOpen() override;
+    void OnClose() override {}
+
+    // Shows the first (LevelID mod 5, 0 read as 5) markers and hides the rest.
+    void SetLevelGroup();
+    // A new battle: nothing collected yet.
+    void InitMoney();
+    // Adds coins and counts the shown total up to the new one, one step per frame.
+    void SetMoney(int money) override;
+
+    int currentMoney = 0;
+    engine::Text* text = nullptr;
+    engine::Button* btn = nullptr;
+    engine::Ref<engine::GameObject> left;
+    engine::Ref<engine::GameObject> right;
+    std::vector<engine::Ref<engine::GameObject>> groupList;
+
+private:
+    engine::Ref<engine::GameObject> mGameObject;
+};
+
+// How many chapter markers a level lights: its place in the chapter, 1 to 5.
+int LevelPlaceInChapter(int levelID);
+
+} // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/core/Object.h"
+#include "game/frame/Module.h"
+
+#include <string>
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+} // namespace engine
+
+namespace game {
+
+// The pause screen: "continue" resumes the battle, "home" leaves it and pays out the coins so far.
+// While it is open the battle bar and the shield button are hidden, and so is the new-player hint.
+class PausedView : public ViewModule {
+public:
+    static constexpr float kTallScreenDrop = 30.0f;
+
+    std::string GetName() const override;
+    void SubscribeEvents(EventSystem&) override {}
+    void HandleEvent(const EventObject&) override {}
+    engine::GameObject* OnCreate() override;
+    void OnOpen() override;
+    void OnClose() override {}
+
+    void OnContinueClick();
+    void OnHomeClick();
+
+    engine::Text* text = nullptr;
+    engine::Button* btn = nullptr;
+    engine::Button* returnBtn = nullptr;
+    bool NewPlayerTipsViewModuleOpen = false;
+
+private:
+    engine::Ref<engine::GameObject> mGameObject;
+};
+
+} // namespace game

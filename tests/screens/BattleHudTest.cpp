@@ -1,0 +1,299 @@
+#include "support/TapButton.h"
+#include "support/TestRuntime.h"
+
+#include "engine/ui/Widgets.h"
+#include "game/app/SceneSetup.h"
+#include "game/battle/GameManger.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/Player.h"
+#include "game/screens/battle/AddHpView.h"
+#include "game/screens/battle/GameHeadView.h"
+#include "game/screens/battle/PausedView.h"
+#include "game/screens/battle/PlayerSkillViewModule.h"
+#include "sdk/ReportLog.h"
+#include "sdk/SdkMode.h"
+#include "sdk/SdkSettings.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using game::LocalMessageType;
+using game::ViewNames;
+
+// The whole start scene with a battle manager and a bare player, past its first frame; the level
+// number is the test's to choose.
+class BattleHudTest : public ::testing::Test {
+protected:
+    explicit BattleHudTest(sdk::SdkMode mode = sdk::SdkMode::None) {
+        sdk::SetSdkMode(mode);
+        sdk::SdkSettings::Reload();
+        start = game::BuildStartScene(*runtime);
+        runtime->scene().createObject("GameManger")->addComponent<game::GameManger>();
+        player = runtime->scene().createObject("Player")->addComponent<game::Player>();
+        game::battleHooks().currentLevel = [this] { return level; };
+        game::battleHooks().currentGroup = [] { return 1; };
+        start.hub->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH, [this](game::NotificationMessage m) {
+            healthShown.push_back(std::any_cast<bool>(m.obj));
+        });
+        runtime->step();
+    }
+    ~BattleHudTest() override {
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+        sdk::SetSdkMode(sdk::SdkMode::Simulated);
+    }
+
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
+    bool opened(std::string_view name) { return views().IsOpened(name); }
+    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
+    void finishAdvert(game::AdsScenes scenes) {
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
+            game::EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
+    }
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json entry = nlohmann::json::parse(line);
+            if (entry.value("type", "") == "report" && entry.value("table", "") == table) {
+                const std::string data = entry["data"].get<std::string>();
+                out.push_back(data.substr(0, data.find("&uptime=")));
+            }
+        }
+        return out;
+    }
+    // Opens the battle's two screens the way a level start does.
+    game::GameHeadView* openBattleBar() {
+        game::UIManager::OpenView(ViewNames::GameHeadView, true);
+        game::UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
+        return view<game::GameHeadView>(ViewNames::GameHeadView);
+    }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+    game::Player* player = nullptr;
+    int level = 1;
+    std::vector<bool> healthShown;
+};
+
+TEST_F(BattleHudTest, TheBarLightsOneMarkerPerLevelPlayedInTheChapter) {
+    struct Case {
+        int level;
+        int lit;
+    };
+    for (const Case c : {Case{1, 1}, Case{5, 5}, Case{7, 2}, Case{10, 5}, Case{15, 5}, Case{23, 3}}) {
+        level = c.level;
+        game::GameHeadView* head = openBattleBar();
+        ASSERT_EQ(head->groupList.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(head->groupList[i]->activeSelf(), i < c.lit) << "level " << c.level << " marker " << i;
+        }
+    }
+}
+
+TEST_F(BattleHudTest, CoinsCountUpByAFifthOfTheAmountEachFrameAndAddingNothingShowsThePlusTotal) {
+    game::GameHeadView* head = openBattleBar();
+    head->InitMoney();
+    EXPECT_EQ(head->text->text(), "0");
+    head->SetMoney(120);
+    runtime->stepFrames(30);
+    ASSERT_EQ(head->text->text(), "120");
+
+    head->SetMoney(50);
+    EXPECT_EQ(head->currentMoney, 170);
+    EXPECT_EQ(head->text->text(), "120"); // the first step lands at the end of the frame
+    std::vector<std::string> shown;
+    for (int i = 0; i < 26; ++i) {
+        runtime->step();
+        shown.push_back(head->text->text());
+    }
+    EXPECT_EQ(shown[0], "122");
+    EXPECT_EQ(shown[1], "124");
+    EXPECT_EQ(shown[23], "168");
+    EXPECT_EQ(shown[24], "170");
+    EXPECT_EQ(shown[25], "170");
+
+    head->SetMoney(0);
+    EXPECT_EQ(head->text->text(), "+ 170");
+}
+
+TEST_F(BattleHudTest, AQuickSecondAmountAndANewBattleAreNotOverwrittenByAnOlderCountUp) {
+    game::GameHeadView* head = openBattleBar();
+    head->InitMoney();
+    head->SetMoney(100);
+    runtime->stepFrames(3);
+    head->SetMoney(30);
+    runtime->stepFrames(40);
+    EXPECT_EQ(head->text->text(), "130");
+
+    head->SetMoney(250);
+    runtime->stepFrames(2);
+    head->InitMoney();
+    runtime->stepFrames(40);
+    EXPECT_EQ(head->currentMoney, 0);
+    EXPECT_EQ(head->text->text(), "0");
+}
+
+TEST_F(BattleHudTest, PauseStopsTheGameAndHidesTheBattleScreensUntilContinue) {
+    game::GameHeadView* head = openBattleBar();
+    tap(head->btn);
+    auto* paused = view<game::PausedView>(ViewNames::PausedView);
+    ASSERT_TRUE(opened(ViewNames::PausedView));
+    EXPECT_EQ(views().PanelRoot(ViewNames::PausedView)->transform().parent(), views().HealthbarCanvas());
+    EXPECT_EQ(paused->text->text(), "Paused");
+    EXPECT_TRUE(game::GameManger::self->pause);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 0.0f);
+    EXPECT_FALSE(opened(ViewNames::GameHeadView));
+    EXPECT_FALSE(opened(ViewNames::PlayerSkillViewModule));
+
+    tap(paused->btn);
+    EXPECT_FALSE(opened(ViewNames::PausedView));
+    EXPECT_FALSE(game::GameManger::self->pause);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
+    EXPECT_TRUE(opened(ViewNames::GameHeadView));
+    EXPECT_TRUE(opened(ViewNames::PlayerSkillViewModule));
+    EXPECT_EQ(views().PanelRoot(ViewNames::PlayerSkillViewModule)->transform().parent(), views().HealthbarCanvas());
+    EXPECT_FALSE(opened(ViewNames::NewPlayerTipsViewModule)); // it was not open before the pause
+}
+
+TEST_F(BattleHudTest, PausingHidesTheNewPlayerHintAndContinuingBringsItBack) {
+    game::GameHeadView* head = openBattleBar();
+    game::UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
+    tap(head->btn);
+    auto* paused = view<game::PausedView>(ViewNames::PausedView);
+    EXPECT_TRUE(paused->NewPlayerTipsViewModuleOpen);
+    EXPECT_FALSE(opened(ViewNames::NewPlayerTipsViewModule));
+    tap(paused->btn);
+    EXPECT_TRUE(opened(ViewNames::NewPlayerTipsViewModule));
+}
+
+TEST_F(BattleHudTest, HomeFromPauseHidesTheBarsAndLeavesTheBattleRunningAgain) {
+    game::GameHeadView* head = openBattleBar();
+    tap(head->btn);
+    healthShown.clear();
+    tap(view<game::PausedView>(ViewNames::PausedView)->returnBtn);
+    ASSERT_FALSE(healthShown.empty());
+    EXPECT_FALSE(healthShown.front());
+    EXPECT_FALSE(opened(ViewNames::PausedView));
+    EXPECT_FALSE(opened(ViewNames::GameHeadView));
+    EXPECT_EQ(game::GameManger::outcome, game::BattleOutcome::LeftHome);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
+}
+
+TEST_F(BattleHudTest, EveryShieldPressGivesThreeSecondsFromThatPress) {
+    openBattleBar();
+    auto* skill = view<game::PlayerSkillViewModule>(ViewNames::PlayerSkillViewModule);
+    ASSERT_NE(skill->ring, nullptr);
+    EXPECT_FLOAT_EQ(skill->ring->fillAmount, 0.0f);
+    tap(skill->shieldBtn);
+    EXPECT_TRUE(player->invincible);
+    runtime->stepSeconds(2.0f);
+    EXPECT_NEAR(skill->ring->fillAmount, 1.0f / 3.0f, 0.03f);
+    tap(skill->shieldBtn); // no cool-down: the second press restarts the three seconds
+    EXPECT_NEAR(skill->ring->fillAmount, 1.0f, 0.03f);
+    runtime->stepSeconds(2.5f);
+    EXPECT_TRUE(player->invincible);
+    runtime->stepSeconds(0.6f);
+    EXPECT_FALSE(player->invincible);
+    EXPECT_FLOAT_EQ(skill->ring->fillAmount, 0.0f);
+}
+
+TEST(HealOfferScene, FollowsTheLevelAndTheMultiplier) {
+    using game::AdsScenes;
+    struct Case {
+        int level, beishu;
+        AdsScenes scenes;
+    };
+    for (const Case c : {Case{2, 2, AdsScenes::level2Ad_2}, Case{2, 3, AdsScenes::level2Ad_3},
+                         Case{3, 2, AdsScenes::level3Ad_2}, Case{3, 3, AdsScenes::level3Ad_3},
+                         Case{4, 2, AdsScenes::level4Ad_2}, Case{4, 3, AdsScenes::level4Ad_3},
+                         Case{1, 2, AdsScenes::None}, Case{5, 3, AdsScenes::None}, Case{3, 4, AdsScenes::None}}) {
+        EXPECT_EQ(game::HealOfferScene(c.level, c.beishu), c.scenes) << c.level << " x" << c.beishu;
+    }
+}
+
+class HealOfferTest : public BattleHudTest {
+protected:
+    HealOfferTest() {
+        player->maxHp = 1000;
+        player->Health = 30;
+        game::UIManager::OpenView(ViewNames::AddHpView, true);
+        offer = view<game::AddHpView>(ViewNames::AddHpView);
+        healthShown.clear();
+    }
+    game::AddHpView* offer = nullptr;
+};
+
+TEST_F(HealOfferTest, ShowsTheOfferAndReportsItsPlacement) {
+    offer->InitData(45, 3, 3);
+    EXPECT_EQ(offer->addHp->text(), "+45");
+    EXPECT_EQ(offer->beishuText->text(), "X 3");
+    offer->InitData(45, 2, 2);
+    EXPECT_EQ(offer->beishuText->text(), "X 2");
+    EXPECT_EQ(reports("voltarro_ads"),
+              (std::vector<std::string>{"scenes=14&action=1&source=0", "scenes=11&action=1&source=0"}));
+}
+
+TEST_F(HealOfferTest, TheDeclineButtonAppearsAfterTwoSecondsOfRealTimeEvenWhilePaused) {
+    offer->InitData(45, 3, 3);
+    runtime->scene().time().setTimeScale(0.0f);
+    ASSERT_FALSE(offer->noBtn->gameObject().activeSelf());
+    runtime->stepSeconds(1.9f);
+    EXPECT_FALSE(offer->noBtn->gameObject().activeSelf());
+    runtime->stepSeconds(0.35f);
+    EXPECT_TRUE(offer->noBtn->gameObject().activeSelf());
+}
+
+TEST_F(HealOfferTest, OnlyItsOwnFinishedAdvertHealsTimesTheMultiplier) {
+    offer->InitData(45, 3, 3);
+    tap(offer->doubleBtn); // no advert is ready: nothing happens
+    EXPECT_TRUE(opened(ViewNames::AddHpView));
+    finishAdvert(game::AdsScenes::buffAd);
+    EXPECT_TRUE(opened(ViewNames::AddHpView));
+    EXPECT_EQ(player->Health, 30);
+
+    finishAdvert(game::AdsScenes::level3Ad_3);
+    EXPECT_FALSE(opened(ViewNames::AddHpView));
+    const int tripled = player->Health - 30;
+    EXPECT_GT(tripled, 0);
+    EXPECT_EQ(healthShown, (std::vector<bool>{true})); // the bars come back with the offer gone
+
+    // A second report of the same advert finds the offer closed and heals nobody again.
+    finishAdvert(game::AdsScenes::level3Ad_3);
+    EXPECT_EQ(player->Health - 30, tripled);
+
+    // Declining the next offer heals a third of that.
+    player->Health = 30;
+    game::UIManager::OpenView(ViewNames::AddHpView, true);
+    offer->InitData(45, 3, 3);
+    runtime->stepSeconds(2.3f);
+    tap(offer->noBtn);
+    EXPECT_FALSE(opened(ViewNames::AddHpView));
+    EXPECT_EQ((player->Health - 30) * 3, tripled);
+    EXPECT_EQ(reports("voltarro_ads").back(), "scenes=14&action=5&source=0");
+}
+
+TEST_F(HealOfferTest, OpeningHidesTheHealthBars) {
+    game::UIManager::CloseView(ViewNames::AddHpView);
+    healthShown.clear();
+    game::UIManager::OpenView(ViewNames::AddHpView, true);
+    EXPECT_EQ(healthShown, (std::vector<bool>{false}));
+    EXPECT_FALSE(offer->getBtn->gameObject().activeSelf()); // "Get" has no action and is not offered
+}
+
+} // namespace
