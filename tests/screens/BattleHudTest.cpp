@@ -48,6 +48,8 @@ protected:
             healthShown.push_back(std::any_cast<bool>(m.obj));
         });
         runtime->step();
+        // In a battle the home screen, which start-up opens, is closed.
+        game::UIManager::CloseView(ViewNames::HomeViewModel);
     }
     ~BattleHudTest() override {
         game::battleHooks() = {};
