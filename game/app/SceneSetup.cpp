@@ -80,6 +80,9 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     s.mainCanvas->addComponent<engine::CanvasScaler>();
     s.mainCanvas->addComponent<engine::Canvas>()->setSortingOrder(10);
     s.uiManager = s.mainCanvas->addComponent<UIManager>();
+
+    // 4. The battle: level loader, spawner, flow, camera, bars and the player, idle until entered.
+    s.battle = BuildBattleRig(scene, *s.mainCanvas, *s.healthCanvas);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/battle/BattleRig.h"
+
 namespace engine {
 class GameObject;
 class Runtime;
@@ -25,6 +27,7 @@ struct StartScene {
     UIManager* uiManager = nullptr;
     AudioManager* audioManager = nullptr; // on its own object, kept for the whole run
     engine::GameObject* music = nullptr;  // the scene's music object (BGMMusic)
+    BattleRig battle;                     // the battle's standing objects, idle until a battle starts
 };
 
 // Builds the game's one scene in the current runtime, in the order start-up relies on:
@@ -36,7 +39,8 @@ struct StartScene {
 //   2. the start-up component, which builds and registers every data and screen module at once;
 //   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
 //      the first frame, after every component exists) opens the home screen and runs the first-start
-//      and day checks.
+//      and day checks;
+//   4. the battle scene (BuildBattleRig), idle until a battle is entered.
 // Unusable store settings (StoreSettingsError) stop the build before any saved value is touched.
 // Anything left from an earlier run in this process (registries, caches, pools, routine slots) is
 // dropped first.

@@ -14,6 +14,10 @@ struct BattleHooks {
     // Starts the current level's battle the way the start screen does: the robots of the level, the
     // player, the battle flow, the analytics event level_num and the health-bar root's reset.
     std::function<void(int level)> startBattle;
+    // Enters the battle at `level` from a screen (level select, the stamina offer): the level loads
+    // behind the black fade, the battle starts, the first level shows its hint and the home screen
+    // closes. False when there is no battle to enter.
+    std::function<bool(int level)> enterBattle;
 };
 
 BattleHooks& battleHooks();

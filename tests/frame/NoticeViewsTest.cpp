@@ -179,6 +179,7 @@ TEST_F(NoticeTest, StartButtonStartsTheLevelShowsTheFirstHintAndCloses) {
     game::UIManager::OpenView(ViewNames::LogoViewModule, true);
     auto* logo = view<game::LogoViewModule>(ViewNames::LogoViewModule);
     runtime->step();
+    game::battleHooks() = {}; // a build without the battle
     {
         engine::LogCapture logs;
         tap(*logo->mStartBtn);

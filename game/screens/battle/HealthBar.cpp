@@ -44,7 +44,8 @@ void readAlpha(const nlohmann::json& s, AlphaSettings& a) {
 
 void HealthBar::configure(const nlohmann::json& s) {
     isPlayer = s.value("isPlayer", isPlayer);
-    type = s.value("type", type);
+    // "type" names the component in a template, so the bar's kind has its own key.
+    type = s.value("barType", type);
     healthLinkField = s.value("healthField", healthLinkField);
     barTemplate = s.value("barTemplate", barTemplate);
     yOffset = s.value("yOffset", yOffset);

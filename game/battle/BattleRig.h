@@ -1,0 +1,52 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+class Scene;
+} // namespace engine
+
+namespace game {
+
+class AIManager;
+class BloodTextManager;
+class BulletController;
+class CameraController;
+class CameraEffect;
+class GameManger;
+class HealthbarRoot;
+class LevelDesigner;
+class NextLevel;
+class Player;
+class StartUI;
+
+// The battle's standing objects, each of which also stores itself in its `self`.
+struct BattleRig {
+    LevelDesigner* level = nullptr;          // the level root, at the origin
+    engine::GameObject* navPosition = nullptr; // parent of the level's navigation points
+    BulletController* bullets = nullptr;
+    AIManager* robots = nullptr;
+    GameManger* flow = nullptr;
+    NextLevel* fade = nullptr;               // full-screen black image on the main canvas
+    StartUI* startPanel = nullptr;           // hidden start panel on the main canvas
+    CameraController* camera = nullptr;      // on the camera tagged "MainCamera"
+    CameraEffect* cameraEffect = nullptr;
+    HealthbarRoot* healthBars = nullptr;     // on the health canvas
+    BloodTextManager* numbers = nullptr;     // on the health canvas
+    Player* player = nullptr;                // inactive until a battle starts; null without its template
+};
+
+// Builds the battle scene in `scene`: the physics world, the level loader with its point holders,
+// the bullets, the robot spawner, the battle flow with its fade and start panel on `mainCanvas`, the
+// camera, the health bars and damage numbers on `healthCanvas`, and the player from its template
+// "Prefabs/Role/Player". The message hub must exist already. Nothing is loaded until a battle starts.
+// Also sets the battle hook that starts a battle (BattleHooks::enterBattle).
+BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, engine::GameObject& healthCanvas);
+
+// Starts a battle at `levelID` the way level select does: behind the black fade, the level loader
+// loads the level and starts the robots and the player, the battle flow counts as started one frame
+// later, the level_num event is sent, the health bars are gathered, the first level shows its hint,
+// and the home screen closes. False (logged) when there is no battle scene; when the level cannot be
+// loaded, the error is logged inside the fade and the home screen stays.
+bool StartBattle(int levelID);
+
+} // namespace game

@@ -1,0 +1,148 @@
+#include "support/TestRuntime.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/Template.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "game/app/GameComponents.h"
+#include "game/app/SceneSetup.h"
+#include "game/battle/BattleRig.h"
+#include "game/battle/CameraController.h"
+#include "game/battle/CameraFraming.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/GameApp.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/screens/battle/HealthbarRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+using namespace game;
+
+namespace {
+
+TEST(PlayerTemplate, CarriesTheAgentColliderAnimatorAndTheChildrenTheBattleFinds) {
+    engine::Runtime rt(testing_support::testOptions());
+    registerGameComponents();
+    auto tpl = rt.resources().loadTemplate("Prefabs/Role/Player");
+    ASSERT_TRUE(tpl);
+    engine::GameObject* g = tpl->instantiate(rt.scene());
+    ASSERT_NE(g, nullptr);
+    auto* player = g->getComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(Player::self, player);
+    EXPECT_TRUE(g->compareTag("player"));
+    EXPECT_NE(player->agent, nullptr);
+    EXPECT_NE(g->getComponent<engine::CapsuleCollider>(), nullptr);
+    EXPECT_EQ(player->Health, 200);
+    EXPECT_EQ(player->maxHp, 200);
+    ASSERT_NE(player->robotAnimator, nullptr);
+    for (const char* state : {"Idle", "run", "run_dun", "Idle_dun"}) {
+        EXPECT_TRUE(player->robotAnimator->hasState(state)) << state;
+    }
+    EXPECT_TRUE(player->head);
+    EXPECT_TRUE(player->gunPoint);
+    ASSERT_TRUE(player->xuanyunBuff);
+    EXPECT_FALSE(player->xuanyunBuff->activeSelf()) << "the stun marker is hidden until a stun";
+    EXPECT_TRUE(player->addHpEffect);
+
+    // Crouching brings the head down behind waist-high cover; rising brings it back up.
+    const float standing = player->head->transform().position().y;
+    player->robotAnimator->play("Idle_dun");
+    rt.stepSeconds(0.5f);
+    const float crouched = player->head->transform().position().y;
+    EXPECT_LT(crouched, 1.0f);
+    EXPECT_GT(standing, 1.4f);
+}
+
+class BattleRigTest : public ::testing::Test {
+protected:
+    BattleRigTest() : scene(BuildStartScene(rt)) {}
+    ~BattleRigTest() override { GameApp::ReleaseAll(); }
+
+    // Steps until the fade has run its action and cleared again.
+    void stepThroughFade() {
+        for (int i = 0; i < 120 && NextLevel::self && NextLevel::self->fading(); ++i) {
+            rt.step();
+        }
+        rt.step();
+    }
+
+    testing_support::TempDir dir;
+    engine::Runtime rt{testing_support::testOptions(dir.path())};
+    StartScene scene;
+};
+
+TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
+    const BattleRig& b = scene.battle;
+    EXPECT_EQ(b.level, LevelDesigner::self);
+    EXPECT_EQ(b.robots, AIManager::self);
+    EXPECT_EQ(b.flow, GameManger::self);
+    EXPECT_EQ(b.fade, NextLevel::self);
+    EXPECT_EQ(b.startPanel, StartUI::self);
+    EXPECT_EQ(b.camera, CameraController::self);
+    EXPECT_EQ(b.healthBars, HealthbarRoot::self);
+    ASSERT_NE(b.player, nullptr);
+    EXPECT_EQ(b.player, Player::self);
+    EXPECT_FALSE(b.player->gameObject().activeSelf()) << "no player until a battle starts";
+    EXPECT_EQ(b.level->transform().position(), engine::Vec3(0));
+    EXPECT_EQ(b.level->navPos, b.navPosition);
+    EXPECT_NE(NavPositionController::self, nullptr);
+    EXPECT_NE(BuffPostionController::self, nullptr);
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    EXPECT_EQ(cam->gameObject().getComponent<CameraController>(), b.camera);
+    const engine::Vec3 euler = cam->transform().localEulerAngles();
+    EXPECT_NEAR(euler.x, CameraFraming::kPitch, 1e-3);
+    EXPECT_NEAR(std::fmod(euler.y + 360.0f, 360.0f), std::fmod(CameraFraming::kYaw + 360.0f, 360.0f), 1e-3);
+    EXPECT_TRUE(b.healthBars->transform().isChildOf(scene.healthCanvas->transform()));
+    ASSERT_TRUE(battleHooks().enterBattle);
+}
+
+TEST_F(BattleRigTest, EnteringLevelOneLoadsItBehindTheFadeAndStartsTheBattle) {
+    ASSERT_TRUE(battleHooks().enterBattle(1));
+    EXPECT_FALSE(Player::self->gameObject().activeSelf()) << "nothing changes before the screen is black";
+    stepThroughFade();
+    LevelDesigner* level = LevelDesigner::self;
+    EXPECT_EQ(level->LevelID, 1);
+    EXPECT_EQ(level->maxLevelGroup, 3);
+    EXPECT_FALSE(level->environmentList.empty());
+    EXPECT_TRUE(Player::self->gameObject().activeSelf());
+    EXPECT_TRUE(GameManger::self->isStartGame);
+    EXPECT_EQ(HealthbarRoot::self->cg->alpha, 1.0f) << "health bars shown";
+    const engine::Vec3 cam = CameraController::self->transform().position();
+    EXPECT_EQ(cam, CameraController::self->list.front()) << "camera on the first group's point";
+}
+
+TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothing) {
+    rt.stepFrames(10); // the start-up's own first writes
+    const auto saved = [&] {
+        std::map<std::string, std::string> values;
+        for (const std::string& key : rt.store().keys()) {
+            values[key] = rt.store().get(key).value_or("");
+        }
+        return values;
+    };
+    const auto before = saved();
+    engine::LogCapture log;
+    ASSERT_TRUE(battleHooks().enterBattle(0)); // no level 0 in the level table
+    stepThroughFade();
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Level_LevelID"));
+    EXPECT_FALSE(Player::self->gameObject().activeSelf());
+    EXPECT_FALSE(GameManger::self->isStartGame);
+    EXPECT_EQ(HealthbarRoot::self->cg->alpha, 0.0f) << "health bars hidden again";
+    EXPECT_EQ(saved(), before);
+}
+
+} // namespace
