@@ -183,7 +183,7 @@ BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, e
     return rig;
 }
 
-bool StartBattle(int levelID) {
+bool StartBattle(int levelID, std::function<void()> onFailed) {
     LevelDesigner* level = LevelDesigner::self;
     if (!level || !Player::self || !GameManger::self) {
         engine::logError("Starting level {}: the battle scene is not built (no level loader, player or battle "
@@ -192,7 +192,7 @@ bool StartBattle(int levelID) {
         return false;
     }
     level->LevelID = levelID;
-    auto enter = [] {
+    auto enter = [onFailed = std::move(onFailed)] {
         LevelDesigner* lv = LevelDesigner::self;
         if (!lv) {
             return;
@@ -202,6 +202,9 @@ bool StartBattle(int levelID) {
             if (NotificationCenter::self) {
                 NotificationCenter::self->PostNotification(
                     NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, false));
+            }
+            if (onFailed) {
+                onFailed();
             }
             return;
         }

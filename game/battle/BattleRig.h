@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace engine {
 class GameObject;
 class Scene;
@@ -46,7 +48,8 @@ BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, e
 // loads the level and starts the robots and the player, the battle flow counts as started one frame
 // later, the level_num event is sent, the health bars are gathered, the first level shows its hint,
 // and the home screen closes. False (logged) when there is no battle scene; when the level cannot be
-// loaded, the error is logged inside the fade and the home screen stays.
-bool StartBattle(int levelID);
+// loaded, the error is logged inside the fade, the home screen stays and `onFailed` runs (a screen
+// gives back what it charged for the battle).
+bool StartBattle(int levelID, std::function<void()> onFailed = {});
 
 } // namespace game

@@ -4,20 +4,18 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/data/PlayerModel.h"
-#include "game/frame/EventSystem.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
-#include "game/screens/battle/HealthbarRoot.h"
 #include "game/screens/home/BattleCenterView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/HomeSeams.h"
-#include "game/services/SDKManager.h"
 
 #include <algorithm>
 #include <any>
@@ -133,38 +131,14 @@ void BattleView::OnStart() {
 }
 
 void StartChapterBattle() {
-    auto begin = [] {
-        LevelDesigner* loader = LevelDesigner::self;
-        if (!loader) {
-            engine::logError("Level select: there is no level loader in the scene, so no battle starts; build the "
-                             "scene with its battle.");
-            return;
+    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+    StartBattle(level, [] {
+        // The level's files are broken: the player stays home and keeps the stamina point.
+        if (PlayerModel::self) {
+            PlayerModel::self->AddSpirit(1);
         }
-        if (!loader->StartGame()) {
-            // The level's files are broken: the player stays home and keeps the stamina point.
-            if (PlayerModel::self) {
-                PlayerModel::self->AddSpirit(1);
-            }
-            UIManager::ShowAlert("This chapter could not be loaded.");
-            return;
-        }
-        if (GameManger::self) {
-            GameManger::self->SetGameManagerStart();
-        }
-        SDKManager::trackAnalyticsEvent(AnalyticsEventId::level_num);
-        if (HealthbarRoot::self) {
-            HealthbarRoot::self->ResetChild();
-        }
-        if (loader->LevelID == 1) {
-            Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Show_Tips));
-        }
-        UIManager::CloseView(ViewNames::HomeViewModel);
-    };
-    if (NextLevel::self) {
-        NextLevel::self->SetNextLevelBg(begin);
-    } else {
-        begin();
-    }
+        UIManager::ShowAlert("This chapter could not be loaded.");
+    });
 }
 
 } // namespace game
