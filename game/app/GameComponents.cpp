@@ -19,6 +19,8 @@
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/Robot1.h"
+#include "game/robots/RobotRiflemen.h"
+#include "game/robots/RobotShotguns.h"
 #include "game/screens/battle/HealthBar.h"
 #include "game/screens/battle/HealthBarEventHandler.h"
 #include "game/screens/battle/RemoteField.h"
@@ -59,6 +61,18 @@ void registerGameComponents() {
     ComponentRegistry::add<BulletController>("BulletController");
     ComponentRegistry::add<AIManager>("AIManager");
     ComponentRegistry::add<Robot1>("Robot1");
+    ComponentRegistry::add<RobotReverse>("RobotReverse");
+    ComponentRegistry::add<RoboFadeOut>("RoboFadeOut");
+    ComponentRegistry::add<RobotSmoke>("RobotSmoke");
+    ComponentRegistry::add<NewRobot1>("NewRobot1");
+    ComponentRegistry::add<RobotQuick>("RobotQuick");
+    ComponentRegistry::add<RobotSlow>("RobotSlow");
+    ComponentRegistry::add<RobotImmobilize>("RobotImmobilize");
+    ComponentRegistry::add<RobotRandomBullet>("RobotRandomBullet");
+    ComponentRegistry::add<RobotShotgun>("RobotShotgun");
+    ComponentRegistry::add<RobotShotgun1_3>("RobotShotgun1_3");
+    ComponentRegistry::add<RobotShotgun1_4>("RobotShotgun1_4");
+    ComponentRegistry::add<RobotShotgun5>("RobotShotgun5");
     ComponentRegistry::add<HealthBar>("HealthBar");
     ComponentRegistry::add<HealthBarEventHandler>("HealthBarEventHandler");
     // The health fields the bars read.

@@ -14,14 +14,12 @@
 
 namespace game {
 
-bool Robot1::EarlyLevel() {
-    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
-    return level >= 1 && level <= 3;
-}
 
 int Robot1::BurstSize() const { return EarlyLevel() ? 5 : engine::device().random().range(3, 8); }
 
 float Robot1::WaitAfterShot() const { return EarlyLevel() ? 1.0f : engine::device().random().range(0.1f, 1.5f); }
+
+float Robot1::CoverDelay() const { return engine::device().random().range(1.5f, 2.5f); }
 
 void Robot1::StartGame() {
     RobotBase::StartGame();
@@ -35,11 +33,13 @@ void Robot1::ResetGame() {
 
 void Robot1::OnUpdate() {
     if (mState == StateStype::Dun) {
-        BeginShoot(engine::device().random().range(1.5f, 2.5f));
+        BeginShoot(CoverDelay());
     } else if (mState == StateStype::Run) {
         const engine::Vec3 p = transform().position();
         if (std::fabs(p.x - startNavPos.x) <= 1.0f && std::fabs(p.z - startNavPos.z) <= 1.0f) {
-            ShootPlayer();
+            if (TurnsOnArrival()) {
+                ShootPlayer();
+            }
             SetState(StateStype::Dun);
         }
     }
@@ -85,14 +85,23 @@ engine::Routine Robot1::EndOfBurst() {
     isBenginCoroutine = false;
 }
 
+RobotShot Robot1::NextShot() {
+    RobotShot shot;
+    shot.bulletId = mRobot_role ? mRobot_role->bulletid : 0;
+    shot.style = ShotStyle();
+    shot.aim = AimPoint();
+    return shot;
+}
+
 void Robot1::RoobtShooting() {
     if (PlayerDead() || mState != StateStype::Shot) {
         return;
     }
     ShootPlayer();
-    const int bulletId = mRobot_role ? mRobot_role->bulletid : 0;
-    FireBullet(bulletId, nullptr, ShotStyle(), AimPoint(), 0, true);
-    if (AudioManager::self) {
+    if (BulletBase* bullet = FireBullet(NextShot())) {
+        AdjustBullet(*bullet);
+    }
+    if (PlaysShotSound() && AudioManager::self) {
         AudioManager::self->PlayAudioClicp(SoundName::gun_jiqiang, transform().position());
     }
 }
@@ -102,14 +111,22 @@ void Robot1::StopCycle() {
     stopRoutine(shotC);
 }
 
+void Robot1::PopUpOnTrigger() {
+    if (engine::device().random().range(0.0f, 1.0f) > 0.5f && mState == StateStype::Dun && !isHide &&
+        !isShotBulletState) {
+        stopRoutine(delayC);
+        isBenginCoroutine = false;
+        BeginShoot(engine::device().random().range(0.1f, 0.3f));
+    }
+}
+
 void Robot1::CurrentRobot(RobotBase* b) {
     RobotBase::CurrentRobot(b);
     if (mState == StateStype::Dun && !DodgesInCover()) {
         return;
     }
     const int r = engine::device().random().range(0, 100);
-    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
-    const int threshold = EarlyLevel() ? 10 : std::min(2 * level + 10, 30);
+    const int threshold = EarlyLevel() ? 10 : std::min(2 * CurrentLevel() + 10, 30);
     if (r <= threshold && !isHide && b == this && isBenginCoroutine) {
         Utils::Log(std::string(DodgeLog()) + std::to_string(r));
         StopCycle();
@@ -130,11 +147,7 @@ void Robot1::CurrentRobot(RobotBase* b) {
 }
 
 void Robot1::EnvironmentDestroy(int id) {
-    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
-        return;
-    }
-    CurrentNav->canNav = false;
-    if (!NavPositionController::self || !NavPositionController::self->GetRobotNav(transform().position())) {
+    if (!CoverLost(id)) {
         return;
     }
     StopCycle();

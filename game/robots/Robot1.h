@@ -30,14 +30,22 @@ protected:
     // The kinds' variations on the reference cycle.
     virtual int BurstSize() const;
     virtual float WaitAfterShot() const;
+    virtual float CoverDelay() const;
     virtual BulletStyle ShotStyle() const { return BulletStyle::Normal; }
+    // The next shot: bullet, style, aim point, speed-curve span and movement.
+    virtual RobotShot NextShot();
+    // A last touch on a fired bullet (the sprinter's fast rounds on the first levels).
+    virtual void AdjustBullet(BulletBase&) {}
+    virtual bool PlaysShotSound() const { return true; }
+    virtual bool TurnsOnArrival() const { return true; }
     virtual bool DodgesInCover() const { return false; }
     virtual const char* DodgeLog() const { return "机器人1躲避"; }
     // After the last shot's wait: the end of the burst (the smoke thrower may throw first).
     virtual engine::Routine EndOfBurst();
 
-    static bool EarlyLevel();
     void StopCycle();
+    // The riflemen that pop up when the player starts firing.
+    void PopUpOnTrigger();
     engine::Routine burst(int n);
     engine::Routine delay(float t);
 };

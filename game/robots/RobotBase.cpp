@@ -35,6 +35,21 @@ constexpr const char* kHead = "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Nec
 constexpr const char* kMuzzle =
     "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Clavicle_R/Shoulder_R/Elbow_R/Hand_R/Pt_Gun/Gun_a/qiangkou";
 
+// The model's body is built of parts: those named "Skin..." wear the robot's material, those named
+// "Accent..." its accent colour (the material's "_AccentColor"), the rest keep their own colours.
+void PaintModel(engine::GameObject& body, const std::shared_ptr<engine::Material>& material) {
+    const engine::Color accent = material->getColor("_AccentColor", material->color());
+    for (auto* mesh : body.getComponentsInChildren<engine::MeshRenderer>(true)) {
+        const std::string& name = mesh->gameObject().name();
+        if (name.rfind("Skin", 0) == 0) {
+            mesh->setSharedMaterial(material);
+        } else if (name.rfind("Accent", 0) == 0) {
+            mesh->material().setShader(material->shader());
+            mesh->material().setColor(accent);
+        }
+    }
+}
+
 RobotBase* robotOf(const std::any& payload) {
     if (const auto* r = std::any_cast<RobotBase*>(&payload)) {
         return *r;
@@ -43,6 +58,13 @@ RobotBase* robotOf(const std::any& payload) {
 }
 
 } // namespace
+
+int RobotBase::CurrentLevel() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
+
+bool RobotBase::EarlyLevel() {
+    const int level = CurrentLevel();
+    return level >= 1 && level <= 3;
+}
 
 const char* RobotBase::HeadBonePath() const { return kHead; }
 const char* RobotBase::MuzzleBonePath() const { return kMuzzle; }
@@ -118,9 +140,7 @@ void RobotBase::Init(const Robot_role& role) {
         m_model = model;
         if (auto material = engine::Material::load("Prefabs/Role/Materials/" + role.material)) {
             if (engine::Transform* first = model->transform().child(0)) {
-                if (auto* mesh = first->gameObject().getComponentInChildren<engine::MeshRenderer>(true)) {
-                    mesh->setSharedMaterial(material);
-                }
+                PaintModel(first->gameObject(), material);
             }
         }
         robotAnimator = model->getComponentInChildren<engine::Animator>(true);
@@ -258,16 +278,41 @@ engine::Vec3 RobotBase::AimPoint() const {
     if (!p) {
         return transform().position() + transform().forward();
     }
-    const engine::Vec3 h = p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
+    const engine::Vec3 h = PlayerHead();
     if (p->mState == StateStype::Dun && !CheckCollision(h)) {
         return {h.x, 1.5f, h.z};
     }
     return h;
 }
 
+engine::Vec3 RobotBase::MuzzlePosition() const {
+    const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
+    return muzzle->transform().position();
+}
+
+engine::Vec3 RobotBase::PlayerHead() {
+    const Player* p = Player::self;
+    if (!p) {
+        return engine::Vec3(0);
+    }
+    return p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
+}
+
+BulletBase* RobotBase::FireBullet(const RobotShot& shot) { return fire(shot, nullptr); }
+
 BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletStyle style, const engine::Vec3& aim,
                                   float yawOffset, bool setSpan) {
-    auto data = BulletBase::CreateData(bulletId, true);
+    RobotShot shot;
+    shot.bulletId = bulletId;
+    shot.style = style;
+    shot.aim = aim;
+    shot.yawOffset = yawOffset;
+    shot.setSpan = setSpan;
+    return fire(shot, movement);
+}
+
+BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
+    auto data = BulletBase::CreateData(shot.bulletId, true);
     if (!data) {
         if (movement) {
             scene().destroy(movement);
@@ -289,27 +334,27 @@ BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletSt
     }
     obj->setActive(false);
     if (!movement) {
-        movement = obj->addComponent<BulletBasicsNomorl>();
+        movement = AddBulletMovement(*obj, shot);
     } else if (&movement->gameObject() != obj) {
         engine::logError("Robot: a bullet movement must live on its bullet; the shot is skipped.");
         return nullptr;
     }
-    bullet->Init(*data, movement, style);
+    bullet->Init(*data, movement, shot.style);
     bullet->AddBuffer(mBuffer);
-    if (setSpan) {
+    if (shot.setSpan) {
         bullet->disTance = DistanceToPlayer();
     }
     if (BulletController::self) {
         BulletController::self->AddBullet(bullet);
     }
-    const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
-    obj->transform().setPosition(muzzle->transform().position());
-    obj->transform().lookAt(aim);
-    if (yawOffset != 0) {
-        obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, yawOffset, 0));
+    const engine::Vec3 muzzle = MuzzlePosition() + shot.muzzleOffset;
+    obj->transform().setPosition(muzzle);
+    obj->transform().lookAt(shot.aim);
+    if (shot.yawOffset != 0) {
+        obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, shot.yawOffset, 0));
     }
     obj->setActive(true);
-    BulletController::ShowMuzzleFlash(*data, muzzle->transform().position(), obj->transform().rotation());
+    BulletController::ShowMuzzleFlash(*data, muzzle, obj->transform().rotation());
     return bullet;
 }
 
@@ -372,6 +417,14 @@ void RobotBase::EnvironmentDestroy(int id) {
     startRoutine(rerouteNextFrame());
 }
 
+bool RobotBase::CoverLost(int id) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+        return false;
+    }
+    CurrentNav->canNav = false;
+    return NavPositionController::self && NavPositionController::self->GetRobotNav(transform().position());
+}
+
 engine::Routine RobotBase::rerouteNextFrame() {
     co_await engine::NextFrame{};
     startNavPos = SetDestination();
@@ -387,7 +440,7 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
         return;
     }
     Health -= power - defence;
-    if (Health >= 1 && (mState == StateStype::Shot || mState == StateStype::Idle)) {
+    if (Health >= 1 && (mState == StateStype::Shot || mState == StateStype::Idle) && PlaysHitReaction()) {
         DesBloodBlock();
         if (robotAnimator) {
             robotAnimator->play("beiji");

@@ -4,6 +4,7 @@
 #include "game/bullets/BulletData.h"
 #include "game/frame/GameObjType.h"
 #include "game/player/FSMState.h"
+#include "game/robots/RobotShot.h"
 #include "game/tables/TableRows.h"
 
 #include <optional>
@@ -91,9 +92,16 @@ public:
     virtual engine::Vec3 MarkerPosition() const { return {0, 2.85f, 0}; }
     virtual float MarkerScale() const { return 1.0f; }
 
-    // Fires one bullet of `bulletId` from the muzzle at `aim` (the firing steps every robot shares).
+    // Fires one bullet from the muzzle (the firing steps every robot shares); null when the shot
+    // was skipped (a missing bullet row or template, logged).
+    BulletBase* FireBullet(const RobotShot& shot);
+    // The same with a movement already attached to the bullet object it will drive.
     BulletBase* FireBullet(int bulletId, BulletBasics* movement, BulletStyle style, const engine::Vec3& aim,
                            float yawOffset, bool setSpan);
+    // The muzzle point (the robot's own position when its model has no gun).
+    engine::Vec3 MuzzlePosition() const;
+    // The player's head, or where it would be.
+    static engine::Vec3 PlayerHead();
     // The point to shoot at: the player's head, lower when the player is in cover unless the line
     // of fire to the head is clear.
     engine::Vec3 AimPoint() const;
@@ -102,12 +110,21 @@ public:
     float DistanceToPlayer() const;
 
 protected:
+    // The player's current level number, and whether it is one of the first three levels.
+    static int CurrentLevel();
+    static bool EarlyLevel();
+    // Whether a hit while standing plays the hit reaction (a robot busy throwing ignores it).
+    virtual bool PlaysHitReaction() const { return true; }
     void showMarker(bool show);
+    // A prop was destroyed: when it covered this robot's point, marks the point unusable and answers
+    // whether another free point is there to run to.
+    bool CoverLost(int id);
     engine::Routine hitReaction();
     engine::Routine rerouteNextFrame();
     engine::RoutineHandle m_hitReaction;
 
 private:
+    BulletBase* fire(const RobotShot& shot, BulletBasics* movement);
     void withdrawMessages();
     bool m_subscribed = false;
     bool m_deathWired = false;

@@ -1,0 +1,80 @@
+// robotgen: turns the robot catalogue into the robot, model, material, bullet, gun and smoke
+// templates.
+#include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/app/GameComponents.h"
+#include "game/robots/RobotBase.h"
+#include "game/robots/RobotContent.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes only when the text changed, so a rebuild leaves untouched templates alone.
+bool writeIfChanged(const fs::path& file, const std::string& text) {
+    if (engine::readFileText(file) == text) {
+        return true;
+    }
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    const fs::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    return !ec;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"robotgen - writes the robot, body model, bullet, gun and smoke templates from the robot catalogue"};
+    std::string cataloguePath;
+    std::string outDir;
+    std::string stamp;
+    app.add_option("--catalogue", cataloguePath, "The robot catalogue (content/robots/robots.json)")->required();
+    app.add_option("--out", outDir, "The generated resource root")->required();
+    app.add_option("--stamp", stamp, "File touched after a successful run (for the build)");
+    CLI11_PARSE(app, argc, argv);
+
+    const auto text = engine::readFileText(cataloguePath);
+    if (!text) {
+        std::fprintf(stderr, "robotgen: cannot read the robot catalogue %s; check the path.\n", cataloguePath.c_str());
+        return 1;
+    }
+    game::registerGameComponents();
+    std::string error;
+    auto content = game::RobotContent::parseText(*text, error, [](const std::string& kind) {
+        const auto component = engine::ComponentRegistry::create(kind);
+        return component && dynamic_cast<game::RobotBase*>(component.get()) != nullptr;
+    });
+    if (!content) {
+        std::fprintf(stderr, "robotgen: %s: %s. Nothing was written.\n", cataloguePath.c_str(), error.c_str());
+        return 1;
+    }
+    const auto resources = content->build();
+    for (const game::GeneratedResource& r : resources) {
+        const fs::path file = fs::path(outDir) / (r.path + ".json");
+        if (!writeIfChanged(file, r.json.dump(1) + "\n")) {
+            std::fprintf(stderr, "robotgen: cannot write %s; check the folder's permissions and free space.\n",
+                         file.string().c_str());
+            return 1;
+        }
+    }
+    if (!stamp.empty()) {
+        std::ofstream(stamp, std::ios::trunc) << resources.size() << " resources\n";
+    }
+    std::printf("robotgen: %zu robot templates, %zu resources in all, under %s\n", content->robots().size(),
+                resources.size(), outDir.c_str());
+    return 0;
+}
