@@ -50,7 +50,7 @@ bool IsHealOfferScene(AdsScenes scenes) {
     return scenes >= AdsScenes::level2Ad_2 && scenes <= AdsScenes::level4Ad_3;
 }
 
-std::string AddHpView::GetName() const { return std::string(ViewNames::AddHpView); }
+AddHpView::AddHpView() : NoticeView(ViewNames::AddHpView, "AddHpView") {}
 
 void AddHpView::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_RewardVideo_Close, this);
@@ -77,13 +77,8 @@ void AddHpView::HandleEvent(const EventObject& eventObject) {
     UIManager::CloseView(ViewNames::AddHpView);
 }
 
-engine::GameObject* AddHpView::OnCreate() {
-    engine::GameObject* root = ViewTools::InstantiateScreen("AddHpView");
-    mGameObject = root;
-    if (!root) {
-        return nullptr;
-    }
-    const auto all = ViewTools::CollectAllGameObjects(*root);
+void AddHpView::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
     const std::string name = GetName();
     doubleBtn = ViewTools::FindWidget<engine::Button>(all, name, "Double");
     noBtn = ViewTools::FindWidget<engine::Button>(all, name, "NoThanks");
@@ -96,7 +91,6 @@ engine::GameObject* AddHpView::OnCreate() {
     if (noBtn) {
         noBtn->addListener([this] { OnButtonClick(); });
     }
-    return root;
 }
 
 void AddHpView::OnOpen() {

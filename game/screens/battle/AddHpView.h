@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
 #include "game/battle/BattleScreens.h"
-#include "game/frame/Module.h"
+#include "game/frame/NoticeViews.h"
 #include "game/services/AdsScenes.h"
 
 #include <string>
@@ -19,16 +19,15 @@ namespace game {
 // The heal offered between levels when the player is hurt: two or three times the normal heal for
 // watching an advert, or, once the decline button appears after two seconds, the normal heal.
 // Either way the battle goes on to the next level.
-class AddHpView : public ViewModule, public IHealOffer {
+class AddHpView : public NoticeView, public IHealOffer {
 public:
     // Real seconds before the decline button appears, counted down in steps of kCountDownStep.
     static constexpr float kDeclineDelay = 2.0f;
     static constexpr float kCountDownStep = 0.1f;
 
-    std::string GetName() const override;
+    AddHpView();
     void SubscribeEvents(EventSystem& eventSystem) override;
     void HandleEvent(const EventObject& eventObject) override;
-    engine::GameObject* OnCreate() override;
     void OnOpen() override;
     void OnClose() override;
 
@@ -48,8 +47,8 @@ public:
     int beishu = 2;
     int level = 2;
 
-private:
-    engine::Ref<engine::GameObject> mGameObject;
+protected:
+    void Bind(engine::GameObject& root) override;
 };
 
 // The placement for the heal offer of a level's place in its chapter (2 to 4) and multiplier (2 or

@@ -49,15 +49,10 @@ int LevelPlaceInChapter(int levelID) {
     return k == 0 ? 5 : k;
 }
 
-std::string GameHeadView::GetName() const { return std::string(ViewNames::GameHeadView); }
+GameHeadView::GameHeadView() : NoticeView(ViewNames::GameHeadView, "GameHeadUI") {}
 
-engine::GameObject* GameHeadView::OnCreate() {
-    engine::GameObject* root = ViewTools::InstantiateScreen("GameHeadUI");
-    mGameObject = root;
-    if (!root) {
-        return nullptr;
-    }
-    const auto all = ViewTools::CollectAllGameObjects(*root);
+void GameHeadView::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
     const std::string name = GetName();
     text = ViewTools::FindWidget<engine::Text>(all, name, "Text");
     btn = ViewTools::FindWidget<engine::Button>(all, name, "Pause");
@@ -88,7 +83,6 @@ engine::GameObject* GameHeadView::OnCreate() {
     if (text) {
         text->setText(std::to_string(currentMoney));
     }
-    return root;
 }
 
 void GameHeadView::OnOpen() { SetLevelGroup(); }

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
 #include "game/battle/BattleScreens.h"
-#include "game/frame/Module.h"
+#include "game/frame/NoticeViews.h"
 
 #include <string>
 #include <vector>
@@ -18,19 +18,15 @@ namespace game {
 
 // The battle's top bar: the coins of this run of levels with their count-up, the level's place in
 // its chapter as up to five lit markers, and the pause button.
-class GameHeadView : public ViewModule, public IMoneyDisplay {
+class GameHeadView : public NoticeView, public IMoneyDisplay {
 public:
     // The count-up covers the added coins in this many frames.
     static constexpr float kCountUpFrames = 25.0f;
     // How far the bar's parts move down on a tall screen.
     static constexpr float kTallScreenDrop = 30.0f;
 
-    std::string GetName() const override;
-    void SubscribeEvents(EventSystem&) override {}
-    void HandleEvent(const EventObject&) override {}
-    engine::GameObject* OnCreate() override;
+    GameHeadView();
     void OnOpen() override;
-    void OnClose() override {}
 
     // Shows the first (LevelID mod 5, 0 read as 5) markers and hides the rest.
     void SetLevelGroup();
@@ -46,8 +42,8 @@ public:
     engine::Ref<engine::GameObject> right;
     std::vector<engine::Ref<engine::GameObject>> groupList;
 
-private:
-    engine::Ref<engine::GameObject> mGameObject;
+protected:
+    void Bind(engine::GameObject& root) override;
 };
 
 // How many chapter markers a level lights: its place in the chapter, 1 to 5.

@@ -14,15 +14,10 @@
 
 namespace game {
 
-std::string PausedView::GetName() const { return std::string(ViewNames::PausedView); }
+PausedView::PausedView() : NoticeView(ViewNames::PausedView, "PauseView") {}
 
-engine::GameObject* PausedView::OnCreate() {
-    engine::GameObject* root = ViewTools::InstantiateScreen("PauseView");
-    mGameObject = root;
-    if (!root) {
-        return nullptr;
-    }
-    const auto all = ViewTools::CollectAllGameObjects(*root);
+void PausedView::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
     const std::string name = GetName();
     text = ViewTools::FindWidget<engine::Text>(all, name, "Text");
     btn = ViewTools::FindWidget<engine::Button>(all, name, "ContinueBtn");
@@ -39,7 +34,6 @@ engine::GameObject* PausedView::OnCreate() {
             t.setLocalPosition(p);
         }
     }
-    return root;
 }
 
 void PausedView::OnOpen() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Object.h"
-#include "game/frame/Module.h"
+#include "game/frame/NoticeViews.h"
 
 #include <string>
 
@@ -15,16 +15,12 @@ namespace game {
 
 // The pause screen: "continue" resumes the battle, "home" leaves it and pays out the coins so far.
 // While it is open the battle bar and the shield button are hidden, and so is the new-player hint.
-class PausedView : public ViewModule {
+class PausedView : public NoticeView {
 public:
     static constexpr float kTallScreenDrop = 30.0f;
 
-    std::string GetName() const override;
-    void SubscribeEvents(EventSystem&) override {}
-    void HandleEvent(const EventObject&) override {}
-    engine::GameObject* OnCreate() override;
+    PausedView();
     void OnOpen() override;
-    void OnClose() override {}
 
     void OnContinueClick();
     void OnHomeClick();
@@ -34,8 +30,8 @@ public:
     engine::Button* returnBtn = nullptr;
     bool NewPlayerTipsViewModuleOpen = false;
 
-private:
-    engine::Ref<engine::GameObject> mGameObject;
+protected:
+    void Bind(engine::GameObject& root) override;
 };
 
 } // namespace game

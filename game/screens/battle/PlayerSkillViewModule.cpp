@@ -10,15 +10,10 @@
 
 namespace game {
 
-std::string PlayerSkillViewModule::GetName() const { return std::string(ViewNames::PlayerSkillViewModule); }
+PlayerSkillViewModule::PlayerSkillViewModule() : NoticeView(ViewNames::PlayerSkillViewModule, "PlayerSkillView") {}
 
-engine::GameObject* PlayerSkillViewModule::OnCreate() {
-    engine::GameObject* root = ViewTools::InstantiateScreen("PlayerSkillView");
-    mGameObject = root;
-    if (!root) {
-        return nullptr;
-    }
-    const auto all = ViewTools::CollectAllGameObjects(*root);
+void PlayerSkillViewModule::Bind(engine::GameObject& root) {
+    const auto all = ViewTools::CollectAllGameObjects(root);
     shieldBtn = ViewTools::FindWidget<engine::Button>(all, GetName(), "Button");
     if (auto it = all.find("Ring"); it != all.end()) {
         ring = it->second->getComponent<engine::Image>();
@@ -29,7 +24,6 @@ engine::GameObject* PlayerSkillViewModule::OnCreate() {
     if (shieldBtn) {
         shieldBtn->addListener([this] { OnShieldClick(); });
     }
-    return root;
 }
 
 void PlayerSkillViewModule::OnShieldClick() {

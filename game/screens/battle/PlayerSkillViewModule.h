@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/tweens/Tween.h"
-#include "game/frame/Module.h"
+#include "game/frame/NoticeViews.h"
 
 #include <string>
 
@@ -17,16 +17,11 @@ namespace game {
 // The shield button of the battle: each press makes the player invincible for a few seconds,
 // counted from that press. A ring round the button shows the shield time left; it never blocks a
 // press.
-class PlayerSkillViewModule : public ViewModule {
+class PlayerSkillViewModule : public NoticeView {
 public:
     static constexpr float kShieldSeconds = 3.0f;
 
-    std::string GetName() const override;
-    void SubscribeEvents(EventSystem&) override {}
-    void HandleEvent(const EventObject&) override {}
-    engine::GameObject* OnCreate() override;
-    void OnOpen() override {}
-    void OnClose() override {}
+    PlayerSkillViewModule();
 
     // What a press does: the shield on the player and the ring full again.
     void OnShieldClick();
@@ -35,8 +30,10 @@ public:
     // The ring of shield time left ("Ring"); optional in the template.
     engine::Image* ring = nullptr;
 
+protected:
+    void Bind(engine::GameObject& root) override;
+
 private:
-    engine::Ref<engine::GameObject> mGameObject;
     engine::TweenHandle mRingTween;
 };
 
