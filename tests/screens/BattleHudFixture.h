@@ -32,7 +32,7 @@
 using game::LocalMessageType;
 using game::ViewNames;
 
-// The whole start scene with a battle manager and a bare player, past its first frame; the level
+// The whole start scene with a bare player, past its first frame; the level
 // number is the test's to choose.
 class BattleHudTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
         sdk::SetSdkMode(mode);
         sdk::SdkSettings::Reload();
         start = game::BuildStartScene(*runtime);
-        runtime->scene().createObject("GameManger")->addComponent<game::GameManger>();
+        // A bare player of our own: the scene's player stays inactive until a real battle starts.
         player = runtime->scene().createObject("Player")->addComponent<game::Player>();
         game::battleHooks().currentLevel = [this] { return level; };
         game::battleHooks().currentGroup = [] { return 1; };
