@@ -111,6 +111,8 @@ void Robot1::StopCycle() {
     stopRoutine(shotC);
 }
 
+int Robot1::DodgeThreshold(int level) { return level >= 1 && level <= 3 ? 10 : std::min(2 * level + 10, 30); }
+
 void Robot1::PopUpOnTrigger() {
     if (engine::device().random().range(0.0f, 1.0f) > 0.5f && mState == StateStype::Dun && !isHide &&
         !isShotBulletState) {
@@ -126,7 +128,7 @@ void Robot1::CurrentRobot(RobotBase* b) {
         return;
     }
     const int r = engine::device().random().range(0, 100);
-    const int threshold = EarlyLevel() ? 10 : std::min(2 * CurrentLevel() + 10, 30);
+    const int threshold = DodgeThreshold(CurrentLevel());
     if (r <= threshold && !isHide && b == this && isBenginCoroutine) {
         Utils::Log(std::string(DodgeLog()) + std::to_string(r));
         StopCycle();

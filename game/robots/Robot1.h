@@ -26,6 +26,9 @@ public:
 
     void BeginShoot(float t);
 
+    // The highest draw (of 0 to 99) that makes a rifleman duck when aimed at on `level`.
+    static int DodgeThreshold(int level);
+
 protected:
     // The kinds' variations on the reference cycle.
     virtual int BurstSize() const;
