@@ -17,6 +17,10 @@ void Ads(int scenes, int action, int source) {
     TallyManager::Report(TallyManager::voltarro_ads, fmt::format("scenes={}&action={}&source={}", scenes, action, source));
 }
 
+void Page(int scenes, int action) {
+    TallyManager::Report(TallyManager::voltarro_page, fmt::format("scenes={}&action={}", scenes, action));
+}
+
 void CoinLevel(int level, int coinNum, int isDouable) {
     TallyManager::Report(TallyManager::voltarro_coin_level,
                          fmt::format("level={}&coin_num={}&is_douable={}", level, coinNum, isDouable));

@@ -3,6 +3,7 @@
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 
@@ -14,7 +15,14 @@ bool ReviveAllowed() {
         return false;
     }
     auto* rules = Singleton<DataModuleManager>::GetSingleton().GetDataModule<IReviveRules>(DataNames::SituResultDataModel);
-    return rules && rules->canSitu();
+    return rules && rules->AllowsRevive();
+}
+
+void ShowResults(bool isComplete, bool finshlittlelevel) {
+    UIManager::OpenView(ViewNames::ResultViewModule, true);
+    if (auto* results = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IResultScreen>(ViewNames::ResultViewModule)) {
+        results->InitUI(isComplete, finshlittlelevel);
+    }
 }
 
 IMoneyDisplay* MoneyDisplay() {

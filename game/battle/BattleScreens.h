@@ -26,11 +26,20 @@ public:
 class IReviveRules {
 public:
     virtual ~IReviveRules() = default;
-    virtual bool canSitu() const = 0;
+    virtual bool AllowsRevive() const = 0;
+};
+
+// The results screen that ends a battle, won or lost.
+class IResultScreen {
+public:
+    virtual ~IResultScreen() = default;
+    virtual void InitUI(bool isComplete, bool finshlittlelevel) = 0;
 };
 
 // The revive offer is there when its screen is registered and its rules still allow a revival.
 bool ReviveAllowed();
+// Opens the results screen on the main root and fills it for the battle that just ended.
+void ShowResults(bool isComplete, bool finshlittlelevel);
 IMoneyDisplay* MoneyDisplay();
 IHealOffer* HealOffer();
 

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/battle/BattleReports.h"
+#include "game/battle/BattleScreens.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
@@ -157,8 +158,8 @@ void GameManger::ResetLevel() {
     }
     UIManager::CloseView(ViewNames::GameHeadView);
     UIManager::CloseView(ViewNames::PlayerSkillViewModule);
-    UIManager::OpenView(ViewNames::ResultViewModule, true);
     outcome = BattleOutcome::Lost;
+    ShowResults(false, false);
 }
 
 bool GameManger::hasInternet() { return engine::device().reachability() != engine::Reachability::NotReachable; }

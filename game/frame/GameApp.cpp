@@ -15,6 +15,9 @@
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/screens/home/HomeViewModel.h"
+#include "game/screens/results/ResultViewModule.h"
+#include "game/screens/results/SituResultDataModel.h"
+#include "game/screens/results/SituResultView.h"
 
 namespace game {
 
@@ -44,7 +47,7 @@ template <typename T> void GameApp::AddView() {
 void GameApp::RegisterAllDataModules() {
     AddData<SettingDataModel>(); // 1. the settings switches
     // 2. TimeWardDataModel    (timed reward clock)
-    // 3. SituResultDataModel  (revive offer and results)
+    AddData<SituResultDataModel>(); // 3. revivals per battle
     // 4. WeekDataModel        (weekly pack)
 }
 
@@ -53,13 +56,13 @@ void GameApp::RegisterAllViewModules() {
     AddView<AlertViewModule>();
     AddView<LogoViewModule>();
     AddView<TipsViewModule>();
-    // 5. ResultViewModule
+    AddView<ResultViewModule>();
     AddView<HomeViewModel>();
     AddView<GameHeadView>();
     AddView<LoadingViewModule>();
     AddView<PausedView>();
     // 10. BuyTiliViewModule
-    // 11. SituResultView
+    AddView<SituResultView>();
     AddView<NewUserTips>();
     AddView<RateGameView>();
     // 14. RandomBuffView

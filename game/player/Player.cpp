@@ -738,8 +738,8 @@ void Player::CompeleteGame() {
     }
     UIManager::CloseView(ViewNames::GameHeadView);
     UIManager::CloseView(ViewNames::PlayerSkillViewModule);
-    UIManager::OpenView(ViewNames::ResultViewModule, true);
     GameManger::outcome = BattleOutcome::Won;
+    ShowResults(true, true);
 }
 
 void Player::ReturnHomeView() {

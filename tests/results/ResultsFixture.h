@@ -1,0 +1,136 @@
+#pragma once
+
+#include "support/TapButton.h"
+#include "support/TestRuntime.h"
+
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/SceneSetup.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/data/PlayerDataKey.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerModel.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/EventSystem.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/NoticeViews.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/Player.h"
+#include "game/screens/results/ResultViewModule.h"
+#include "game/screens/results/SituResultDataModel.h"
+#include "game/screens/results/SituResultView.h"
+#include "game/services/SDKManager.h"
+#include "sdk/MarrowAdsManager.h"
+#include "sdk/ReportLog.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace results_testing {
+
+using game::LocalMessageType;
+using game::ViewNames;
+
+// The game booted headless on a fresh store, with the battle's managers, a player, the level
+// loader and the black cover in the scene, and the adverts loaded.
+class ResultsTest : public ::testing::Test {
+protected:
+    ResultsTest() {
+        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        start = game::BuildStartScene(*runtime);
+        engine::Scene& s = runtime->scene();
+        manager = s.createObject("GameManger")->addComponent<game::GameManger>();
+        level = s.createObject("LevelDesigner")->addComponent<game::LevelDesigner>();
+        player = s.createObject("Player")->addComponent<game::Player>();
+        engine::GameObject* cover = s.createObject("NextLevel", &start.mainCanvas->transform());
+        auto* r = cover->addComponent<engine::RectTransform>();
+        r->setAnchors({0, 0}, {1, 1});
+        r->setSizeDelta({0, 0});
+        cover->addComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
+        cover->addComponent<game::NextLevel>();
+        for (LocalMessageType id : {LocalMessageType::CC_UNLOCK_LEVEL, LocalMessageType::CC_NEWUSERTIPS,
+                                    LocalMessageType::CC_SHOW_HEALTH, LocalMessageType::CC_End_Game}) {
+            start.hub->AddObserver(this, id, [this](game::NotificationMessage m) { posted.push_back(m); });
+        }
+        // The rating prompt belongs to the first results only; most tests are past it.
+        game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
+        runtime->step();
+        game::UIManager::CloseView(ViewNames::HomeViewModel); // a battle is under way
+        runtime->stepSeconds(1.2f);                            // the adverts load
+    }
+    ~ResultsTest() override {
+        runtime.reset();
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+    }
+
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    game::ResultViewModule& results() { return *views().GetViewModule<game::ResultViewModule>(ViewNames::ResultViewModule); }
+    game::SituResultView& offer() { return *views().GetViewModule<game::SituResultView>(ViewNames::SituResultView); }
+    bool opened(std::string_view view) { return views().IsOpened(view); }
+
+    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
+    void dispatch(LocalMessageType id, std::any payload = {}) {
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(game::EventObject(id, std::move(payload)));
+    }
+    // Plays the advert on screen to its end (or closes it early) and lets its close arrive.
+    void finishAdvert(bool watched) {
+        sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+        ASSERT_NE(ad, nullptr) << "an advert should be on screen";
+        if (watched) {
+            runtime->stepSeconds(5.2f);
+        }
+        ad->Close();
+        runtime->step();
+    }
+    // Steps real time until `done` holds, at most `seconds`.
+    template <typename F> bool stepUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+            runtime->step();
+        }
+        return done();
+    }
+    int count(LocalMessageType id) const {
+        int n = 0;
+        for (const auto& m : posted) {
+            n += m.Is(id) ? 1 : 0;
+        }
+        return n;
+    }
+    // The data of every report sent to `table`, without its time field.
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line);
+            if (j.value("table", "") == table) {
+                const std::string data = j.value("data", "");
+                out.push_back(data.substr(0, data.find("&uptime=")));
+            }
+        }
+        return out;
+    }
+    int storedMaxLevel() { return game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1); }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+    game::GameManger* manager = nullptr;
+    game::LevelDesigner* level = nullptr;
+    game::Player* player = nullptr;
+    std::vector<game::NotificationMessage> posted;
+};
+
+} // namespace results_testing
