@@ -205,17 +205,20 @@ TEST_F(ResultScreenTest, TheRatingPromptShowsAboveTheFirstResultsOnly) {
 TEST_F(ResultScreenTest, TheUpgradeTipIsPostedTheFirstTimeTheNextUpgradeIsAffordable) {
     // The first upgrade costs 150 coins.
     runtime->device().setReachability(engine::Reachability::NotReachable);
+    auto* home = views().GetViewModule<game::HomeViewModel>(ViewNames::HomeViewModel);
     endBattle(false, 2, 100.0f);
     payOut(results().getBtn);
-    EXPECT_EQ(count(LocalMessageType::CC_NEWUSERTIPS), 0) << "100 coins do not buy it";
+    EXPECT_TRUE(opened(ViewNames::HomeViewModel));
+    EXPECT_EQ(home->currentID, game::HomeViewModel::kBattlePage) << "100 coins do not buy it";
+    EXPECT_EQ(count(LocalMessageType::CC_NEWUSERTIPS), 0);
 
-    endBattle(false, 2, 60.0f);
-    payOut(results().getBtn);
-    EXPECT_EQ(count(LocalMessageType::CC_NEWUSERTIPS), 1);
-
-    endBattle(false, 2, 60.0f);
-    payOut(results().getBtn);
-    EXPECT_EQ(count(LocalMessageType::CC_NEWUSERTIPS), 1) << "the tip is posted once";
+    for (int battle = 0; battle < 2; ++battle) {
+        game::UIManager::CloseView(ViewNames::HomeViewModel);
+        endBattle(false, 2, 60.0f);
+        payOut(results().getBtn);
+        EXPECT_EQ(home->currentID, 0) << "the home screen opens on the upgrades";
+        EXPECT_EQ(count(LocalMessageType::CC_NEWUSERTIPS), 1) << "the tip is posted once";
+    }
 }
 
 } // namespace

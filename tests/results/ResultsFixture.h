@@ -21,6 +21,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
+#include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultViewModule.h"
 #include "game/screens/results/SituResultDataModel.h"
 #include "game/screens/results/SituResultView.h"
