@@ -125,11 +125,7 @@ void ResultViewModule::SubscribeEvents(EventSystem& eventSystem) {
 }
 
 void ResultViewModule::HandleEvent(const EventObject& eventObject) {
-    if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
-        return;
-    }
-    const AdsScenes* scene = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
-    if (!scene || *scene != AdsScenes::DouableResult) {
+    if (!kit::IsRewardFor(eventObject, AdsScenes::DouableResult)) {
         return;
     }
     // Only the results on screen, not yet paid, can be doubled: a stray reward must not pay twice.
@@ -317,31 +313,24 @@ void ResultViewModule::UpgradeTip() {
 }
 
 engine::Routine ResultViewModule::ShowCoins1(int money1, int startMoney) {
+    // The target is read afresh: the doubling count-up runs on towards the doubled amount.
+    return CountUp(addGold, money1, startMoney, &currentM);
+}
+
+engine::Routine ResultViewModule::ShowCoins2(int money1) { return CountUp(addGold2, money1, 0, nullptr); }
+
+engine::Routine ResultViewModule::CountUp(engine::Text* text, int money1, int startMoney, const int32_t* target) {
     const float step = static_cast<float>(money1) / 30.0f;
     float v = static_cast<float>(startMoney);
     for (;;) {
         co_await engine::EndOfFrame{};
         v += step;
-        // The target is read afresh: the doubling count-up runs on towards the doubled amount.
-        if (v >= static_cast<float>(currentM)) {
-            kit::SetText(addGold, plus(currentM));
+        const int goal = target ? *target : money1;
+        if (v >= static_cast<float>(goal)) {
+            kit::SetText(text, plus(goal));
             co_return;
         }
-        kit::SetText(addGold, plus(static_cast<int>(v)));
-    }
-}
-
-engine::Routine ResultViewModule::ShowCoins2(int money1) {
-    const float step = static_cast<float>(money1) / 30.0f;
-    float v = 0.0f;
-    for (;;) {
-        co_await engine::EndOfFrame{};
-        v += step;
-        if (v >= static_cast<float>(money1)) {
-            kit::SetText(addGold2, plus(money1));
-            co_return;
-        }
-        kit::SetText(addGold2, plus(static_cast<int>(v)));
+        kit::SetText(text, plus(static_cast<int>(v)));
     }
 }
 

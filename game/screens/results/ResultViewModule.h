@@ -81,6 +81,9 @@ private:
     void ReturnHome();
     void UnlockLevel();
     void UpgradeTip();
+    // Counts `text` up from `startMoney` in 30 steps of money1 / 30, one a frame after drawing, to
+    // *target (read at every step) or, without one, to money1.
+    engine::Routine CountUp(engine::Text* text, int money1, int startMoney, const int32_t* target);
 
     bool m_paid = true;
 };

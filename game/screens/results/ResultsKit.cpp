@@ -5,6 +5,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/data/PlayerModel.h"
+#include "game/frame/EventObject.h"
 #include "game/frame/NotificationCenter.h"
 
 namespace game::ResultsKit {
@@ -41,6 +42,14 @@ void SetClickable(engine::Button* b, bool clickable) {
     if (auto* group = b->gameObject().getComponent<engine::CanvasGroup>()) {
         group->alpha = clickable ? 1.0f : 0.45f;
     }
+}
+
+bool IsRewardFor(const EventObject& eventObject, AdsScenes placement) {
+    if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
+        return false;
+    }
+    const AdsScenes* scene = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+    return scene && *scene == placement;
 }
 
 void ShowHealthBars(const void* sender, bool show) {

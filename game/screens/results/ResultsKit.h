@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/services/AdsScenes.h"
+
 #include <string>
 
 namespace engine {
@@ -9,6 +11,8 @@ class Text;
 } // namespace engine
 
 namespace game {
+
+struct EventObject;
 
 // Small pieces the revive offer and the results share.
 namespace ResultsKit {
@@ -24,6 +28,8 @@ void SetActive(engine::GameObject* g, bool active);
 void SetActive(engine::Button* b, bool active);
 // A button that cannot be pressed is dimmed, so the player sees it is unavailable.
 void SetClickable(engine::Button* b, bool clickable);
+// Whether the event is CC_RewardVideo_Close for a watched advert of `placement`.
+bool IsRewardFor(const EventObject& eventObject, AdsScenes placement);
 // Posts CC_SHOW_HEALTH: the robots' health bars show or hide.
 void ShowHealthBars(const void* sender, bool show);
 

@@ -77,11 +77,7 @@ void SituResultView::SubscribeEvents(EventSystem& eventSystem) {
 }
 
 void SituResultView::HandleEvent(const EventObject& eventObject) {
-    if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
-        return;
-    }
-    const AdsScenes* scene = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
-    if (!scene || *scene != AdsScenes::Fuhuo) {
+    if (!kit::IsRewardFor(eventObject, AdsScenes::Fuhuo)) {
         return;
     }
     // A reward that arrives after the player gave up must not bring a finished battle back.
