@@ -13,7 +13,10 @@
 #include "game/battle/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletBoomerang.h"
 #include "game/bullets/BulletController.h"
+#include "game/bullets/BulletFadeOut.h"
+#include "game/bullets/BulletShotGun.h"
 #include "game/frame/CameraAdjust.h"
 #include "game/player/GunBase.h"
 #include "game/player/Player.h"
@@ -21,6 +24,10 @@
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotRiflemen.h"
 #include "game/robots/RobotShotguns.h"
+#include "game/robots/RobotAIBoss.h"
+#include "game/robots/RobotBoomerang.h"
+#include "game/robots/RobotDun.h"
+#include "game/robots/RobotLaser.h"
 #include "game/screens/battle/HealthBar.h"
 #include "game/screens/battle/HealthBarEventHandler.h"
 #include "game/screens/battle/RemoteField.h"
@@ -73,6 +80,14 @@ void registerGameComponents() {
     ComponentRegistry::add<RobotShotgun1_3>("RobotShotgun1_3");
     ComponentRegistry::add<RobotShotgun1_4>("RobotShotgun1_4");
     ComponentRegistry::add<RobotShotgun5>("RobotShotgun5");
+    ComponentRegistry::add<BulletFadeOut>("BulletFadeOut");
+    ComponentRegistry::add<BulletShotGun1_3>("BulletShotGun1_3");
+    ComponentRegistry::add<BulletShotGun1_4>("BulletShotGun1_4");
+    ComponentRegistry::add<BulletBoomerang>("BulletBoomerang");
+    ComponentRegistry::add<RobotAIBoss>("RobotAIBoss");
+    ComponentRegistry::add<RobotBoomerang>("RobotBoomerang");
+    ComponentRegistry::add<RobotDun>("RobotDun");
+    ComponentRegistry::add<RobotLaser>("RobotLaser");
     ComponentRegistry::add<HealthBar>("HealthBar");
     ComponentRegistry::add<HealthBarEventHandler>("HealthBarEventHandler");
     // The health fields the bars read.

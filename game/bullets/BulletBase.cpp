@@ -141,6 +141,10 @@ void BulletBase::Hit(engine::GameObject& other, bool IsPlayer) {
 }
 
 void BulletBase::HitEnemy(engine::GameObject& other, const engine::Vec3& point) {
+    HitProp(other, point, mBulletData.PowerEnemy);
+}
+
+void BulletBase::HitProp(engine::GameObject& other, const engine::Vec3& point, int powerEnemy) {
     auto* prop = other.getComponentInParent<EnvironmentBase>();
     if (!prop) {
         return;
@@ -160,7 +164,7 @@ void BulletBase::HitEnemy(engine::GameObject& other, const engine::Vec3& point) 
     } else {
         prop->ShakePosition();
     }
-    prop->DesHp(mBulletData.PowerEnemy);
+    prop->DesHp(powerEnemy);
 }
 
 void BulletBase::ShowHitEffect(const engine::Vec3& pos) {

@@ -54,6 +54,10 @@ public:
     virtual void HitEnemy(engine::GameObject& other, const engine::Vec3& point);
     virtual void AddBuffer(const Buffer& buffer);
 
+    // What any projectile does to the prop it strikes: a movable one is blown away and spun, a fixed
+    // one shakes; both lose `powerEnemy` hit points.
+    static void HitProp(engine::GameObject& other, const engine::Vec3& point, int powerEnemy);
+
     void CheckCollision(const engine::Vec3& prevPos);
     void CheckHit(engine::GameObject& other, const engine::Vec3& point);
 

@@ -1,0 +1,146 @@
+#include "game/robots/RobotDun.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/battle/NavBase.h"
+#include "game/player/Player.h"
+
+#include <cmath>
+
+namespace game {
+
+void RobotDun::SetStartPosition() {
+    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetDunPosition(transform().position()) : nullptr;
+    if (!nav) {
+        return;
+    }
+    SetState(StateStype::Idle);
+    CurrentNav = nav;
+    nav->haveRole = true;
+    transform().setPosition(nav->transform().position());
+    if (agent) {
+        agent->warp(nav->transform().position());
+    }
+}
+
+void RobotDun::StartGame() {
+    RobotBase::StartGame();
+    SetState(StateStype::Idle);
+    if (agent) {
+        agent->setSpeed(1);
+    }
+}
+
+bool RobotDun::LineOfFireClear() const {
+    auto* physics = scene().system<engine::PhysicsWorld>();
+    if (!physics || !Player::self) {
+        return false;
+    }
+    const engine::Vec3 from = transform().position() + engine::Vec3(0, 1.6f, 0) + transform().right() * 0.7f;
+    auto hit = physics->raycast(from, Player::self->transform().position() - from);
+    return hit && hit->gameObject && hit->gameObject->compareTag("player");
+}
+
+void RobotDun::OnUpdate() {
+    if (mState == StateStype::Run) {
+        const engine::Vec3 p = transform().position();
+        if (std::fabs(p.x - startNavPos.x) <= 0.1f && std::fabs(p.z - startNavPos.z) <= 0.1f) {
+            return;
+        }
+    }
+    if (!canShot || PlayerDead()) {
+        return;
+    }
+    if (LineOfFireClear()) {
+        if (!firing) {
+            if (agent) {
+                agent->setIsStopped(true);
+            }
+            SetState(StateStype::Shot);
+            firing = true;
+            c = startRoutine(fireLoop());
+        }
+    } else {
+        startNavPos = SetDestination();
+    }
+}
+
+engine::Vec3 RobotDun::SetDestination() {
+    if (mState != StateStype::Run) {
+        SetState(StateStype::Run);
+    }
+    const engine::Vec3 target = Player::self ? Player::self->transform().position() : startNavPos;
+    if (agent) {
+        agent->setEnabled(true);
+        agent->setIsStopped(false);
+        agent->setDestination(target);
+    }
+    stopFiring();
+    return target;
+}
+
+engine::Routine RobotDun::fireLoop() {
+    for (;;) {
+        co_await engine::WaitForSeconds{1.0f};
+        ShootPlayer();
+        FireOnce();
+    }
+}
+
+void RobotDun::FireOnce() {
+    const Player* p = Player::self;
+    if (!p) {
+        return;
+    }
+    const engine::Vec3 aim = p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
+    FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal, aim, 0, false);
+}
+
+void RobotDun::stopFiring() {
+    stopRoutine(c);
+    firing = false;
+}
+
+void RobotDun::DesBlood(const BulletData& data, bool hit) {
+    const int power = hit ? data.Power * 2 : data.Power;
+    const bool lands = mState != StateStype::Death && Health >= 1 && !bug &&
+                       (mRobot_role ? mRobot_role->fangyuli : 0) <= power;
+    RobotBase::DesBlood(data, hit);
+    if (lands && mState == StateStype::Run && Player::self) {
+        engine::Vec3 away = transform().position() - Player::self->transform().position();
+        away.y = 0;
+        if (glm::length(away) > 1e-4f) {
+            const engine::Vec3 to = transform().position() + glm::normalize(away) * 0.15f;
+            transform().setPosition(to);
+            if (agent && agent->isActiveAndEnabled()) {
+                agent->warp(to);
+                agent->setDestination(startNavPos);
+            }
+        }
+    }
+}
+
+void RobotDun::Run() {
+    if (robotAnimator) {
+        robotAnimator->play("dunwalk");
+    }
+}
+
+void RobotDun::Shot() {
+    if (Player::self) {
+        Player::self->SetTargetRobot(this);
+    }
+    if (robotAnimator) {
+        robotAnimator->play("dunpaiwalksheji");
+    }
+}
+
+void RobotDun::Death() {
+    RobotBase::Death();
+    stopFiring();
+}
+
+} // namespace game
