@@ -1,0 +1,377 @@
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameComponents.h"
+#include "game/battle/EnvironmentBase.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/NavBase.h"
+#include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletBoomerang.h"
+#include "game/bullets/BulletController.h"
+#include "game/bullets/BulletPoolManager.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotAIBoss.h"
+#include "game/robots/RobotBoomerang.h"
+#include "game/robots/RobotDun.h"
+#include "game/robots/RobotLaser.h"
+#include "game/tables/LocalModelManager.h"
+
+#include <gtest/gtest.h>
+
+using namespace game;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A seed whose first whole-number draw from [lo, hi) is `want`, so a test decides a roll.
+uint64_t seedDrawing(int lo, int hi, int want) {
+    for (uint64_t seed = 1;; ++seed) {
+        engine::Random r(seed);
+        if (r.range(lo, hi) == want) {
+            return seed;
+        }
+    }
+}
+
+class SpecialRobotsTest : public ::testing::Test {
+protected:
+    SpecialRobotsTest() : physics(rt.scene().addSystem<engine::PhysicsWorld>()) {
+        registerGameComponents();
+        auto& scene = rt.scene();
+        scene.createObject("Hub")->addComponent<NotificationCenter>();
+        level = scene.createObject("Level")->addComponent<LevelDesigner>();
+        scene.createObject("AIManager")->addComponent<AIManager>();
+        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
+        player = scene.createObject("Player")->addComponent<Player>();
+        player->transform().setPosition({0, 0, 0});
+    }
+    ~SpecialRobotsTest() override { BulletPoolManager::PoolDic.clear(); }
+
+    // A robot of `kind` with the tables' row `roleId`, started as the spawner starts it.
+    template <typename Kind> Kind* robot(int roleId, engine::Vec3 at) {
+        auto& tables = Singleton<LocalModelManager>::GetSingleton();
+        const Robot_role* role = tables.GetRobot_roleModelInstance().GetElementById(roleId);
+        EXPECT_NE(role, nullptr);
+        engine::GameObject* obj = rt.scene().createObject("robot");
+        obj->setTag("robot");
+        obj->transform().setPosition(at);
+        if constexpr (std::is_same_v<Kind, RobotLaser>) {
+            rt.scene().createObject("MiaoZhunXian")->addComponent<engine::LineRenderer>()->transform().setParent(&obj->transform());
+        }
+        auto* r = obj->addComponent<Kind>();
+        r->Init(*role);
+        r->SetRobotModel(nullptr, tables.GetRobot_gunModelInstance().GetElementById(role->gunid), role);
+        r->StartGame();
+        stock(*role);
+        return r;
+    }
+
+    // Bullet objects for the robot's shots (the tests need no art).
+    void stock(const Robot_role& role) {
+        auto data = BulletBase::CreateData(role.bulletid, true);
+        ASSERT_TRUE(data.has_value());
+        const std::string& name = data->BulletModel.bulletName;
+        BulletPoolManager::PoolDic[name];
+        for (int i = 0; i < 12; ++i) {
+            engine::GameObject* obj = rt.scene().createObject(name);
+            obj->addComponent<Bullet>();
+            BulletPoolManager::Recovery(name, obj);
+        }
+    }
+
+    engine::GameObject* box(engine::Vec3 at, engine::Vec3 size, const std::string& tag = "Untagged") {
+        engine::GameObject* g = rt.scene().createObject("box");
+        g->setTag(tag);
+        g->transform().setPosition(at);
+        g->addComponent<engine::BoxCollider>()->setSize(size);
+        return g;
+    }
+
+    void playerCollider() {
+        player->gameObject().setTag("player");
+        player->gameObject().addComponent<engine::BoxCollider>()->setSize({1, 4, 1});
+    }
+
+    // One of the player's shots `at`, fired from `from` and aimed at a head when `head` is set.
+    BulletBase* playerShot(engine::Vec3 from, engine::Vec3 at, bool head, float speed) {
+        engine::GameObject* obj = rt.scene().createObject("PlayerShot");
+        auto* b = obj->addComponent<Bullet>();
+        auto* move = obj->addComponent<BulletBasicsNomorl>();
+        move->speed = speed; // the speed of its last step; it is not bound, so it stays where it is put
+        b->mBulletBasics = move;
+        b->shotHead = head;
+        b->startPostion = from;
+        obj->transform().setPosition(at);
+        bullets->playerBulletList.push_back(b);
+        return b;
+    }
+
+    // Runs `seconds` of frames and answers the times at which the robots fired.
+    std::vector<float> shotTimes(float seconds) {
+        std::vector<float> times;
+        size_t seen = bullets->bulletList.size();
+        float t = 0;
+        while (t < seconds) {
+            rt.step(kFrame);
+            t += kFrame;
+            if (bullets->bulletList.size() > seen) {
+                times.push_back(t);
+            }
+            seen = bullets->bulletList.size();
+        }
+        return times;
+    }
+
+    engine::LogCapture quiet; // the tests run without robot and muzzle art
+    engine::Runtime rt{testing_support::testOptions()};
+    engine::PhysicsWorld& physics;
+    LevelDesigner* level;
+    BulletController* bullets;
+    Player* player;
+};
+
+// ---- The boss ----
+
+TEST_F(SpecialRobotsTest, BossFiresFirstPointOneSecondsAfterStandingThenEveryHalfSecond) {
+    auto* boss = robot<RobotAIBoss>(17, {0, 0, 20});
+    boss->SetState(StateStype::Shot);
+    const auto times = shotTimes(1.2f);
+    ASSERT_EQ(times.size(), 3u);
+    const float expected[] = {0.1f, 0.6f, 1.1f};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(times[i], expected[i], kFrame * 1.01f) << "shot " << i;
+    }
+    boss->SetState(StateStype::Dun);
+    EXPECT_TRUE(shotTimes(1.0f).empty()) << "ducking stops the fire loop";
+}
+
+TEST_F(SpecialRobotsTest, OnlyAHeadShotAboutToReachTheBossThreatensIt) {
+    auto* boss = robot<RobotAIBoss>(17, {0, 0, 20}); // head at (0, 1.6, 20)
+    const engine::Vec3 from(0, 1.6f, 0);
+    const struct {
+        engine::Vec3 at;
+        bool head;
+        float speed;
+        bool threatening;
+        const char* why;
+    } cases[] = {
+        {{0, 1.6f, 19}, true, 60, true, "a head shot half a second away"},
+        {{0, 1.6f, 19}, false, 60, false, "aimed at a crouching robot"},
+        {{0, 1.6f, 14}, true, 10, false, "more than half a second away"},
+        {{0, 1.6f, 27.5f}, true, 60, true, "flown 7.4 units beyond the boss's distance"},
+        {{0, 1.6f, 28.5f}, true, 60, false, "flown 8.4 units beyond the boss's distance"},
+    };
+    for (const auto& c : cases) {
+        BulletBase* b = playerShot(from, c.at, c.head, c.speed);
+        EXPECT_EQ(boss->IsThreatening(*b), c.threatening) << c.why;
+        bullets->playerBulletList.clear();
+    }
+}
+
+TEST_F(SpecialRobotsTest, BossRollOf59DucksAndOf60IgnoresBulletsUntilACooldownOrAWoundEnds) {
+    const struct {
+        int roll;
+        StateStype state;
+        bool hitState;
+    } cases[] = {{59, StateStype::Dun, true}, {60, StateStype::Shot, false}};
+    for (const auto& c : cases) {
+        auto* boss = robot<RobotAIBoss>(17, {0, 0, 20});
+        boss->SetState(StateStype::Shot);
+        playerShot({0, 1.6f, 0}, {0, 1.6f, 19}, true, 60);
+        rt.device().setSeed(seedDrawing(0, 101, c.roll));
+        boss->CheckState();
+        EXPECT_EQ(boss->mState, c.state) << "roll " << c.roll;
+        EXPECT_EQ(boss->hitState, c.hitState) << "roll " << c.roll;
+        EXPECT_FALSE(boss->hitTime);
+        bullets->playerBulletList.clear();
+        boss->CheckState();
+        EXPECT_EQ(boss->mState, StateStype::Shot) << "up again once no bullet threatens";
+    }
+    // The failed roll: 200 s without dodging, unless a wound ends it first.
+    auto* boss = robot<RobotAIBoss>(17, {0, 0, 20});
+    boss->SetState(StateStype::Shot);
+    playerShot({0, 1.6f, 0}, {0, 1.6f, 19}, true, 60);
+    rt.device().setSeed(seedDrawing(0, 101, 60));
+    boss->CheckState();
+    boss->SetState(StateStype::Dun); // quiet while the clock runs
+    rt.stepSeconds(199.5f);
+    EXPECT_FALSE(boss->hitState);
+    rt.stepSeconds(1.0f);
+    EXPECT_TRUE(boss->hitState && boss->hitTime) << "the cooldown ran out";
+
+    rt.device().setSeed(seedDrawing(0, 101, 60));
+    boss->SetState(StateStype::Shot);
+    boss->CheckState();
+    ASSERT_FALSE(boss->hitState);
+    BulletData wound;
+    wound.Power = 100;
+    boss->DesBlood(wound, false);
+    EXPECT_TRUE(boss->hitState && boss->hitTime) << "a wound ends the cooldown";
+}
+
+TEST_F(SpecialRobotsTest, BossEnragesForGoodWithinFifteenUnits) {
+    auto* boss = robot<RobotAIBoss>(17, {0, 0, 16});
+    boss->canShot = true;
+    boss->PlayerArriveNav();
+    rt.step(kFrame);
+    EXPECT_NE(boss->mAIState, AIRobotState::crazy) << "16 units away";
+    player->transform().setPosition({0, 0, 1}); // 15 units
+    rt.step(kFrame);
+    EXPECT_EQ(boss->mAIState, AIRobotState::crazy);
+    player->transform().setPosition({0, 0, -10});
+    playerShot({0, 1.6f, -10}, {0, 1.6f, 15}, true, 60);
+    rt.device().setSeed(seedDrawing(0, 101, 10));
+    rt.step(kFrame);
+    EXPECT_EQ(boss->mAIState, AIRobotState::crazy);
+    EXPECT_EQ(boss->mState, StateStype::Shot) << "never ducks once enraged";
+}
+
+TEST_F(SpecialRobotsTest, BossWhoseCoverFallsWithNoFreePointEnrages) {
+    auto* boss = robot<RobotAIBoss>(17, {0, 0, 20});
+    auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+    nav->EnvironmentID = 5;
+    boss->CurrentNav = nav;
+    boss->EnvironmentDestroy(4);
+    EXPECT_EQ(boss->mAIState, AIRobotState::dun) << "another prop";
+    EXPECT_TRUE(nav->canNav);
+    boss->EnvironmentDestroy(5);
+    EXPECT_EQ(boss->mAIState, AIRobotState::crazy);
+    EXPECT_EQ(boss->mState, StateStype::Shot);
+    EXPECT_FALSE(nav->canNav);
+}
+
+// ---- The laser sniper ----
+
+TEST_F(SpecialRobotsTest, LaserShotDamageFollowsTheChapterCappedAtHalfThePlayersHealth) {
+    auto* laser = robot<RobotLaser>(16, {0, 0, 20});
+    laser->mBuffer = Buffer(0, 50, 0); // bonuses do not change it
+    const struct {
+        int level;
+        int maxHp;
+        int power;
+    } cases[] = {{1, 1000, 200}, {5, 1000, 200}, {6, 1000, 400}, {10, 1000, 400}, {11, 1000, 500}, {6, 601, 300}};
+    for (const auto& c : cases) {
+        level->LevelID = c.level;
+        player->maxHp = c.maxHp;
+        laser->ShootBullet();
+        ASSERT_FALSE(bullets->bulletList.empty());
+        EXPECT_EQ(bullets->bulletList.back()->mBulletData.Power, c.power) << "level " << c.level;
+    }
+}
+
+TEST_F(SpecialRobotsTest, LaserLineRestingOnAMovablePropFiresPointEightSecondsLater) {
+    const struct {
+        bool movable;
+        bool fires;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        engine::GameObject* crate = box({0, 1, 10}, {4, 4, 1}, "wall");
+        crate->addComponent<EnvironmentBase>()->move = c.movable;
+        auto* laser = robot<RobotLaser>(16, {0, 0, 20});
+        player->mState = StateStype::Shot; // standing: the line rests on the head, no sweep
+        laser->canShot = true;
+        laser->PlayerArriveNav();
+        const auto times = shotTimes(2.0f);
+        if (c.fires) {
+            ASSERT_FALSE(times.empty());
+            EXPECT_GE(times[0], 0.8f);
+            EXPECT_LE(times[0], 0.8f + 3 * kFrame);
+            EXPECT_EQ(times.size(), 1u) << "the next aim waits for the shot to land";
+        } else {
+            EXPECT_TRUE(times.empty()) << "a fixed prop in the way is no target";
+        }
+        rt.scene().destroy(&laser->gameObject());
+        rt.scene().destroy(crate);
+        rt.step(kFrame);
+    }
+}
+
+// ---- The shield bearer ----
+
+TEST_F(SpecialRobotsTest, ShieldBearerWalksWhileBlockedAndFiresOneSecondAfterTheLineClears) {
+    playerCollider();
+    auto* shield = robot<RobotDun>(15, {0, 0, 10});
+    shield->transform().lookAt({0, 0, 0});
+    shield->canShot = true;
+    engine::GameObject* wall = box({0, 1, 5}, {8, 6, 1});
+    EXPECT_TRUE(shotTimes(0.5f).empty());
+    EXPECT_EQ(shield->mState, StateStype::Run);
+
+    wall->transform().setPosition({0, 1, 100});
+    rt.step(kFrame);
+    EXPECT_EQ(shield->mState, StateStype::Shot);
+    const auto times = shotTimes(2.05f);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], 1.0f, 2 * kFrame);
+    EXPECT_NEAR(times[1], 2.0f, 2 * kFrame);
+
+    wall->transform().setPosition({0, 1, 5});
+    rt.step(kFrame);
+    EXPECT_EQ(shield->mState, StateStype::Run) << "blocked again: it walks in that frame";
+    EXPECT_TRUE(shotTimes(1.5f).empty());
+}
+
+TEST_F(SpecialRobotsTest, ShieldBearerIsPushedBackPerHitOnlyWhileWalking) {
+    const struct {
+        StateStype state;
+        float pushed;
+    } cases[] = {{StateStype::Run, 0.3f}, {StateStype::Shot, 0.0f}};
+    for (const auto& c : cases) {
+        auto* shield = robot<RobotDun>(15, {0, 0, 10});
+        shield->mState = c.state;
+        const int health = shield->Health;
+        BulletData hit;
+        hit.Power = 100;
+        shield->DesBlood(hit, false);
+        shield->DesBlood(hit, false);
+        EXPECT_NEAR(shield->transform().position().z, 10 + c.pushed, 1e-4f);
+        EXPECT_EQ(shield->Health, health - 2 * (100 - shield->mRobot_role->fangyuli));
+        EXPECT_EQ(shield->mState, c.state) << "no flinch";
+    }
+}
+
+// ---- The thrower ----
+
+TEST_F(SpecialRobotsTest, ThrowerStandsThreeSecondsAfterCoverAndThrowsThreeTimesPerAppearance) {
+    auto* thrower = robot<RobotBoomerang>(9, {0, 0, 10});
+    thrower->canShot = true;
+    float t = 0;
+    auto runUntil = [&](auto done, float limit) {
+        const float from = t;
+        while (!done() && t - from < limit) {
+            rt.step(kFrame);
+            t += kFrame;
+        }
+        return t - from;
+    };
+    EXPECT_NEAR(runUntil([&] { return thrower->mState == StateStype::Shot; }, 10), 3.0f, 1.5f * kFrame);
+
+    for (int appearance = 0; appearance < 2; ++appearance) {
+        int throws = 0;
+        BoomerangState last = BoomerangState::stop;
+        runUntil(
+            [&] {
+                if (thrower->b && thrower->b->state == BoomerangState::go && last != BoomerangState::go) {
+                    ++throws;
+                }
+                last = thrower->b ? thrower->b->state : BoomerangState::stop;
+                return thrower->mState == StateStype::Dun;
+            },
+            30);
+        EXPECT_EQ(throws, 3) << "appearance " << appearance;
+        ASSERT_EQ(thrower->mState, StateStype::Dun);
+        EXPECT_NEAR(runUntil([&] { return thrower->mState == StateStype::Shot; }, 10), 3.0f, 1.5f * kFrame);
+    }
+}
+
+} // namespace
