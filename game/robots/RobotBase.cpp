@@ -99,7 +99,7 @@ void RobotBase::Idle() {
 
 void RobotBase::Run() {
     if (robotAnimator) {
-        robotAnimator->play("run");
+        robotAnimator->play(RunAnimation());
     }
 }
 
@@ -114,7 +114,7 @@ void RobotBase::Shot() {
         Player::self->SetTargetRobot(this);
     }
     if (robotAnimator) {
-        robotAnimator->play("sheji");
+        robotAnimator->play(ShotAnimation());
     }
 }
 
@@ -469,9 +469,9 @@ engine::Routine RobotBase::hitReaction() {
         co_return;
     }
     if (mState == StateStype::Shot) {
-        robotAnimator->play("sheji");
+        robotAnimator->play(ShotAnimation());
     } else if (mState == StateStype::Run) {
-        robotAnimator->play("run");
+        robotAnimator->play(RunAnimation());
     }
 }
 

@@ -91,6 +91,9 @@ public:
     virtual const char* MuzzleBonePath() const;
     virtual engine::Vec3 MarkerPosition() const { return {0, 2.85f, 0}; }
     virtual float MarkerScale() const { return 1.0f; }
+    // The model's walking and firing states (the shield bearer walks and fires behind its shield).
+    virtual const char* RunAnimation() const { return "run"; }
+    virtual const char* ShotAnimation() const { return "sheji"; }
 
     // Fires one bullet from the muzzle (the firing steps every robot shares); null when the shot
     // was skipped (a missing bullet row or template, logged).

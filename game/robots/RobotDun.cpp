@@ -1,6 +1,5 @@
 #include "game/robots/RobotDun.h"
 
-#include "engine/animation/Animator.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
@@ -120,21 +119,6 @@ void RobotDun::DesBlood(const BulletData& data, bool hit) {
                 agent->setDestination(startNavPos);
             }
         }
-    }
-}
-
-void RobotDun::Run() {
-    if (robotAnimator) {
-        robotAnimator->play("dunwalk");
-    }
-}
-
-void RobotDun::Shot() {
-    if (Player::self) {
-        Player::self->SetTargetRobot(this);
-    }
-    if (robotAnimator) {
-        robotAnimator->play("dunpaiwalksheji");
     }
 }
 

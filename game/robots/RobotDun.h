@@ -16,8 +16,8 @@ public:
     void OnUpdate() override;
     void DesBlood(const BulletData& data, bool hit) override;
     engine::Vec3 SetDestination() override;
-    void Run() override;
-    void Shot() override;
+    const char* RunAnimation() const override { return "dunwalk"; }
+    const char* ShotAnimation() const override { return "dunpaiwalksheji"; }
     void Death() override;
     void PlayerArriveBuff() override {}
     bool PlaysHitReaction() const override { return false; }
