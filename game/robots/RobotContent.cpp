@@ -434,6 +434,13 @@ std::optional<RobotContent> RobotContent::parseText(std::string_view text, std::
             row.name = r.value("name", std::string());
             row.kind = r.value("kind", std::string());
             row.barHeight = r.value("barHeight", row.barHeight);
+            if (auto it = r.find("children"); it != r.end()) {
+                if (!it->is_array()) {
+                    error = "robot \"" + row.name + "\": \"children\" must be a list of objects";
+                    return std::nullopt;
+                }
+                row.children = *it;
+            }
             const auto type = GameObjTypeFromName(row.name);
             if (!type || !IsRoleTemplate(*type)) {
                 error = "robot \"" + row.name + "\": not a robot template name (NewRobot, Robot1, robot_1 ... robot_30)";
@@ -484,10 +491,13 @@ std::vector<GeneratedResource> RobotContent::build() const {
         bar.update(defaults.value("healthBar", json::object()));
         bar["isPlayer"] = false;
         bar["yOffset"] = row.barHeight;
-        out.push_back({"Prefabs/Role/" + row.name,
-                       {{"name", row.name},
-                        {"tag", "robot"},
-                        {"components", json::array({{{"type", row.kind}}, agent, bar, {{"type", "HealthBarEventHandler"}}})}}});
+        json robot = {{"name", row.name},
+                      {"tag", "robot"},
+                      {"components", json::array({{{"type", row.kind}}, agent, bar, {{"type", "HealthBarEventHandler"}}})}};
+        if (!row.children.empty()) {
+            robot["children"] = row.children;
+        }
+        out.push_back({"Prefabs/Role/" + row.name, std::move(robot)});
     }
 
     for (const auto& b : root.at("bullets")) {

@@ -42,6 +42,7 @@ public:
         std::string name; // the template name, a robot member of GameObjType
         std::string kind; // the kind component it carries
         float barHeight = 2.3f;
+        nlohmann::json children = nlohmann::json::array(); // parts of the kind beside the body (a sniper's aiming line)
     };
     const std::vector<RobotRow>& robots() const { return m_robots; }
 

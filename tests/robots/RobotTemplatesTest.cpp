@@ -10,6 +10,10 @@
 #include "game/bullets/BulletBase.h"
 #include "game/player/GunBase.h"
 #include "game/robots/Robot1.h"
+#include "game/robots/RobotAIBoss.h"
+#include "game/robots/RobotBoomerang.h"
+#include "game/robots/RobotDun.h"
+#include "game/robots/RobotLaser.h"
 #include "game/robots/RobotRiflemen.h"
 #include "game/robots/RobotShotguns.h"
 #include "game/screens/battle/HealthBar.h"
@@ -36,6 +40,10 @@ const TemplateCase kTemplates[] = {
     {"robot_8", typeid(RobotShotgun5), false},  {"robot_9", typeid(RobotImmobilize), false},
     {"robot_10", typeid(RobotRandomBullet), false}, {"robot_11", typeid(RobotShotgun1_3), false},
     {"robot_12", typeid(RobotShotgun1_4), false},   {"robot_16", typeid(Robot1), false},
+    {"robot_7", typeid(RobotBoomerang), false},   {"robot_13", typeid(RobotDun), false},
+    {"robot_14", typeid(RobotLaser), false},     {"robot_15", typeid(RobotAIBoss), false},
+    {"robot_24", typeid(RobotBoomerang), false},  {"robot_28", typeid(RobotDun), false},
+    {"robot_29", typeid(RobotLaser), false},     {"robot_30", typeid(RobotAIBoss), false},
     {"robot_17", typeid(NewRobot1), true},      {"robot_18", typeid(RobotShotgun), false},
     {"robot_19", typeid(RobotReverse), false},  {"robot_20", typeid(RoboFadeOut), false},
     {"robot_21", typeid(RobotSmoke), false},    {"robot_22", typeid(RobotSlow), false},

@@ -1,5 +1,6 @@
-#include "support/TestRuntime.h"
+#include "robots/RobotFixture.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,6 +17,7 @@
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
@@ -23,6 +25,7 @@
 #include "game/robots/RobotBoomerang.h"
 #include "game/robots/RobotDun.h"
 #include "game/robots/RobotLaser.h"
+#include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +375,35 @@ TEST_F(SpecialRobotsTest, ThrowerStandsThreeSecondsAfterCoverAndThrowsThreeTimes
         ASSERT_EQ(thrower->mState, StateStype::Dun);
         EXPECT_NEAR(runUntil([&] { return thrower->mState == StateStype::Shot; }, 10), 3.0f, 1.5f * kFrame);
     }
+}
+
+} // namespace
+
+namespace {
+
+class SpecialTemplatesTest : public RobotFixture {};
+
+TEST_F(SpecialTemplatesTest, TheSpecialKindsCarryTheirLineShieldStatesAndBlade) {
+    engine::LogCapture log;
+    for (const char* sniper : {"robot_14", "robot_29"}) {
+        auto* laser = dynamic_cast<RobotLaser*>(spawn(sniper));
+        ASSERT_NE(laser, nullptr) << sniper;
+        ASSERT_NE(laser->mMiaoZhunXian, nullptr) << sniper << " draws its aiming line";
+        EXPECT_TRUE(laser->mMiaoZhunXian->enabled());
+    }
+    for (const char* shield : {"robot_13", "robot_28"}) {
+        RobotBase* robot = spawn(shield);
+        ASSERT_NE(robot, nullptr);
+        for (const char* state : {"dunwalk", "dunpaiwalksheji"}) {
+            EXPECT_TRUE(robot->robotAnimator->hasState(state)) << shield << " " << state;
+        }
+    }
+    auto blade = game::ResourcesManager::Load<engine::Template>("Boomerang");
+    ASSERT_NE(blade, nullptr);
+    engine::GameObject* obj = blade->instantiate(rt.scene());
+    EXPECT_NE(obj->getComponent<game::BulletBoomerang>(), nullptr);
+    EXPECT_GE(obj->transform().childCount(), 1) << "the spinning visual";
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
 }
 
 } // namespace
