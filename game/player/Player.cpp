@@ -652,7 +652,6 @@ void Player::DeathSelf() {
 }
 
 void Player::FUHUO() {
-    SetBug(1.5f);
     ResetReverse();
     StopXunaYun();
     reportPower(2);
@@ -661,6 +660,8 @@ void Player::FUHUO() {
     isDeath = false;
     isShoot = false;
     gameObject().setActive(true);
+    // Invincible for 1.5 s once back: its timer runs on the player, so only after it is active again.
+    SetBug(1.5f);
     if (xuanyunBuff) {
         xuanyunBuff->setActive(false);
     }

@@ -43,23 +43,17 @@ namespace results_testing {
 using game::LocalMessageType;
 using game::ViewNames;
 
-// The game booted headless on a fresh store, with the battle's managers, a player, the level
-// loader and the black cover in the scene, and the adverts loaded.
+// The game booted headless on a fresh store with its battle scene idle, a bare player standing in
+// for the battle's, the home screen closed as in a battle, and the adverts loaded.
 class ResultsTest : public ::testing::Test {
 protected:
     ResultsTest() {
         runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
-        engine::Scene& s = runtime->scene();
-        manager = s.createObject("GameManger")->addComponent<game::GameManger>();
-        level = s.createObject("LevelDesigner")->addComponent<game::LevelDesigner>();
-        player = s.createObject("Player")->addComponent<game::Player>();
-        engine::GameObject* cover = s.createObject("NextLevel", &start.mainCanvas->transform());
-        auto* r = cover->addComponent<engine::RectTransform>();
-        r->setAnchors({0, 0}, {1, 1});
-        r->setSizeDelta({0, 0});
-        cover->addComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0};
-        cover->addComponent<game::NextLevel>();
+        manager = start.battle.flow;
+        level = start.battle.level;
+        // A bare player: the screens read its coins and call its death and revival, and it needs no level.
+        player = runtime->scene().createObject("Player")->addComponent<game::Player>();
         for (LocalMessageType id : {LocalMessageType::CC_UNLOCK_LEVEL, LocalMessageType::CC_NEWUSERTIPS,
                                     LocalMessageType::CC_SHOW_HEALTH, LocalMessageType::CC_End_Game}) {
             start.hub->AddObserver(this, id, [this](game::NotificationMessage m) { posted.push_back(m); });

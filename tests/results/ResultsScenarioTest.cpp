@@ -1,0 +1,108 @@
+#include "ResultsFixture.h"
+
+#include "engine/app/Runtime.h"
+#include "game/battle/BattleRig.h"
+#include "game/robots/AIManager.h"
+
+namespace {
+
+using namespace results_testing;
+
+// A real battle of the start scene: the level loads behind the fade and the battle's own player
+// fights; only its deaths and the chapter's end are called in, the screens are pressed by touch.
+class ResultsScenario : public ::testing::Test {
+protected:
+    ResultsScenario() {
+        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        start = game::BuildStartScene(*runtime);
+        game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
+        runtime->stepSeconds(1.2f);
+    }
+    ~ResultsScenario() override {
+        runtime.reset();
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+    }
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    bool opened(std::string_view v) { return views().IsOpened(v); }
+    template <typename T> T& view(std::string_view name) { return *views().GetViewModule<T>(name); }
+    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
+    template <typename F> bool stepUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+            runtime->step();
+        }
+        return done();
+    }
+    // Enters the battle at `levelID` and waits until the player is in it.
+    void enter(int levelID) {
+        ASSERT_TRUE(game::StartBattle(levelID));
+        ASSERT_TRUE(stepUntil([this] { return !opened(ViewNames::HomeViewModel) && start.battle.flow->isStartGame; },
+                              3.0f));
+        player = start.battle.player;
+        ASSERT_NE(player, nullptr);
+        player->Bug = true; // the robots' bullets do not decide this battle
+    }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+    game::Player* player = nullptr;
+};
+
+TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturnsHome) {
+    enter(1);
+    player->currentMoney = 25;
+    player->DeathSelf();
+    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::SituResultView); }, 1.0f));
+    EXPECT_EQ(engine::time().timeScale(), 0.0f);
+    tap(view<game::SituResultView>(ViewNames::SituResultView).rightBtn);
+    sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+    ASSERT_NE(ad, nullptr);
+    runtime->stepSeconds(5.2f);
+    tap(ad->closeButton());
+
+    EXPECT_FALSE(opened(ViewNames::SituResultView));
+    EXPECT_TRUE(player->gameObject().activeSelf()) << "the player is back where it fell";
+    EXPECT_FALSE(player->isDeath);
+    EXPECT_TRUE(player->invincible) << "no damage for 1.5 s after the revival";
+    EXPECT_EQ(engine::time().timeScale(), 1.0f);
+    EXPECT_TRUE(opened(ViewNames::GameHeadView));
+    runtime->stepSeconds(2.0f);
+    EXPECT_FALSE(player->invincible);
+    EXPECT_FALSE(player->isDeath) << "the battle runs on";
+
+    player->DeathSelf();
+    ASSERT_TRUE(opened(ViewNames::ResultViewModule)) << "one revival per battle without the skill";
+    auto& results = view<game::ResultViewModule>(ViewNames::ResultViewModule);
+    EXPECT_EQ(results.tatle->text(), "FAILD!");
+    EXPECT_EQ(results.mLevelText->text(), "Level : 1");
+    ASSERT_TRUE(stepUntil([&] { return results.noThanksBtn->gameObject().activeSelf(); }, 4.0f));
+    tap(results.noThanksBtn);
+    if (sdk::AdOverlay* interstitial = sdk::MarrowAdsManager::Instance().CurrentOverlay()) {
+        interstitial->Close();
+    }
+    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::HomeViewModel); }, 2.0f));
+    EXPECT_EQ(game::PlayerModel::self->money, 25);
+    EXPECT_TRUE(start.battle.level->environmentList.empty()) << "the level's props went back to their pools";
+    EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1), 1);
+}
+
+TEST_F(ResultsScenario, WinningTheFifthLevelStoresItAndPaysTheDoubledCoins) {
+    enter(5);
+    player->currentMoney = 30;
+    player->CompeleteGame();
+    auto& results = view<game::ResultViewModule>(ViewNames::ResultViewModule);
+    ASSERT_TRUE(opened(ViewNames::ResultViewModule));
+    EXPECT_EQ(results.tatle->text(), "COMPLETE!");
+    tap(results.doubleBtn);
+    sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+    ASSERT_NE(ad, nullptr);
+    runtime->stepSeconds(5.2f);
+    tap(ad->closeButton());
+    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::HomeViewModel); }, 4.0f));
+    EXPECT_EQ(game::PlayerModel::self->money, 60);
+    EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1), 5);
+}
+
+} // namespace
