@@ -7,6 +7,8 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
 #include "game/player/GunBase.h"
 #include "game/robots/Robot1.h"
@@ -107,6 +109,25 @@ TEST_F(RobotTemplatesTest, TheHealthBarWatchesTheRobotsHealthAndItsDeathEventKil
     EXPECT_NE(robot->mHealthBar->healthVolume, nullptr);
     EXPECT_NE(robot->mHealthBar->backGround, nullptr);
     EXPECT_EQ(robot->mHealthBar->GetCurrentHealth(), robot->Health);
+
+    // A double hit shows its number from "bloodText" on the emphasised layer, and the bar follows.
+    engine::GameObject* numbers = rt.scene().createObject("BloodCanvas");
+    rt.scene().createObject("Normal", &numbers->transform());
+    engine::GameObject* red = rt.scene().createObject("Double", &numbers->transform());
+    numbers->addComponent<BloodTextManager>();
+    rt.step();
+    BulletData hit;
+    hit.Power = 30;
+    const int before = robot->Health;
+    robot->DesBlood(hit, true);
+    EXPECT_EQ(robot->Health, before - 60);
+    ASSERT_EQ(red->transform().childCount(), 1);
+    auto* label = red->getComponentInChildren<engine::Text>(true);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "-60");
+    steps(0.1f);
+    EXPECT_NEAR(robot->mHealthBar->healthVolume->fillAmount, static_cast<float>(before - 60) / before, 1e-3f);
+
     robot->Health = 0;
     rt.step();
     EXPECT_EQ(robot->mState, StateStype::Death);
