@@ -7,8 +7,7 @@
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/player/Player.h"
-
-#include <cmath>
+#include "game/robots/RobotShotguns.h"
 
 namespace game {
 
@@ -17,13 +16,6 @@ namespace {
 bool playerAlive() { return Player::self && !Player::self->isDeath; }
 
 } // namespace
-
-float BulletSplitting::SpreadAngle(float range) {
-    if (!(range > 1.26f)) {
-        return 90.0f;
-    }
-    return glm::degrees(std::asin(1.26f / range));
-}
 
 void BulletSplitting::OnUpdate() {
     BulletBase& b = *mBulletBase;
@@ -79,7 +71,7 @@ void BulletShotGun1_3::Fen1_3() {
         return;
     }
     const engine::Vec3 at = mBulletBase->transform().position();
-    const float a = SpreadAngle(glm::length(Player::self->transform().position() - at));
+    const float a = RobotShotgun::SpreadAngle(glm::length(Player::self->transform().position() - at));
     for (float yaw : {-a / 2, 0.0f, a / 2}) {
         if (!playerAlive()) {
             return;

@@ -18,9 +18,6 @@ public:
     void OnUpdate() override;
     virtual void Fen1_3() = 0;
 
-    // The yaw spread that puts 1.26 units to each side at `range`; 90° when closer than that.
-    static float SpreadAngle(float range);
-
 protected:
     // One pellet: a plain bullet of `data` at `position` with the shell's heading turned by `yaw`,
     // the shell's damage and 5 units per second more speed.

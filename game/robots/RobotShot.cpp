@@ -2,17 +2,32 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/bullets/BulletBasics.h"
+#include "game/bullets/BulletFadeOut.h"
+#include "game/bullets/BulletShotGun.h"
 
 namespace game {
 
+namespace {
+
+template <typename Movement> BulletBasics* aimedMovement(engine::GameObject& bullet, const RobotShot& shot) {
+    auto* m = bullet.addComponent<Movement>();
+    m->endPosition = shot.endPosition;
+    m->distance = shot.distance;
+    return m;
+}
+
+} // namespace
+
 BulletBasics* AddBulletMovement(engine::GameObject& bullet, const RobotShot& shot) {
-    // The fading and splitting movements fly straight until they have their own components.
     switch (shot.move) {
     case BulletMove::Plain:
-    case BulletMove::FadeOut:
-    case BulletMove::ShotGun1_3:
-    case BulletMove::ShotGun1_4:
         break;
+    case BulletMove::FadeOut:
+        return aimedMovement<BulletFadeOut>(bullet, shot);
+    case BulletMove::ShotGun1_3:
+        return aimedMovement<BulletShotGun1_3>(bullet, shot);
+    case BulletMove::ShotGun1_4:
+        return aimedMovement<BulletShotGun1_4>(bullet, shot);
     }
     return bullet.addComponent<BulletBasicsNomorl>();
 }

@@ -177,16 +177,6 @@ TEST_F(SpecialBulletsTest, NoPelletsWhileThePlayerIsDead) {
     EXPECT_TRUE(bullets->bulletList.empty());
 }
 
-TEST(SplitSpread, PutsOnePointTwoSixUnitsToEachSideAndClampsCloserThanThat) {
-    const struct {
-        float range;
-        float degrees;
-    } cases[] = {{2.52f, 30.0f}, {1.26f, 90.0f}, {1.0f, 90.0f}, {0.0f, 90.0f}, {126.0f, 0.573f}};
-    for (const auto& c : cases) {
-        EXPECT_NEAR(BulletSplitting::SpreadAngle(c.range), c.degrees, 1e-3f) << c.range;
-    }
-}
-
 class BoomerangTest : public SpecialBulletsTest {
 protected:
     BoomerangTest() : physics(rt.scene().addSystem<engine::PhysicsWorld>()) {

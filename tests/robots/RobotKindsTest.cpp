@@ -60,7 +60,9 @@ protected:
                 }
             }
             for (BulletBase* b : bullets->bulletList) {
-                if (b->mLifeTime == 0 && !out.empty()) {
+                // Pellets of a split shell start far down its way; they are not the robot's shots.
+                const bool fromMuzzle = glm::length(b->transform().position() - robot->MuzzlePosition()) < 1.5f;
+                if (b->mLifeTime == 0 && fromMuzzle && !out.empty()) {
                     out.back().push_back({frame, b->bulletID, b->mBulletData.style, b->disTance, b->mBulletData.Speed,
                                           b->transform().position(), b->transform().forward()});
                 }

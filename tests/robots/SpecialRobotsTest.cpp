@@ -28,7 +28,14 @@
 #include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
 
+#include "game/bullets/BulletFadeOut.h"
+#include "game/bullets/BulletShotGun.h"
+#include "game/robots/Robot1.h"
+#include "game/robots/RobotShotguns.h"
+
 #include <gtest/gtest.h>
+
+#include <typeindex>
 
 using namespace game;
 
@@ -404,6 +411,49 @@ TEST_F(SpecialTemplatesTest, TheSpecialKindsCarryTheirLineShieldStatesAndBlade) 
     EXPECT_NE(obj->getComponent<game::BulletBoomerang>(), nullptr);
     EXPECT_GE(obj->transform().childCount(), 1) << "the spinning visual";
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0);
+}
+
+} // namespace
+
+namespace {
+
+class SpecialMovementsTest : public RobotFixture {};
+
+TEST_F(SpecialMovementsTest, PhantomsAndSplittersFireTheirOwnMovementsAimedAtThePlayer) {
+    const struct {
+        const char* name;
+        std::type_index movement;
+    } cases[] = {{"robot_3", typeid(BulletFadeOut)},
+                 {"robot_11", typeid(BulletShotGun1_3)},
+                 {"robot_12", typeid(BulletShotGun1_4)},
+                 {"Robot1", typeid(BulletBasicsNomorl)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RobotBase* robot = spawn(c.name);
+        ASSERT_NE(robot, nullptr);
+        robot->StartGame();
+        robot->mState = StateStype::Shot;
+        bullets->bulletList.clear();
+        if (auto* rifleman = dynamic_cast<Robot1*>(robot)) {
+            rifleman->RoobtShooting();
+        } else if (auto* shotgunner = dynamic_cast<RobotShotgun*>(robot)) {
+            shotgunner->RoobtShooting();
+        }
+        ASSERT_EQ(bullets->bulletList.size(), 1u);
+        BulletBasics* movement = bullets->bulletList[0]->mBulletBasics;
+        ASSERT_NE(movement, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*movement)), c.movement);
+        float distance = -1;
+        if (auto* fade = dynamic_cast<BulletFadeOut*>(movement)) {
+            distance = fade->distance;
+        } else if (auto* split = dynamic_cast<BulletSplitting*>(movement)) {
+            distance = split->distance;
+        }
+        if (c.movement != typeid(BulletBasicsNomorl)) {
+            EXPECT_NEAR(distance, glm::length(robot->MuzzlePosition() - player->transform().position()), 2.0f)
+                << "the way to the player";
+        }
+    }
 }
 
 } // namespace
