@@ -88,6 +88,18 @@ TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturns
     EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1), 1);
 }
 
+TEST_F(ResultsScenario, GivingUpTheRevivalTakesTheBattleBarAwayWithTheBattle) {
+    enter(2);
+    EXPECT_TRUE(opened(ViewNames::GameHeadView));
+    player->DeathSelf();
+    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::ResultViewModule); }, 6.0f)) << "the count-down gives up";
+    EXPECT_FALSE(opened(ViewNames::GameHeadView));
+    EXPECT_FALSE(opened(ViewNames::PlayerSkillViewModule));
+    EXPECT_EQ(engine::time().timeScale(), 0.0f) << "paused until the pay-out";
+    tap(view<game::ResultViewModule>(ViewNames::ResultViewModule).getBtn);
+    EXPECT_EQ(engine::time().timeScale(), 1.0f);
+}
+
 TEST_F(ResultsScenario, WinningTheFifthLevelStoresItAndPaysTheDoubledCoins) {
     enter(5);
     player->currentMoney = 30;

@@ -109,6 +109,8 @@ void SituResultView::OnLeftBtnClick() {
         BulletController::self->ClearBullet();
     }
     UIManager::CloseView(ViewNames::SituResultView);
+    // The battle is over as surely as by a death without revival: its top bar goes with it.
+    UIManager::CloseView(ViewNames::GameHeadView);
     GameManger::outcome = BattleOutcome::Lost;
     ShowResults(false, false);
 }
