@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace engine {
 
@@ -95,7 +96,21 @@ std::vector<float> footprint(const MarkedBox& box) {
     return verts;
 }
 
-// The twelve triangles of a box, for the rasteriser.
+// The height of a box's top face when that face is level (the box stands upright).
+std::optional<float> levelTop(const MarkedBox& box) {
+    std::array<float, 8> ys;
+    for (size_t i = 0; i < ys.size(); ++i) {
+        ys[i] = box.corners[i].y;
+    }
+    std::sort(ys.begin(), ys.end());
+    if (ys[7] - ys[4] > 1e-3f) {
+        return std::nullopt;
+    }
+    return ys[7];
+}
+
+// The triangles of a floor box for the rasteriser: all faces but the bottom one, which no one
+// walks on and which would only add a second span under every cell of the floor.
 void addBoxTriangles(const MarkedBox& box, std::vector<float>& verts, std::vector<int>& tris) {
     const int base = static_cast<int>(verts.size() / 3);
     for (const Vec3& c : box.corners) {
@@ -103,9 +118,9 @@ void addBoxTriangles(const MarkedBox& box, std::vector<float>& verts, std::vecto
     }
     // Corner i takes x from bit 0, y from bit 1, z from bit 2. The rasteriser takes a face as
     // walkable by its normal, so each face winds to face outwards.
-    static constexpr int faces[6][4] = {
+    static constexpr int faces[5][4] = {
         {0, 4, 6, 2}, {1, 3, 7, 5}, // -x, +x
-        {0, 1, 5, 4}, {2, 6, 7, 3}, // -y, +y
+        {2, 6, 7, 3},               // +y
         {0, 2, 3, 1}, {4, 5, 7, 6}, // -z, +z
     };
     for (const auto& f : faces) {
@@ -173,6 +188,8 @@ bool Navigation::build() {
     }
     std::vector<float> verts;
     std::vector<int> tris;
+    bool flatFloor = true; // every floor box's top is level, all at one height
+    std::optional<float> floorTop;
     Vec3 lo(std::numeric_limits<float>::max());
     Vec3 hi(-std::numeric_limits<float>::max());
     for (const MarkedBox& b : boxes) {
@@ -184,6 +201,11 @@ bool Navigation::build() {
             lo = glm::min(lo, c);
             hi = glm::max(hi, c);
         }
+        const std::optional<float> top = levelTop(b);
+        if (!top || (floorTop && std::abs(*top - *floorTop) > m_settings.cellHeight)) {
+            flatFloor = false;
+        }
+        floorTop = top;
     }
     if (tris.empty()) {
         logError(
@@ -202,8 +224,11 @@ bool Navigation::build() {
     cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(12.0f / cfg.cs);
     cfg.maxSimplificationError = 1.3f;
+    // Monotone regions (no distance field, no watershed) kept small: the polygon builder's merging
+    // grows with the cube of a region's outline, and small regions keep every build of a battle
+    // floor within a few milliseconds. Paths are pulled straight through the polygons either way.
     cfg.minRegionArea = 4 * 4;
-    cfg.mergeRegionArea = 20 * 20;
+    cfg.mergeRegionArea = 50;
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
@@ -264,8 +289,7 @@ bool Navigation::build() {
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {
         return fail("keeping the agent radius from edges and props");
     }
-    if (!rcBuildDistanceField(&ctx, *chf) ||
-        !rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return fail("dividing the floor into regions");
     }
     Owned<rcContourSet, rcFreeContourSet> contours(rcAllocContourSet());
@@ -283,10 +307,15 @@ bool Navigation::build() {
             s.agentRadius);
         return false;
     }
-    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
-        return fail("adding surface heights");
+    // Level floors need no height samples inside the polygons: Detour takes the polygons' own
+    // corners. Sloped or stepped floors get the detail mesh.
+    Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail;
+    if (!flatFloor) {
+        detail.reset(rcAllocPolyMeshDetail());
+        if (!detail ||
+            !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+            return fail("adding surface heights");
+        }
     }
     for (int i = 0; i < poly->npolys; ++i) {
         poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
@@ -300,11 +329,13 @@ bool Navigation::build() {
     params.polyFlags = poly->flags;
     params.polyCount = poly->npolys;
     params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    if (detail) {
+        params.detailMeshes = detail->meshes;
+        params.detailVerts = detail->verts;
+        params.detailVertsCount = detail->nverts;
+        params.detailTris = detail->tris;
+        params.detailTriCount = detail->ntris;
+    }
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;

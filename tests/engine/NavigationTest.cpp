@@ -262,4 +262,65 @@ TEST_F(NavigationTest, TemplatesConfigureAgentsAndMarkers) {
     EXPECT_TRUE(nav.samplePosition({-6, 0, 2}, 0.5f));
 }
 
+// Heights on the surface follow the floor: a level floor with a crate on it, a floor of two
+// slabs a step apart, and a ramp rising 1 m over 10 m from the end of a level floor.
+struct FloorCase {
+    const char* what;
+    std::vector<std::pair<Vec3, Vec3>> level; // upright slabs: position, size
+    bool ramp;
+    // Points of the floor's top (x and z probed), 3 m or more from a step, where the surface
+    // blends the two heights.
+    std::vector<Vec3> surface;
+};
+
+class NavigationHeightTest : public ::testing::TestWithParam<FloorCase> {};
+
+TEST_P(NavigationHeightTest, SurfaceHeightsFollowTheFloor) {
+    const FloorCase& c = GetParam();
+    Runtime rt;
+    Navigation& nav = rt.scene().addSystem<Navigation>();
+    auto slab = [&](const Vec3& position, const Vec3& size, const Vec3& euler) {
+        GameObject* go = rt.scene().createObject("floor");
+        go->transform().setLocalPosition(position);
+        go->transform().setLocalEulerAngles(euler);
+        go->addComponent<BoxCollider>()->setSize(size);
+        go->addComponent<NavMarker>()->setArea(NavArea::Walkable);
+    };
+    for (const auto& [position, size] : c.level) {
+        slab(position, size, Vec3(0));
+    }
+    if (c.ramp) {
+        const float angle = std::atan(0.1f);
+        // The top face runs from (0, 0) to (10, 1); the 1 m thick box hangs below it.
+        slab(Vec3(5, 0.5f, 0) - 0.5f * Vec3(-std::sin(angle), std::cos(angle), 0), {std::sqrt(101.0f), 1, 6},
+             {0, 0, glm::degrees(angle)});
+    }
+    GameObject* crate = rt.scene().createObject("crate");
+    crate->transform().setLocalPosition({-7, 0.5f, -2});
+    crate->addComponent<BoxCollider>()->setSize({1, 1, 1});
+    crate->addComponent<NavMarker>();
+    ASSERT_TRUE(nav.build()) << c.what;
+
+    for (const Vec3& p : c.surface) {
+        const auto found = nav.samplePosition(p + Vec3(0, 0.5f, 0), 1.0f);
+        ASSERT_TRUE(found) << c.what << " at x " << p.x;
+        EXPECT_NEAR(found->y, p.y, 0.15f) << c.what << " at x " << p.x;
+    }
+    const Vec3 far = c.surface.back();
+    const NavPath path = nav.calculatePath({-8, 0, 0}, far);
+    ASSERT_EQ(path.status, NavPathStatus::Complete) << c.what;
+    EXPECT_LT(glm::length(path.corners.back() - far), 0.2f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Floors, NavigationHeightTest,
+    ::testing::Values(
+        FloorCase{"level floor", {{{0, -0.5f, 0}, {20, 1, 10}}}, false, {{-5, 0, 3}, {0, 0, 0}, {8, 0, -3}}},
+        FloorCase{"two slabs a step apart",
+                  {{{-5, -0.5f, 0}, {10, 1, 10}}, {{5, -0.3f, 0}, {10, 1, 10}}},
+                  false,
+                  {{-6, 0, 1}, {-4, 0, -2}, {3, 0.2f, 2}, {8, 0.2f, 0}}},
+        FloorCase{"ramp", {{{-5, -0.5f, 0}, {10, 1, 10}}}, true, {{-4, 0, 0}, {3, 0.3f, 0}, {6, 0.6f, 1}, {9, 0.9f, 0}}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
 } // namespace
