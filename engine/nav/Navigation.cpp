@@ -28,6 +28,7 @@ constexpr unsigned short kWalkFlag = 1;
 struct MarkedBox {
     std::array<Vec3, 8> corners;
     NavArea area;
+    bool operator==(const MarkedBox&) const = default;
 };
 
 // Box colliders under each marker; a marker further down governs its own subtree.
@@ -141,6 +142,9 @@ struct Navigation::Mesh {
     Owned<dtNavMeshQuery, dtFreeNavMeshQuery> query;
     dtQueryFilter filter;
     int polygons = 0;
+    // What the surface was built from: the same boxes with the same settings give the same surface.
+    std::vector<MarkedBox> boxes;
+    NavSettings settings;
 
     // The nearest polygon within `maxReach` of `p`, searching wider and wider.
     bool nearest(const Vec3& p, float maxReach, dtPolyRef& ref, Vec3& point) const {
@@ -169,6 +173,14 @@ Navigation::~Navigation() {
     }
 }
 
+void Navigation::clear() {
+    m_mesh.reset();
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
+        agent->resetPath();
+    }
+}
+
 bool Navigation::isBuilt() const {
     return m_mesh != nullptr;
 }
@@ -185,6 +197,9 @@ bool Navigation::build() {
     std::vector<MarkedBox> boxes;
     for (const GameObject* root : m_scene->roots()) {
         collectBoxes(root->transform(), nullptr, boxes);
+    }
+    if (m_mesh && m_mesh->settings == m_settings && m_mesh->boxes == boxes) {
+        return true; // nothing moved since the last build (a level loaded again): the surface stands
     }
     std::vector<float> verts;
     std::vector<int> tris;
@@ -361,6 +376,8 @@ bool Navigation::build() {
     }
     mesh->filter.setIncludeFlags(kWalkFlag);
     mesh->polygons = poly->npolys;
+    mesh->boxes = std::move(boxes);
+    mesh->settings = m_settings;
     m_mesh = std::move(mesh);
 
     // Routes planned on the old surface are planned again on the new one.

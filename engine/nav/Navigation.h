@@ -20,6 +20,7 @@ struct NavSettings {
     float agentMaxSlope = 45;   // degrees
     float cellSize = 0.25f;     // horizontal resolution of the surface
     float cellHeight = 0.1f;
+    bool operator==(const NavSettings&) const = default;
 };
 
 // The scene's navigation surface on Recast/Detour, and the agents that walk it.
@@ -39,8 +40,11 @@ public:
     void setSettings(const NavSettings& settings) { m_settings = settings; }
 
     // Builds the surface from the scene's markers now; false (with the reason in the error log)
-    // when there is nothing to walk on. Agents that were walking plan their routes again.
+    // when there is nothing to walk on. Agents that were walking plan their routes again. When the
+    // marked boxes and the settings are exactly those the surface was built from, it is kept as it is.
     bool build();
+    // Drops the surface; agents lose their routes until the next build.
+    void clear();
     bool isBuilt() const;
     int polygonCount() const;
 

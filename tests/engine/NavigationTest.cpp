@@ -200,6 +200,28 @@ TEST_F(NavigationTest, RebuildAfterPropsMovedChangesTheRoutesOfWalkingAgents) {
     EXPECT_LT(blocked.corners.back().x, 0.0f);
 }
 
+TEST_F(NavigationTest, AnUnchangedSceneKeepsItsSurfaceAndClearDropsIt) {
+    ASSERT_TRUE(nav.build());
+    NavMeshAgent* agent = agentAt({-5, 0, 0});
+    ASSERT_TRUE(agent->setDestination({5, 0, 0}));
+    const std::vector<Vec3> route = agent->pathCorners();
+    ASSERT_TRUE(nav.build());
+    EXPECT_EQ(agent->pathCorners(), route);
+
+    // A prop taken away is a change like a prop moved: the way across opens.
+    wall->setActive(false);
+    ASSERT_TRUE(nav.build());
+    EXPECT_EQ(agent->pathCorners().size(), 2u) << "straight across";
+
+    nav.clear();
+    EXPECT_FALSE(nav.isBuilt());
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_EQ(nav.calculatePath({-5, 0, 0}, {5, 0, 0}).status, NavPathStatus::Invalid);
+    wall->setActive(true);
+    ASSERT_TRUE(nav.build());
+    EXPECT_GT(nav.calculatePath({-5, 0, 0}, {5, 0, 0}).corners.size(), 2u);
+}
+
 TEST_F(NavigationTest, StoppingDistanceEndsTheWalkShortOfTheDestination) {
     ASSERT_TRUE(nav.build());
     NavMeshAgent* agent = agentAt({-8, 0, 4});

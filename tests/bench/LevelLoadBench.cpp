@@ -1,0 +1,131 @@
+#include "engine/app/EngineComponents.h"
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameComponents.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/battle/LevelModels.h"
+#include "game/battle/NavBase.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/frame/PoolManager.h"
+#include "game/frame/Singleton.h"
+#include "game/tables/LocalModelManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+engine::RuntimeOptions benchOptions() {
+    engine::registerEngineComponents();
+    engine::RuntimeOptions o;
+    o.headless = true;
+    o.seed = 7;
+    o.roots = {std::filesystem::path(SC_SOURCE_DIR) / "assets", std::filesystem::path(SC_BUILD_DIR) / "generated_assets"};
+    return o;
+}
+
+// The level loader in a scene of its own, with what a battle scene gives it: the message hub, the
+// physics world, the navigation surface and the holders of the points and group positions.
+struct LoaderScene {
+    engine::Runtime rt{benchOptions()};
+    game::LevelDesigner* level = nullptr;
+
+    LoaderScene() {
+        game::registerGameComponents();
+        game::GameApp::ReleaseAll();
+        game::PoolManager::Reset();
+        engine::Scene& scene = rt.scene();
+        scene.addSystem<engine::PhysicsWorld>();
+        scene.addSystem<engine::Navigation>();
+        scene.createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
+        scene.createObject("NavPosition")->addComponent<game::NavPositionController>();
+        scene.createObject("BuffPostion")->addComponent<game::BuffPostionController>();
+        level = scene.createObject("LevelDesigner")->addComponent<game::LevelDesigner>();
+        level->DebugLog = false;
+        level->LevelID = largestLevel();
+    }
+    ~LoaderScene() {
+        level->ClearAll();
+        game::PoolManager::Reset();
+    }
+
+    // The level whose layout places the most props and points.
+    int largestLevel() {
+        int best = 0;
+        size_t most = 0;
+        std::string error;
+        for (const auto& row : game::Singleton<game::LocalModelManager>::GetSingleton()
+                                   .GetLevel_LevelIDModelInstance()
+                                   .GetAllElements()) {
+            if (row.id > 100) {
+                continue;
+            }
+            auto files = game::LoadLevelFiles(rt.resources(), row.levelid, error);
+            if (!files) {
+                continue;
+            }
+            const size_t placed = files->environment.modelList.size() + files->nav.modelList.size();
+            if (placed > most) {
+                most = placed;
+                best = row.id;
+            }
+        }
+        if (best == 0) {
+            throw std::runtime_error("no level layout could be read: " + error);
+        }
+        return best;
+    }
+
+    void load(benchmark::State& state) {
+        if (!level->InitData()) {
+            state.SkipWithError(("level did not load: " + level->loadError).c_str());
+        }
+    }
+
+    // Everything placed goes away for good: the pools are emptied, the surface is dropped and the
+    // frame ends, as before a layout never loaded before.
+    void forget() {
+        level->ClearAll();
+        game::PoolManager::ClearALL();
+        rt.scene().system<engine::Navigation>()->clear();
+        rt.step();
+    }
+};
+
+// The largest shipped layout loaded into fresh pools: every prop and point copied from its template.
+void BM_LoadLargestLayoutFirstTime(benchmark::State& state) {
+    LoaderScene s;
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.forget();
+        state.ResumeTiming();
+        s.load(state);
+    }
+    state.counters["props"] = static_cast<double>(s.level->environmentList.size());
+    state.counters["level"] = s.level->LevelID;
+}
+BENCHMARK(BM_LoadLargestLayoutFirstTime)->Unit(benchmark::kMillisecond);
+
+// The same layout loaded again: the props and points of the last load come back from the pools.
+void BM_ReloadLargestLayoutFromThePools(benchmark::State& state) {
+    LoaderScene s;
+    s.load(state);
+    for (auto _ : state) {
+        s.load(state);
+        state.PauseTiming();
+        s.rt.step();
+        state.ResumeTiming();
+    }
+    state.counters["props"] = static_cast<double>(s.level->environmentList.size());
+}
+BENCHMARK(BM_ReloadLargestLayoutFromThePools)->Unit(benchmark::kMillisecond);
+
+} // namespace
