@@ -94,6 +94,7 @@ struct CoinsCase {
     bool doubleShown;
     bool noThanksLater;
     int bonus;
+    std::vector<std::string> adReports; // "scenes&action" of every advert report, in order
 };
 
 class CoinsTest : public ResultScreenTest, public ::testing::WithParamInterface<CoinsCase> {};
@@ -133,12 +134,22 @@ TEST_P(CoinsTest, CountsUpOffersTheRightButtonsAndPaysTheCoinsWithTheBonus) {
     EXPECT_EQ(money(), coins + c.bonus);
     EXPECT_EQ(reports("voltarro_coin_level"),
               std::vector<std::string>{fmt::format("level=2&coin_num={}&is_douable=0", coins + c.bonus)});
+    std::vector<std::string> ads;
+    for (const std::string& r : reports("voltarro_ads")) {
+        ads.push_back(r.substr(0, r.find("&source=")));
+    }
+    EXPECT_EQ(ads, c.adReports);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByCoins, CoinsTest,
-                         ::testing::Values(CoinsCase{"NoCoinsOnlyCollect", 0.0f, 0, true, false, false, 0},
-                                           CoinsCase{"OneGoldLevelOnFifteen", 15.9f, 1, true, true, true, 1},
-                                           CoinsCase{"NoAdvertOffersCollect", 40.0f, 2, false, false, true, 8}),
+                         ::testing::Values(CoinsCase{"NoCoinsOnlyCollect", 0.0f, 0, true, false, false, 0,
+                                                     {"scenes=3&action=1", "scenes=101&action=1", "scenes=101&action=3"}},
+                                           CoinsCase{"OneGoldLevelOnFifteen", 15.9f, 1, true, true, true, 1,
+                                                     {"scenes=3&action=1", "scenes=3&action=5", "scenes=100&action=1",
+                                                      "scenes=100&action=3"}},
+                                           // Offline: neither advert is ready; the misses are still reported.
+                                           CoinsCase{"NoAdvertOffersCollect", 40.0f, 2, false, false, true, 8,
+                                                     {"scenes=3&action=2", "scenes=3&action=5", "scenes=100&action=2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class DoublingTest : public ResultScreenTest, public ::testing::WithParamInterface<bool> {};
