@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "game/battle/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotRiflemen.h"
@@ -226,6 +227,50 @@ TEST_F(RobotKindsTest, ARiflemanInCoverNeverDodgesButATrooperThatBeganItsCycleCa
     EXPECT_TRUE(troopDodged);
 }
 
+struct TriggerCase {
+    const char* name;
+    bool reacts; // pops up when the player starts firing, on about half the presses
+};
+
+class TriggerReactionTest : public RobotKindsTest, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(TriggerReactionTest, SomeRiflemenPopUpAlmostAtOnceWhenThePlayerStartsFiring) {
+    const TriggerCase& c = GetParam();
+    auto* robot = dynamic_cast<Robot1*>(ready(c.name, 2));
+    ASSERT_NE(robot, nullptr);
+    int popped = 0;
+    for (int trial = 0; trial < 20; ++trial) {
+        // Wait for the robot to settle in cover with its next delay begun.
+        for (int i = 0; i < 60 * 60 && !(robot->mState == StateStype::Dun && robot->isBenginCoroutine &&
+                                           !robot->isShotBulletState);
+             ++i) {
+            rt.step();
+        }
+        rt.step();
+        robot->PlayerShootting();
+        steps(0.3f);
+        rt.step();
+        if (robot->mState == StateStype::Shot) {
+            ++popped; // the cover delay is 1.5 s at least, so only the trigger stands it up this soon
+        }
+        for (int i = 0; i < 60 * 60 && (robot->mState != StateStype::Dun || robot->isBenginCoroutine); ++i) {
+            rt.step();
+        }
+    }
+    if (c.reacts) {
+        EXPECT_GE(popped, 4);
+        EXPECT_LE(popped, 16);
+    } else {
+        EXPECT_EQ(popped, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TriggerReactionTest,
+                         ::testing::Values(TriggerCase{"Robot1", false}, TriggerCase{"robot_6", true},
+                                           TriggerCase{"robot_5", true}, TriggerCase{"robot_9", true},
+                                           TriggerCase{"robot_10", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------- shotgunners
 
 struct VolleyCase {
@@ -332,6 +377,51 @@ TEST_F(RobotKindsTest, PelletsFanOutEvenlyAndTheScatterGunsEarlyFanStaysOnOneSid
     EXPECT_LE(spreadX, 0.8f + 1e-4f);
     EXPECT_LE(spreadZ, 0.8f + 1e-4f);
 }
+
+class LostCoverTest : public RobotKindsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksThere) {
+    auto* points = rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
+    auto point = [&](engine::Vec3 at, int prop) {
+        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+        nav->transform().setPosition(at);
+        nav->isRobot = true;
+        nav->groupID = 2;
+        nav->EnvironmentID = prop;
+        points->SetNavPos(nav);
+        return nav;
+    };
+    NavBase* held = point({-12, 0, 0}, 7);
+    NavBase* far = point({-15, 0, 6}, 9);
+    NavBase* near = point({-13, 0, -3}, 8);
+    RobotBase* robot = ready(GetParam(), 2);
+    ASSERT_NE(robot, nullptr);
+    robot->SetStartPosition();
+    ASSERT_EQ(robot->CurrentNav, held);
+    robot->StartGame();
+    robot->canShot = true;
+    steps(3.0f); // into its first burst
+
+    robot->EnvironmentDestroy(9); // another point's prop: nothing changes
+    rt.step();
+    EXPECT_EQ(robot->CurrentNav, held);
+    EXPECT_TRUE(held->canNav);
+
+    robot->EnvironmentDestroy(7);
+    EXPECT_FALSE(held->canNav);
+    rt.step();
+    rt.step();
+    EXPECT_EQ(robot->mState, StateStype::Run);
+    EXPECT_EQ(robot->CurrentNav, near) << "the nearest free point of the group";
+    EXPECT_TRUE(near->haveRole);
+    EXPECT_FALSE(far->haveRole);
+    robot->transform().setPosition({-13.5f, 0, -2.2f}); // within a unit of the point on x and on z
+    rt.step();
+    rt.step();
+    EXPECT_EQ(robot->mState, StateStype::Dun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LostCoverTest, ::testing::Values("Robot1", "robot_1", "robot_11"));
 
 // ---------------------------------------------------------------- the rest of the kinds' rules
 
