@@ -27,6 +27,7 @@
 #include "game/robots/RobotLaser.h"
 #include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
+#include "game/tables/TableRules.h"
 
 #include "game/bullets/BulletFadeOut.h"
 #include "game/bullets/BulletShotGun.h"
@@ -35,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <typeindex>
 
 using namespace game;
@@ -454,6 +456,29 @@ TEST_F(SpecialMovementsTest, PhantomsAndSplittersFireTheirOwnMovementsAimedAtThe
                 << "the way to the player";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedLevels, EveryRobotRoleFightsInAtLeastOneOfTheFirstHundredLevels) {
+    engine::Runtime rt{testing_support::testOptions()};
+    engine::LogCapture quiet;
+    auto& tables = Singleton<LocalModelManager>::GetSingleton();
+    std::set<int> fielded;
+    for (const Level_LevelID& level : tables.GetLevel_LevelIDModelInstance().GetAllElements()) {
+        if (const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(level.id)) {
+            for (const std::vector<int>& group : parseRobotGroups(*row)) {
+                fielded.insert(group.begin(), group.end());
+            }
+        }
+    }
+    ASSERT_EQ(tables.GetRobot_roleModelInstance().GetAllElements().size(), 32u);
+    for (const Robot_role& role : tables.GetRobot_roleModelInstance().GetAllElements()) {
+        EXPECT_TRUE(fielded.contains(role.id)) << role.name << " (role " << role.id << ") is in no level";
+    }
+    Singleton<LocalModelManager>::Release();
 }
 
 } // namespace
