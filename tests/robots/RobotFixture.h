@@ -2,6 +2,7 @@
 
 #include "support/TestRuntime.h"
 
+#include "engine/physics/PhysicsWorld.h"
 #include "game/app/GameComponents.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
@@ -25,6 +26,7 @@ protected:
     RobotFixture() {
         game::registerGameComponents();
         auto& scene = rt.scene();
+        scene.addSystem<engine::PhysicsWorld>();
         scene.createObject("Hub")->addComponent<game::NotificationCenter>();
         level = scene.createObject("Level")->addComponent<game::LevelDesigner>();
         spawner = scene.createObject("AIManager")->addComponent<game::AIManager>();

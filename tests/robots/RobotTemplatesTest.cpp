@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/resources/Template.h"
@@ -88,11 +89,25 @@ TEST_F(RobotTemplatesTest, EveryRobotTemplateBuildsItsKindWithBonesHitBoxesBarAn
 }
 
 TEST_F(RobotTemplatesTest, TheCrouchHidesTheBodyBehindCoverAndTheAimRaisesTheGun) {
+    auto* physics = rt.scene().system<engine::PhysicsWorld>();
     RobotBase* robot = spawn("Robot1");
     ASSERT_NE(robot, nullptr);
+    // The hit boxes follow the pose: the player's shot at a standing robot's head strikes it, the
+    // shot at 1.5 over a crouched one passes above.
+    auto struck = [&](engine::Vec3 target) {
+        const engine::Vec3 from(0, 1.4f, 0);
+        auto hit = physics->raycast(from, target - from);
+        return hit && hit->gameObject && hit->gameObject->transform().root() == &robot->transform();
+    };
+    robot->robotAnimator->play("sheji");
+    steps(0.1f);
+    EXPECT_TRUE(struck(robot->head->transform().position() + engine::Vec3(0, 0.1f, 0)));
     robot->robotAnimator->play("dun");
-    rt.step();
+    steps(0.1f);
     EXPECT_LT(robot->head->transform().position().y, 1.25f) << "a crouched head stays below the cover's top";
+    const engine::Vec3 h = robot->head->transform().position();
+    EXPECT_FALSE(struck({h.x, 1.5f, h.z}));
+    EXPECT_TRUE(struck({h.x, h.y + 0.1f, h.z})) << "a shot at the crouched head itself still strikes";
     robot->robotAnimator->play("sheji");
     rt.step();
     EXPECT_GT(robot->bulletPosition->transform().position().y, 1.3f) << "the gun comes up to the shoulder";
