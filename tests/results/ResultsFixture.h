@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/SceneSetup.h"
+#include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/data/PlayerDataKey.h"
@@ -126,6 +127,48 @@ protected:
     game::LevelDesigner* level = nullptr;
     game::Player* player = nullptr;
     std::vector<game::NotificationMessage> posted;
+};
+
+// A real battle of the start scene: the level loads behind the fade and the battle's own player
+// fights; only its deaths and the chapter's end are called in, the screens are pressed by touch.
+class ResultsScenario : public ::testing::Test {
+protected:
+    ResultsScenario() {
+        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        start = game::BuildStartScene(*runtime);
+        game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
+        runtime->stepSeconds(1.2f);
+    }
+    ~ResultsScenario() override {
+        runtime.reset();
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+    }
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    bool opened(std::string_view v) { return views().IsOpened(v); }
+    template <typename T> T& view(std::string_view name) { return *views().GetViewModule<T>(name); }
+    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
+    template <typename F> bool stepUntil(F done, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
+            runtime->step();
+        }
+        return done();
+    }
+    // Enters the battle at `levelID` and waits until the player is in it.
+    void enter(int levelID) {
+        ASSERT_TRUE(game::StartBattle(levelID));
+        ASSERT_TRUE(stepUntil([this] { return !opened(ViewNames::HomeViewModel) && start.battle.flow->isStartGame; },
+                              3.0f));
+        player = start.battle.player;
+        ASSERT_NE(player, nullptr);
+        player->Bug = true; // the robots' bullets do not decide this battle
+    }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+    game::Player* player = nullptr;
 };
 
 } // namespace results_testing
