@@ -77,6 +77,13 @@ void RobotBoomerang::Throw() {
     if (mState == StateStype::Death) {
         return;
     }
+    if (PlayerDead()) {
+        // Hold the throw (it does not count) until the player is back on its feet.
+        --bulletTime;
+        isShotBulletState = false;
+        isBenginCoroutine = false;
+        return;
+    }
     if (!huixuanbiao) {
         auto tpl = ResourcesManager::Load<engine::Template>("Boomerang");
         if (!tpl) {

@@ -91,8 +91,8 @@ engine::Routine RobotDun::fireLoop() {
 
 void RobotDun::FireOnce() {
     const Player* p = Player::self;
-    if (!p) {
-        return;
+    if (!p || p->isDeath) {
+        return; // no rounds into a fallen player while the revive offer is up
     }
     const engine::Vec3 aim = p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
     FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal, aim, 0, false);

@@ -326,6 +326,9 @@ TEST_F(SpecialRobotsTest, ShieldBearerWalksWhileBlockedAndFiresOneSecondAfterThe
     ASSERT_EQ(times.size(), 2u);
     EXPECT_NEAR(times[0], 1.0f, 2 * kFrame);
     EXPECT_NEAR(times[1], 2.0f, 2 * kFrame);
+    player->isDeath = true;
+    EXPECT_TRUE(shotTimes(2.0f).empty()) << "no rounds into a fallen player";
+    player->isDeath = false;
 
     wall->transform().setPosition({0, 1, 5});
     rt.step(kFrame);
