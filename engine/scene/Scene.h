@@ -59,6 +59,17 @@ public:
         ref.onAttach(*this);
         return ref;
     }
+    // Takes a system out of the frame (a renderer that is about to go away); false when none was there.
+    // Not from inside the system's own hooks.
+    template <typename T> bool removeSystem() {
+        for (auto it = m_systems.begin(); it != m_systems.end(); ++it) {
+            if (it->type == std::type_index(typeid(T))) {
+                m_systems.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
     template <typename T> T* system() const {
         for (const auto& s : m_systems) {
             if (s.type == std::type_index(typeid(T))) {

@@ -209,3 +209,24 @@ TEST_F(SceneTest, StaticSelfIsSetOnCreationAndClearedOnDestroy) {
 }
 
 } // namespace
+
+namespace {
+
+struct CountingSystem : SceneSystem {
+    explicit CountingSystem(int& frames) : frames(frames) {}
+    void render(Scene&) override { ++frames; }
+    int& frames;
+};
+
+TEST_F(SceneTest, ARemovedSystemTakesNoFurtherPartInTheFrame) {
+    int frames = 0;
+    scene.addSystem<CountingSystem>(frames);
+    rt.step();
+    EXPECT_TRUE(scene.removeSystem<CountingSystem>());
+    EXPECT_EQ(scene.system<CountingSystem>(), nullptr);
+    rt.step();
+    EXPECT_EQ(frames, 1);
+    EXPECT_FALSE(scene.removeSystem<CountingSystem>());
+}
+
+} // namespace

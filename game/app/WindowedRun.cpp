@@ -1,0 +1,111 @@
+#include "game/app/WindowedRun.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace game {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// A frame that took longer (a stall, a dragged window) counts as this long, so the game does not jump.
+constexpr float kLongestFrame = 0.1f;
+
+std::unique_ptr<engine::Window> openWindow(const WindowedRunOptions& o, std::string& why) {
+    engine::WindowOptions w;
+    w.width = o.width;
+    w.height = o.height;
+    if (o.screenshot.empty()) {
+        return engine::Window::create(w, &why);
+    }
+    // A picture needs no screen: the offscreen driver first, a hidden window if it is missing.
+    w.offscreen = true;
+    w.resizable = false;
+    w.highDpi = false;
+    if (auto window = engine::Window::create(w, &why)) {
+        return window;
+    }
+    w.offscreen = false;
+    w.hidden = true;
+    std::string second;
+    auto window = engine::Window::create(w, &second);
+    if (!window) {
+        why += "; " + second;
+    }
+    return window;
+}
+
+WindowedRunResult fail(std::string* error, WindowedRunResult result, const std::string& why) {
+    if (error) {
+        *error = why;
+    }
+    return result;
+}
+
+} // namespace
+
+WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions& options,
+                              const std::function<bool()>& setUp, std::string* error) {
+    std::string why;
+    std::unique_ptr<engine::Window> window = openWindow(options, why);
+    if (!window) {
+        return fail(error, WindowedRunResult::NoWindow, why);
+    }
+    runtime.device().setScreenSize(window->pixelWidth(), window->pixelHeight());
+    std::unique_ptr<engine::Renderer> renderer = engine::createRenderer(window.get());
+    if (renderer->headless()) {
+        return fail(error, WindowedRunResult::NoWindow, "the window's OpenGL context cannot draw");
+    }
+    if (setUp && !setUp()) {
+        return fail(error, WindowedRunResult::Failed, "the game's scene could not be set up");
+    }
+    engine::Scene& scene = runtime.scene();
+    if (!scene.system<engine::RenderSystem>()) {
+        scene.addSystem<engine::RenderSystem>(*renderer);
+    }
+
+    const bool picture = !options.screenshot.empty();
+    const int frames = picture ? std::max(options.frames, 1) : options.frames;
+    using Clock = std::chrono::steady_clock;
+    const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    auto last = Clock::now();
+    auto nextFrame = last + frameLength;
+    for (int frame = 0; frames == 0 || frame < frames; ++frame) {
+        window->pollEvents(runtime.input(), runtime.device());
+        if (runtime.device().quitRequested()) {
+            break;
+        }
+        if (picture) {
+            runtime.step(); // the fixed frame: the same picture on every machine
+        } else {
+            const auto now = Clock::now();
+            const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
+            last = now;
+            runtime.step(dt);
+        }
+        window->present();
+        if (!picture) {
+            // Vsync may be missing or faster than 60 Hz: wait for the frame's slot either way.
+            std::this_thread::sleep_until(nextFrame);
+            nextFrame = std::max(nextFrame + frameLength, Clock::now());
+        }
+    }
+
+    WindowedRunResult result = WindowedRunResult::Finished;
+    if (picture && !renderer->screenshot(options.screenshot)) {
+        result = fail(error, WindowedRunResult::Failed,
+                      "the screenshot " + options.screenshot.string() + " could not be written");
+    }
+    // The render system borrows the renderer: both go before the window.
+    scene.removeSystem<engine::RenderSystem>();
+    return result;
+}
+
+} // namespace game

@@ -1,0 +1,74 @@
+#include "support/TempDir.h"
+#include "support/TestRuntime.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "game/app/SceneSetup.h"
+#include "game/app/WindowedRun.h"
+#include "game/frame/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+// A screenshot run: the window on SDL's offscreen driver, a few frames, a PNG.
+class WindowedRunTest : public ::testing::Test {
+protected:
+    ~WindowedRunTest() override { game::GameApp::ReleaseAll(); }
+    game::WindowedRunResult run(const std::filesystem::path& png, std::function<bool()> setUp) {
+        game::WindowedRunOptions o;
+        o.screenshot = png;
+        o.frames = 5;
+        o.width = 720;
+        o.height = 1280;
+        const game::WindowedRunResult r = game::RunWindowed(runtime, o, std::move(setUp), &error);
+        if (r == game::WindowedRunResult::NoWindow) {
+            skipped = true;
+        }
+        return r;
+    }
+    testing_support::TempDir dir;
+    engine::Runtime runtime{testing_support::testOptions(dir.path())};
+    std::string error;
+    bool skipped = false;
+};
+
+TEST_F(WindowedRunTest, AScreenshotRunDrawsTheGameAtPhoneSizeAndLeavesNoRendererBehind) {
+    const auto png = dir.path() / "start.png";
+    const auto r = run(png, [&] {
+        game::BuildStartScene(runtime);
+        return true;
+    });
+    if (skipped) {
+        GTEST_SKIP() << "no offscreen window on this machine: " << error;
+    }
+    ASSERT_EQ(r, game::WindowedRunResult::Finished) << error;
+    EXPECT_EQ(runtime.scene().time().frameCount(), 5);
+    const engine::Pixels p = engine::readPng(png);
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    EXPECT_EQ(runtime.device().screenWidth(), 720);
+    EXPECT_EQ(runtime.scene().system<engine::RenderSystem>(), nullptr) << "the window is gone; so is its renderer";
+    runtime.step(); // and the scene still runs headless
+}
+
+TEST_F(WindowedRunTest, AFailedSetUpOrAnUnwritablePictureIsReportedAndWritesNothing) {
+    const auto r = run(dir.path() / "never.png", [] { return false; });
+    if (skipped) {
+        GTEST_SKIP() << "no offscreen window on this machine: " << error;
+    }
+    EXPECT_EQ(r, game::WindowedRunResult::Failed);
+    EXPECT_NE(error.find("set up"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "never.png"));
+
+    const auto blocker = dir.path() / "file";
+    { std::ofstream(blocker) << "x"; }
+    engine::LogCapture log;
+    EXPECT_EQ(run(blocker / "shot.png", [] { return true; }), game::WindowedRunResult::Failed);
+    EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+}
+
+} // namespace
