@@ -58,6 +58,8 @@ const std::vector<IconGlyph>& icons() {
         {"sound", {glyph(U'\u266A')}},
         {"gift", {glyph(U'\u2756')}},
         {"skull", {glyph(U'\u2620')}},
+        // A fingertip pressing, with the ring of its touch.
+        {"hand", {{Kind::Disc, {0, 0}, {0.42f, 0.42f}, 1, 0, 0}, {Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.08f}}},
         {"target", {{Kind::Ring, {0, 0}, {0.9f, 0.9f}, 1, 0, 0.09f}, {Kind::Disc, {0, 0}, {0.3f, 0.3f}, 1, 0, 0}}},
     };
     return all;
@@ -549,6 +551,7 @@ void UiPainter::paintText(Text& text, float alpha, const Clip& clip, UiDrawList&
     } else if (row == 2) {
         top = block;
     }
+    std::vector<Quad> glyphs;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& l = lines[li];
         float x = 0;
@@ -572,10 +575,34 @@ void UiPainter::paintText(Text& text, float alpha, const Clip& clip, UiDrawList&
                 q.corners[3] = c0 + ex * hi.x + ey * lo.y;
                 q.uvMin = g.uvMin;
                 q.uvMax = g.uvMax;
-                emit(q, &font->atlas(), clip, out);
+                glyphs.push_back(q);
             }
             x += advance(i);
         }
+    }
+    // The edge first, as copies of every glyph pushed out in eight directions, then the glyphs
+    // over it, so one glyph's edge never covers its neighbour.
+    if (text.outline.a > 0) {
+        const float d = 2.0f * scale;
+        const Color edge = withAlpha(text.outline, alpha * base.a);
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (dx == 0 && dy == 0) {
+                    continue;
+                }
+                const Vec2 shift = (ex * static_cast<float>(dx) + ey * static_cast<float>(dy)) * d;
+                for (Quad q : glyphs) {
+                    q.color = edge;
+                    for (Vec2& corner : q.corners) {
+                        corner += shift;
+                    }
+                    emit(q, &font->atlas(), clip, out);
+                }
+            }
+        }
+    }
+    for (const Quad& q : glyphs) {
+        emit(q, &font->atlas(), clip, out);
     }
 }
 

@@ -109,6 +109,7 @@ void Text::configure(const nlohmann::json& s) {
     richText = s.value("richText", richText);
     alignment = anchorFromName(s.value("alignment", std::string()), alignment);
     lineSpacing = s.value("lineSpacing", lineSpacing);
+    outline = jsonColor(s, "outline", outline);
 }
 
 // --- Button ---

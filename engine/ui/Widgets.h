@@ -65,6 +65,9 @@ public:
     bool richText = true;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     float lineSpacing = 1.0f;
+    // A 2 px edge round every glyph when its alpha is above zero, so text over the battle reads on
+    // light and dark ground alike.
+    Color outline{0, 0, 0, 0};
 
 private:
     std::string m_text;

@@ -158,6 +158,10 @@ BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, e
     stretch(*uiObject(scene, "Nomal", *numbers));
     stretch(*uiObject(scene, "Double", *numbers));
     rig.numbers = numbers->addComponent<BloodTextManager>();
+    // The overlay's screens (the shield button, the pause screen) draw above the bars and numbers.
+    if (engine::Transform* screens = healthCanvas.transform().find("UILayer")) {
+        screens->setAsLastSibling();
+    }
 
     rig.startPanel = buildStartPanel(scene, mainCanvas);
 

@@ -147,6 +147,30 @@ TEST_F(UiPainterTest, TextMarkupColoursGlyphsAndAlignmentPlacesThem) {
     EXPECT_LT(lowest, 640) << "a second line below the first";
 }
 
+TEST_F(UiPainterTest, AnOutlinedTextDrawsItsEdgeBeneathEveryGlyph) {
+    GameObject* go = addUiElement(rt.scene(), "Number", canvas->transform(), {200, 60}, {0, 0});
+    auto* text = go->addComponent<Text>();
+    text->setText("-45");
+    text->color = Color::fromHex(0xE5484D);
+    const UiDrawList plain = paint();
+    ASSERT_EQ(plain.vertices.size(), 12u);
+
+    text->outline = Color::fromHex(0x101828);
+    const UiDrawList edged = paint();
+    ASSERT_EQ(edged.vertices.size(), 12u * 9) << "eight shifted copies of the three glyphs, then the glyphs";
+    for (size_t q = 0; q < 24; ++q) {
+        EXPECT_EQ(edged.vertices[q * 4].color, packColor(Color::fromHex(0x101828)));
+    }
+    for (size_t g = 0; g < 3; ++g) {
+        const auto fill = box(edged, 24 + g);
+        EXPECT_EQ(edged.vertices[(24 + g) * 4].color, packColor(Color::fromHex(0xE5484D))) << "glyphs on top";
+        EXPECT_EQ(fill, box(plain, g)) << "the glyphs stay where they were";
+        const auto leftDown = box(edged, g); // the first copy: pushed left and down by 2 px
+        EXPECT_NEAR(leftDown[0], fill[0] - 2, 0.01f);
+        EXPECT_NEAR(leftDown[1], fill[1] - 2, 0.01f);
+    }
+}
+
 TEST_F(UiPainterTest, EveryIconExistsInTheFontAndUnknownSpritesAreReported) {
     Font* font = Font::get(true);
     ASSERT_NE(font, nullptr) << "the build copies DejaVu Sans into the generated resources";

@@ -1,0 +1,173 @@
+#include "support/GLContext.h"
+#include "support/TapButton.h"
+#include "support/TempDir.h"
+#include "support/TestRuntime.h"
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/SceneSetup.h"
+#include "game/battle/BattleRig.h"
+#include "game/bullets/BloodText.h"
+#include "game/bullets/BulletController.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotBase.h"
+#include "game/screens/battle/AddHpView.h"
+#include "game/screens/battle/GameHeadView.h"
+#include "game/screens/battle/HealthbarRoot.h"
+#include "game/screens/battle/PausedView.h"
+#include "game/screens/battle/PlayerSkillViewModule.h"
+#include "sdk/SdkMode.h"
+#include "sdk/SdkSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using game::ViewNames;
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb hex(unsigned v) {
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
+}
+
+// Share of a widget's on-screen box whose pixels are near a colour.
+float share(const engine::Pixels& p, engine::GameObject& widget, unsigned color, int tolerance = 40) {
+    engine::Vec3 c[4];
+    widget.getComponent<engine::RectTransform>()->worldCorners(c);
+    const Rgb want = hex(color);
+    int hits = 0, all = 0;
+    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
+        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
+            const auto px = p.at(x, p.height - 1 - y);
+            ++all;
+            hits += std::abs(px[0] - want.r) <= tolerance && std::abs(px[1] - want.g) <= tolerance &&
+                            std::abs(px[2] - want.b) <= tolerance
+                        ? 1
+                        : 0;
+        }
+    }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+}
+
+// The first level of the game drawn at phone size while the player fires, then its pause screen
+// and a heal offer over it; the pictures land in the build folder's screenshots/.
+class BattleShotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = testing_support::offscreenWindow();
+        if (!window) {
+            GTEST_SKIP() << testing_support::offscreenError();
+        }
+        sdk::SetSdkMode(sdk::SdkMode::None);
+        sdk::SdkSettings::Reload();
+        renderer = engine::createRenderer(window);
+        runtime->device().setScreenSize(720, 1280);
+        start = game::BuildStartScene(*runtime);
+        runtime->step();
+    }
+    void TearDown() override {
+        game::GameApp::ReleaseAll();
+        sdk::SetSdkMode(sdk::SdkMode::Simulated);
+    }
+    // Draws one frame and keeps it; between pictures the battle runs without drawing, which is faster.
+    engine::Pixels shoot(const char* name) {
+        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
+        runtime->step();
+        runtime->scene().removeSystem<engine::RenderSystem>();
+        const auto png = std::filesystem::path(SC_BUILD_DIR) / "screenshots" / name;
+        EXPECT_TRUE(renderer->screenshot(png));
+        return engine::readPng(png);
+    }
+    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
+    template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
+
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> runtime =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    game::StartScene start;
+    engine::Window* window = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
+    ASSERT_TRUE(game::StartBattle(1));
+    runtime->stepSeconds(6.0f);
+    runtime->input().injectPointerDown({360, 500}); // the finger down: the player rises and fires
+    // The moment a robot has risen to fire while bullets of both sides fly and a hit shows its number.
+    auto exchange = [] {
+        bool number = false;
+        for (engine::Transform* layer : {game::BloodTextManager::self->nomal, game::BloodTextManager::self->Double}) {
+            for (engine::Transform* n : layer->children()) {
+                number = number || n->gameObject().activeInHierarchy();
+            }
+        }
+        const auto* bullets = game::BulletController::self;
+        bool robotUp = false;
+        for (const auto& r : game::AIManager::self->roobtList) {
+            robotUp = robotUp || (r && r->mState == game::StateStype::Shot);
+        }
+        return number && robotUp && bullets && !bullets->bulletList.empty() && !bullets->playerBulletList.empty();
+    };
+    for (int frame = 0; frame < 600 && !exchange(); ++frame) {
+        runtime->step();
+    }
+    EXPECT_TRUE(exchange()) << "ten seconds without an exchange of fire";
+    const engine::Pixels battle = shoot("battle.png");
+    ASSERT_EQ(battle.width, 720);
+    ASSERT_EQ(battle.height, 1280);
+
+    // Every fighter's bar that is on screen shows its red fill: the player's and the robots'.
+    std::vector<engine::GameObject*> fills;
+    for (engine::Transform* t : game::HealthbarRoot::self->transform().children()) {
+        engine::Transform* fill = t->find("Health");
+        if (t->gameObject().activeInHierarchy() && fill && share(battle, fill->gameObject(), 0xE5484D) > 0.3f) {
+            fills.push_back(&fill->gameObject());
+        }
+    }
+    EXPECT_GE(fills.size(), 3u) << "the player and the first robots";
+    auto* head = view<game::GameHeadView>(ViewNames::GameHeadView);
+    EXPECT_GT(share(battle, head->text->gameObject(), 0xFBF130), 0.01f) << "the coin count in gold";
+    EXPECT_GT(share(battle, *head->groupList[0], 0xFF6800), 0.4f) << "level 1 is lit";
+    auto* skill = view<game::PlayerSkillViewModule>(ViewNames::PlayerSkillViewModule);
+    EXPECT_GT(share(battle, skill->shieldBtn->gameObject(), 0x3DD6F5), 0.05f) << "the shield button";
+
+    runtime->input().injectPointerUp({360, 500});
+    testing_support::tapButton(*runtime, head->btn);
+    auto* paused = view<game::PausedView>(ViewNames::PausedView);
+    ASSERT_TRUE(views().IsOpened(ViewNames::PausedView));
+    const engine::Pixels pause = shoot("battle_pause.png");
+    EXPECT_GT(share(pause, paused->text->gameObject(), 0xF2F4F7), 0.03f) << "\"Paused\" in light text";
+    EXPECT_GT(share(pause, paused->btn->gameObject(), 0xFF6800), 0.5f) << "continue is the orange action";
+    EXPECT_GT(share(pause, paused->returnBtn->gameObject(), 0xF2F4F7), 0.01f) << "home is labelled";
+    for (engine::GameObject* fill : fills) {
+        EXPECT_LT(share(pause, *fill, 0xE5484D), 0.05f) << "the pause screen covers the bars";
+    }
+    testing_support::tapButton(*runtime, paused->btn);
+
+    // The level is over: the battle bar and the shield go, the offer comes.
+    game::UIManager::CloseView(ViewNames::GameHeadView);
+    game::UIManager::CloseView(ViewNames::PlayerSkillViewModule);
+    game::UIManager::OpenView(ViewNames::AddHpView, true);
+    auto* offer = view<game::AddHpView>(ViewNames::AddHpView);
+    offer->InitData(60, 3, 3);
+    runtime->stepSeconds(2.3f);
+    const engine::Pixels heal = shoot("battle_heal_offer.png");
+    EXPECT_GT(share(heal, offer->addHp->gameObject(), 0x30A46C), 0.015f) << "the heal amount in green";
+    EXPECT_GT(share(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
+    EXPECT_GT(share(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
+    EXPECT_GT(share(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
+}
+
+} // namespace
