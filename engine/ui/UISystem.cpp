@@ -89,13 +89,29 @@ GameObject* hitInTree(Transform& t, const Vec2& screen) {
     return nullptr;
 }
 
-bool isRootCanvas(const Canvas& c) {
-    for (const Transform* p = c.transform().parent(); p; p = p->parent()) {
-        if (p->gameObject().getComponent<Canvas>()) {
-            return false;
+// The root canvases of an active branch, in hierarchy order. This runs every frame, so it stops
+// where it can: a canvas ends its branch (canvases below it belong to it), and only user-interface
+// elements (with a RectTransform) can hold a canvas, so the 3D world's branches are never walked.
+void collectRootCanvases(Transform& t, std::vector<Canvas*>& out) {
+    GameObject& go = t.gameObject();
+    if (!go.activeSelf()) {
+        return;
+    }
+    bool found = false;
+    for (Canvas* c : go.getComponents<Canvas>()) {
+        found = true;
+        if (c->isActiveAndEnabled()) {
+            out.push_back(c);
         }
     }
-    return true;
+    if (found) {
+        return;
+    }
+    for (Transform* child : t.children()) {
+        if (child->gameObject().getComponent<RectTransform>()) {
+            collectRootCanvases(*child, out);
+        }
+    }
 }
 
 } // namespace
@@ -103,10 +119,8 @@ bool isRootCanvas(const Canvas& c) {
 std::vector<Canvas*> UISystem::canvasesInDrawOrder(Scene& scene) const {
     std::vector<Canvas*> canvases;
     for (GameObject* root : scene.roots()) {
-        for (Canvas* c : root->getComponentsInChildren<Canvas>()) {
-            if (isRootCanvas(*c) && c->isActiveAndEnabled()) {
-                canvases.push_back(c);
-            }
+        if (root->getComponent<Canvas>() || root->getComponent<RectTransform>()) {
+            collectRootCanvases(root->transform(), canvases);
         }
     }
     std::stable_sort(canvases.begin(), canvases.end(),

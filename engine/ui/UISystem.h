@@ -29,7 +29,8 @@ public:
     // Is the point over any touchable UI element (what the battle asks before treating a touch as fire)?
     bool isPointerOverUI(Scene& scene, const Vec2& screen) const;
     bool isPointerOverUI(Scene& scene) const;
-    // Canvases in draw order (back to front), and their elements in draw order.
+    // Root canvases in draw order (back to front), and their elements in draw order. A canvas sits
+    // on a scene root or on a user-interface element (RectTransform) under a user-interface root.
     std::vector<Canvas*> canvasesInDrawOrder(Scene& scene) const;
     void layout(Scene& scene);
 

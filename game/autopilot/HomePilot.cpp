@@ -5,6 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/autopilot/ScreenTouch.h"
 #include "game/battle/GameManger.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/Singleton.h"
@@ -26,38 +27,10 @@ constexpr int kMaxTries = 20;
 // Frames to let a slide or a tap settle before looking again (0.2 s slides at 60 frames a second).
 constexpr int kSettleFrames = 20;
 
-engine::Vec2 centreOf(const engine::GameObject& g) {
-    auto* r = g.getComponent<engine::RectTransform>();
-    if (!r) {
-        return {0, 0};
-    }
-    engine::Vec3 c[4];
-    r->worldCorners(c);
-    return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
-}
-
-bool onTop(const ViewModuleManager& views, std::string_view name) {
-    engine::GameObject* root = views.PanelRoot(name);
-    if (!root || !root->activeInHierarchy()) {
-        return false;
-    }
-    const engine::Transform* parent = root->transform().parent();
-    if (!parent) {
-        return true;
-    }
-    // Nothing opened later (drawn above) may be showing.
-    for (int i = root->transform().siblingIndex() + 1; i < parent->childCount(); ++i) {
-        if (parent->child(i)->gameObject().activeSelf()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void HomePilot::tap(const engine::GameObject& target, const char* what) {
-    const engine::Vec2 at = centreOf(target);
+    const engine::Vec2 at = CentreOf(target);
     m_touches.push_back({Touch::Kind::Down, at});
     m_touches.push_back({Touch::Kind::Up, at});
     wait(kSettleFrames);
@@ -65,7 +38,7 @@ void HomePilot::tap(const engine::GameObject& target, const char* what) {
 }
 
 void HomePilot::swipe(const engine::GameObject& area, float dx, const char* what) {
-    const engine::Vec2 from = centreOf(area);
+    const engine::Vec2 from = CentreOf(area);
     m_touches.push_back({Touch::Kind::Down, from});
     const int steps = 6;
     for (int i = 1; i <= steps; ++i) {
@@ -99,7 +72,7 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
     const bool fading = NextLevel::self && NextLevel::self->fading();
     if (!home || !home->mCenterView || !views.IsOpened(ViewNames::HomeViewModel) || fading ||
-        !onTop(views, ViewNames::HomeViewModel)) {
+        !ViewOnTop(views, ViewNames::HomeViewModel)) {
         m_tries = 0;
         return Result::NotHome;
     }

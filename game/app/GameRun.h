@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace game {
+
+// What the command line asked for.
+struct GameOptions {
+    bool headless = false;
+    bool autoplay = false;
+    int level = 0;   // start this level's battle (0 = none)
+    int chapter = 0; // start this chapter's battle, 1-based as the level select shows it (0 = none)
+    int frames = 0;  // stop after this many frames (0 = until the run ends)
+    uint64_t seed = 1;
+    std::string dataDir; // empty: the user's data folder
+    std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
+};
+
+// Runs the game as asked and returns the process's exit code: 0 when the run reached its end (a
+// battle won or lost counts), non-zero on any error, which is printed on stderr first.
+int RunGame(const GameOptions& options);
+
+} // namespace game

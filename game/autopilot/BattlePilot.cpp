@@ -1,0 +1,136 @@
+#include "game/autopilot/BattlePilot.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
+#include "game/battle/GameManger.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotBase.h"
+
+namespace game {
+
+namespace {
+
+struct RobotPoses {
+    int alive = 0;
+    int aiming = 0;  // risen and firing
+    int exposed = 0; // aiming, running or standing: not behind cover
+};
+
+RobotPoses lookAtRobots() {
+    RobotPoses p;
+    if (!AIManager::self) {
+        return p;
+    }
+    for (const auto& ref : AIManager::self->roobtList) {
+        const RobotBase* r = ref.get();
+        if (!r || !r->gameObject().activeInHierarchy() || r->mState == StateStype::Death) {
+            continue;
+        }
+        ++p.alive;
+        if (r->mState == StateStype::Shot) {
+            ++p.aiming;
+        }
+        if (r->mState != StateStype::Dun) {
+            ++p.exposed;
+        }
+    }
+    return p;
+}
+
+bool stunStarsShowing(const Player& player) {
+    const engine::GameObject* stars = player.xuanyunBuff.get();
+    return stars && stars->activeInHierarchy();
+}
+
+} // namespace
+
+bool BattlePilot::decide(float now) {
+    const Player& player = *Player::self;
+    const RobotPoses robots = lookAtRobots();
+    const float health = player.maxHp > 0 ? static_cast<float>(player.Health) / static_cast<float>(player.maxHp) : 0;
+    bool up = false;
+    if (robots.alive > 0 && !stunStarsShowing(player)) {
+        if (health < m_settings.lowHealth && robots.aiming >= 2) {
+            up = false; // wait until fewer guns point this way
+        } else if (robots.exposed > 0) {
+            up = true; // someone stands in the open: shoot now
+        } else {
+            // Everyone hides: shooting wears down their cover, worth it while health allows.
+            up = health >= 0.5f;
+        }
+    }
+    // Hold a decision for a moment so the gun gets its shots off and ducks are real ducks.
+    const float held = now - m_since;
+    if (up != m_wantUp && held < (m_wantUp ? m_settings.minUpSeconds : m_settings.minDownSeconds) &&
+        !stunStarsShowing(player)) {
+        return m_wantUp;
+    }
+    if (up != m_wantUp) {
+        m_since = now;
+    }
+    return up;
+}
+
+engine::Vec2 BattlePilot::touchPoint(engine::Scene& scene) const {
+    const engine::Device& device = engine::device();
+    const engine::Vec2 screen{static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};
+    // The open middle of the screen first; buttons sit along the edges.
+    const engine::Vec2 candidates[] = {{0.5f, 0.55f}, {0.5f, 0.4f}, {0.3f, 0.5f}, {0.7f, 0.5f}, {0.5f, 0.7f}};
+    engine::UISystem& ui = engine::uiSystem(scene);
+    for (const engine::Vec2& c : candidates) {
+        const engine::Vec2 at{screen.x * c.x, screen.y * c.y};
+        if (!ui.isPointerOverUI(scene, at)) {
+            return at;
+        }
+    }
+    return {screen.x * 0.5f, screen.y * 0.55f};
+}
+
+void BattlePilot::Release(engine::Input& input) {
+    if (m_down) {
+        input.injectPointerUp(m_lastAt);
+        m_down = false;
+    }
+    m_wantUp = false;
+}
+
+void BattlePilot::Act(engine::Scene& scene, engine::Input& input) {
+    Player* player = Player::self;
+    if (!player || !player->gameObject().activeInHierarchy() || player->isDeath ||
+        (GameManger::self && GameManger::self->pause)) {
+        Release(input);
+        return;
+    }
+    const StateStype pose = player->mState;
+    if (pose != StateStype::Dun && pose != StateStype::Shot) {
+        // Running or standing at the end: the finger does nothing; keep it off the screen.
+        Release(input);
+        m_toggleWait = 0;
+        return;
+    }
+    const float now = static_cast<float>(scene.time().time());
+    m_wantUp = decide(now);
+    const bool isUp = pose == StateStype::Shot;
+    if (isUp == m_wantUp) {
+        return; // the finger stays as it is: that is what keeps this pose
+    }
+    if (m_toggleWait > 0) {
+        --m_toggleWait;
+        return;
+    }
+    // Change the finger and look again once the change has reached the player.
+    m_lastAt = touchPoint(scene);
+    if (m_down) {
+        input.injectPointerUp(m_lastAt);
+    } else {
+        input.injectPointerDown(m_lastAt);
+    }
+    m_down = !m_down;
+    m_toggleWait = 2;
+}
+
+} // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Input;
+class Scene;
+} // namespace engine
+
+namespace game {
+
+// Fights a battle the way a person does with one finger, from what the screen shows: the robots'
+// poses (risen and aiming, in cover, running), the player's own pose, its health bar and the stun
+// stars over its head. It only chooses between "up and firing" and "down in cover" and moves the
+// finger until the player's pose is the chosen one, so reversed controls need no special case:
+// when a press does not raise the player, the release does. Call Act once per frame, before the
+// frame is stepped.
+class BattlePilot {
+public:
+    struct Settings {
+        // Below this share of full health the pilot stays down while two or more robots aim at it.
+        float lowHealth = 0.35f;
+        // A rise lasts at least this long (the gun needs a moment before its first shot) ...
+        float minUpSeconds = 0.6f;
+        // ... and a duck at least this long.
+        float minDownSeconds = 0.25f;
+    };
+
+    BattlePilot() = default;
+    explicit BattlePilot(Settings settings) : m_settings(settings) {}
+
+    void Act(engine::Scene& scene, engine::Input& input);
+    // Lifts the finger if it is down (screens take over between levels).
+    void Release(engine::Input& input);
+
+    bool fingerDown() const { return m_down; }
+    // Whether the last decision was to stand up and fire.
+    bool wantsUp() const { return m_wantUp; }
+
+private:
+    bool decide(float now);
+    engine::Vec2 touchPoint(engine::Scene& scene) const;
+
+    Settings m_settings;
+    bool m_down = false;
+    bool m_wantUp = false;
+    float m_since = 0;     // when the current decision was taken (scaled seconds)
+    int m_toggleWait = 0;  // frames to wait for a finger change to show in the pose
+    engine::Vec2 m_lastAt{0};
+};
+
+} // namespace game

@@ -1,0 +1,57 @@
+#include "game/autopilot/ScreenPilot.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Widgets.h"
+#include "game/autopilot/ScreenTouch.h"
+#include "game/battle/GameManger.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/screens/battle/AddHpView.h"
+
+namespace game {
+
+namespace {
+
+bool showing(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+
+} // namespace
+
+void ScreenPilot::tap(const engine::GameObject& target, const std::string& what) {
+    const engine::Vec2 at = CentreOf(target);
+    m_pending.push_back(at);
+    m_pending.push_back(at);
+    m_nextIsUp = false;
+    m_lastAction = "tap " + what;
+}
+
+ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
+    if (!m_pending.empty()) {
+        const engine::Vec2 at = m_pending.front();
+        m_pending.pop_front();
+        if (m_nextIsUp) {
+            input.injectPointerUp(at);
+        } else {
+            input.injectPointerDown(at);
+        }
+        m_nextIsUp = !m_nextIsUp;
+        return Result::Busy;
+    }
+    // The results: the battle is over, won or lost.
+    if (GameManger::outcome == BattleOutcome::Won || GameManger::outcome == BattleOutcome::Lost) {
+        return Result::BattleOver;
+    }
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    // The heal offer between levels: no advert; take the normal heal once its button shows.
+    if (views.IsOpened(ViewNames::AddHpView)) {
+        auto* offer = views.GetViewModule<AddHpView>(ViewNames::AddHpView);
+        if (offer && ViewOnTop(views, ViewNames::AddHpView) && showing(offer->noBtn)) {
+            tap(offer->noBtn->gameObject(), "no thanks on the heal offer");
+        }
+        return Result::Busy;
+    }
+    return Result::Clear;
+}
+
+} // namespace game

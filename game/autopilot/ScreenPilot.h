@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <deque>
+#include <string>
+
+namespace engine {
+class GameObject;
+class Input;
+} // namespace engine
+
+namespace game {
+
+// Answers the screens that stop a battle, the way a person would, and says when the battle is
+// over. Every screen the battle can put in front of the player is handled here, in one place:
+// the offers between levels, the revive offer and the results. Call Act once per frame, before
+// the frame is stepped, and let the battle pilot play only when it returns Clear.
+class ScreenPilot {
+public:
+    enum class Result {
+        Clear,      // no screen in the way: the battle runs
+        Busy,       // a screen is showing and is being answered (or waited for)
+        BattleOver, // the results of the battle are showing
+    };
+
+    Result Act(engine::Input& input);
+    // What the pilot did last, for the run's log.
+    const std::string& lastAction() const { return m_lastAction; }
+
+private:
+    void tap(const engine::GameObject& target, const std::string& what);
+
+    std::deque<engine::Vec2> m_pending; // one press or release per frame: down, then up
+    bool m_nextIsUp = false;
+    std::string m_lastAction;
+};
+
+} // namespace game
