@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -53,6 +54,8 @@ public:
         m_startWall = Clock::now();
         m_startCoins = Player::self ? static_cast<int>(Player::self->currentMoney) : 0;
         m_lastHealth = Player::self ? Player::self->Health : 0;
+        m_groupsCleared = 0;
+        m_groupsInLevel = LevelDesigner::self ? LevelDesigner::self->maxLevelGroup - 1 : 0;
         m_active = true;
     }
     bool active() const { return m_active; }
@@ -76,17 +79,17 @@ public:
                 }
             }
         }
-        if (LevelDesigner::self) {
-            m_groupsCleared = LevelDesigner::self->levelGroup - 1;
+        if (LevelDesigner::self && LevelDesigner::self->LevelID == m_report.level) {
+            m_groupsCleared = std::max(m_groupsCleared, LevelDesigner::self->levelGroup - 1);
         }
     }
 
+    // `endReached`: the player reached the level's end, so every group was cleared.
     LevelReport finish(const std::string& result, bool endReached) {
-        observe();
         m_active = false;
         m_report.result = result;
         m_report.robots_killed = static_cast<int>(m_dead.size());
-        m_report.groups = m_groupsCleared + (endReached ? 1 : 0);
+        m_report.groups = endReached ? m_groupsInLevel : m_groupsCleared;
         m_report.health = Player::self ? std::max(0, Player::self->Health) : 0;
         m_report.coins = (Player::self ? static_cast<int>(Player::self->currentMoney) : 0) - m_startCoins;
         m_report.sim_seconds = m_rt.scene().time().time() - m_startSim;
@@ -103,6 +106,7 @@ private:
     int m_startCoins = 0;
     int m_lastHealth = 0;
     int m_groupsCleared = 0;
+    int m_groupsInLevel = 0;
     bool m_active = false;
 };
 

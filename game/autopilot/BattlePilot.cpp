@@ -54,14 +54,18 @@ bool BattlePilot::decide(float now) {
     const float health = player.maxHp > 0 ? static_cast<float>(player.Health) / static_cast<float>(player.maxHp) : 0;
     bool up = false;
     if (robots.alive > 0 && !stunStarsShowing(player)) {
-        if (health < m_settings.lowHealth && robots.aiming >= 2) {
-            up = false; // wait until fewer guns point this way
-        } else if (robots.exposed > 0) {
-            up = true; // someone stands in the open: shoot now
-        } else {
-            // Everyone hides: shooting wears down their cover, worth it while health allows.
-            up = health >= 0.5f;
+        // Stand only for a robot in the open, and only while few guns point this way: the robots'
+        // shots fly over a crouched player, and a rise often draws the others out of cover.
+        const int maxAiming = health >= m_settings.steadyHealth ? m_settings.maxAimingSteady : m_settings.maxAimingHurt;
+        up = robots.exposed > 0 && robots.aiming <= maxAiming;
+        // Robots that keep hiding get their cover shot away, and a rise draws them out.
+        if (robots.exposed > 0) {
+            m_lastExposed = now;
+        } else if (now - m_lastExposed > m_settings.hidingSeconds) {
+            up = true;
         }
+    } else {
+        m_lastExposed = now;
     }
     // Hold a decision for a moment so the gun gets its shots off and ducks are real ducks.
     const float held = now - m_since;

@@ -18,8 +18,13 @@ namespace game {
 class BattlePilot {
 public:
     struct Settings {
-        // Below this share of full health the pilot stays down while two or more robots aim at it.
-        float lowHealth = 0.35f;
+        // At or above this share of full health the pilot stands against up to maxAimingSteady
+        // robots that aim at it; below it, against up to maxAimingHurt.
+        float steadyHealth = 0.6f;
+        int maxAimingSteady = 1;
+        int maxAimingHurt = 1;
+        // When every robot has stayed in cover this long, the pilot fires at the cover anyway.
+        float hidingSeconds = 6.0f;
         // A rise lasts at least this long (the gun needs a moment before its first shot) ...
         float minUpSeconds = 0.6f;
         // ... and a duck at least this long.
@@ -45,6 +50,7 @@ private:
     bool m_down = false;
     bool m_wantUp = false;
     float m_since = 0;     // when the current decision was taken (scaled seconds)
+    float m_lastExposed = 0; // when a robot was last seen out of cover
     int m_toggleWait = 0;  // frames to wait for a finger change to show in the pose
     engine::Vec2 m_lastAt{0};
 };

@@ -9,6 +9,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/battle/AddHpView.h"
+#include "game/screens/results/SituResultView.h"
 
 namespace game {
 
@@ -48,6 +49,14 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
         auto* offer = views.GetViewModule<AddHpView>(ViewNames::AddHpView);
         if (offer && ViewOnTop(views, ViewNames::AddHpView) && showing(offer->noBtn)) {
             tap(offer->noBtn->gameObject(), "no thanks on the heal offer");
+        }
+        return Result::Busy;
+    }
+    // The revive offer: no advert; give up once the button shows (the lost results follow).
+    if (views.IsOpened(ViewNames::SituResultView)) {
+        auto* revive = views.GetViewModule<SituResultView>(ViewNames::SituResultView);
+        if (revive && ViewOnTop(views, ViewNames::SituResultView) && showing(revive->leftBtn)) {
+            tap(revive->leftBtn->gameObject(), "give up on the revive offer");
         }
         return Result::Busy;
     }

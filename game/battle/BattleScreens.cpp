@@ -25,6 +25,10 @@ void ShowResults(bool isComplete, bool finshlittlelevel) {
     }
 }
 
+bool ScreenAvailable(std::string_view name) {
+    return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<ViewModule>(name) != nullptr;
+}
+
 IMoneyDisplay* MoneyDisplay() {
     return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IMoneyDisplay>(ViewNames::GameHeadView);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace game {
 
 // What the battle asks of the screens and data modules that show or decide around it. Each of
@@ -40,6 +42,8 @@ public:
 bool ReviveAllowed();
 // Opens the results screen on the main root and fills it for the battle that just ended.
 void ShowResults(bool isComplete, bool finshlittlelevel);
+// Whether the screen of that name is part of this build (an offer that is not never opens).
+bool ScreenAvailable(std::string_view name);
 IMoneyDisplay* MoneyDisplay();
 IHealOffer* HealOffer();
 

@@ -428,7 +428,8 @@ void Player::CheckFinishNavState() {
     const float r = maxHp > 0 ? static_cast<float>(Health) / static_cast<float>(maxHp) : 0.0f;
     const bool ready = SDKManager::IsRewardedVideoReady();
     if (k == 1 || r > 0.5f) {
-        if (ready) {
+        // Without the buff offer in the build, the player is healed and goes on as if no advert were ready.
+        if (ready && ScreenAvailable(ViewNames::RandomBuffView)) {
             UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
@@ -437,7 +438,7 @@ void Player::CheckFinishNavState() {
         return;
     }
     const bool low = r <= 0.2f;
-    if (ready) {
+    if (ready && HealOffer()) {
         UIManager::OpenView(ViewNames::AddHpView, true);
         if (IHealOffer* offer = HealOffer()) {
             const Level_LevelID* lv =

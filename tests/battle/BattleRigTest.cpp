@@ -44,7 +44,10 @@ TEST(PlayerTemplate, CarriesTheAgentColliderAnimatorAndTheChildrenTheBattleFinds
     EXPECT_EQ(Player::self, player);
     EXPECT_TRUE(g->compareTag("player"));
     EXPECT_NE(player->agent, nullptr);
-    EXPECT_NE(g->getComponent<engine::CapsuleCollider>(), nullptr);
+    // The body carries the collider, so a crouch takes it below the shots that fly over cover.
+    auto* body = g->getComponentInChildren<engine::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->gameObject().compareTag("player"));
     EXPECT_EQ(player->Health, 200);
     EXPECT_EQ(player->maxHp, 200);
     ASSERT_NE(player->robotAnimator, nullptr);
@@ -64,6 +67,7 @@ TEST(PlayerTemplate, CarriesTheAgentColliderAnimatorAndTheChildrenTheBattleFinds
     const float crouched = player->head->transform().position().y;
     EXPECT_LT(crouched, 1.0f);
     EXPECT_GT(standing, 1.4f);
+    EXPECT_LT(body->transform().position().y + 1.8f, 1.5f) << "the crouched body stays under shots at 1.5";
 }
 
 class BattleRigTest : public ::testing::Test {

@@ -1,0 +1,164 @@
+#include "support/TestRuntime.h"
+
+#include "engine/store/DataFolder.h"
+#include "game/app/BattleRun.h"
+#include "game/app/GameRun.h"
+#include "game/app/SceneSetup.h"
+#include "game/data/PlayerStoreSettings.h"
+#include "game/frame/GameApp.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace {
+
+class BattleRunTest : public ::testing::Test {
+protected:
+    BattleRunTest() { BuildStartScene(rt); }
+    ~BattleRunTest() override { GameApp::ReleaseAll(); }
+
+    // The "data" of every report of `table` in the data folder's report log, in order.
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        std::ifstream in(dir.path() / "reports.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("table", "") == table) {
+                out.push_back(j.value("data", ""));
+            }
+        }
+        return out;
+    }
+
+    testing_support::TempDir dir;
+    engine::Runtime rt{testing_support::testOptions(dir.path())};
+};
+
+TEST_F(BattleRunTest, TheAutopilotPlaysLevelOneToItsEnd) {
+    BattleRunSettings s;
+    s.firstLevel = 1;
+    s.levelCount = 1;
+    const BattleReport r = PlayBattle(rt, s);
+    ASSERT_TRUE(r.reachedEnd()) << r.error;
+    EXPECT_EQ(r.result, "won");
+    ASSERT_EQ(r.levels.size(), 1u);
+    const LevelReport& l = r.levels.front();
+    EXPECT_EQ(l.level, 1);
+    EXPECT_EQ(l.result, "won");
+    EXPECT_EQ(l.groups, 2);
+    EXPECT_EQ(l.robots_killed, 4) << "every robot of both groups";
+    EXPECT_GT(l.shots, 0);
+    EXPECT_GT(l.health, 0);
+    EXPECT_GT(l.coins, 0);
+    EXPECT_GT(l.sim_seconds, 5.0);
+}
+
+TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSeconds) {
+    BattleRunSettings s;
+    s.firstLevel = ChapterFirstLevel(1);
+    s.levelCount = 5;
+    const BattleReport r = PlayBattle(rt, s);
+    ASSERT_TRUE(r.reachedEnd()) << r.error;
+    ASSERT_TRUE(r.result == "won" || r.result == "lost") << r.result;
+
+    const auto progress = reports("voltarro_levelnum");
+    ASSERT_FALSE(progress.empty());
+    const std::regex shape(R"(scenes=(\d+)&level=(\d+)&group_level=(\d+)&action=(\d+)&uptime=\d+)");
+    int lastLevel = 0;
+    bool started = false;
+    for (const std::string& data : progress) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(data, m, shape)) << data;
+        const int level = std::stoi(m[2]);
+        if (data.rfind("scenes=1&level=1&group_level=1&action=1&", 0) == 0) {
+            started = true; // the battle's start comes before any of its levels' progress
+        }
+        if (level > 0) {
+            EXPECT_TRUE(started) << data;
+            EXPECT_GE(level, lastLevel) << "levels in order: " << data;
+            lastLevel = level;
+        }
+    }
+    EXPECT_EQ(lastLevel, r.levels.back().level) << "the log ends in the level the chapter ended in";
+    const std::string& last = progress.back();
+    if (r.result == "won") {
+        EXPECT_NE(last.find("scenes=2&level=5&"), std::string::npos) << last;
+    } else {
+        EXPECT_NE(last.find("&action=7&"), std::string::npos) << "the lost results: " << last;
+    }
+}
+
+TEST(BattleReport, TheSummaryCarriesEveryLevelField) {
+    BattleReport r;
+    r.chapter = 1;
+    r.seed = 4;
+    r.result = "lost";
+    LevelReport l;
+    l.level = 2;
+    l.result = "lost";
+    l.groups = 1;
+    l.robots_killed = 3;
+    l.shots = 80;
+    l.hits_taken = 12;
+    l.coins = 30;
+    l.sim_seconds = 40.5;
+    l.wall_ms = 60;
+    r.levels = {l};
+    const auto j = nlohmann::json::parse(r.ToJson());
+    EXPECT_EQ(j["chapter"], 1);
+    EXPECT_EQ(j["seed"], 4);
+    EXPECT_EQ(j["result"], "lost");
+    ASSERT_EQ(j["levels"].size(), 1u);
+    const auto& level = j["levels"][0];
+    for (const char* key : {"level", "result", "groups", "robots_killed", "shots", "hits_taken", "health", "coins",
+                            "sim_seconds", "wall_ms"}) {
+        EXPECT_TRUE(level.contains(key)) << key;
+    }
+    EXPECT_EQ(level["robots_killed"], 3);
+    EXPECT_DOUBLE_EQ(level["sim_seconds"].get<double>(), 40.5);
+}
+
+TEST(GameRun, UnusableStoreSettingsStopTheStartWithAnErrorExit) {
+    testing_support::TempDir dir;
+    setenv(PlayerStoreSettings::kKeyVariable, "short", 1);
+    GameOptions o;
+    o.headless = true;
+    o.dataDir = dir.path().string();
+    o.frames = 1;
+    testing::internal::CaptureStderr();
+    const int code = RunGame(o);
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv(PlayerStoreSettings::kKeyVariable);
+    EXPECT_NE(code, 0);
+    EXPECT_NE(err.find("cannot start"), std::string::npos) << err;
+    GameApp::ReleaseAll();
+}
+
+TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
+    struct Case {
+        int level, chapter;
+        bool autoplay;
+        const char* message;
+    };
+    for (const Case& c : {Case{2, 1, false, "either --level or --chapter"}, Case{0, 0, true, "add --level N"}}) {
+        GameOptions o;
+        o.level = c.level;
+        o.chapter = c.chapter;
+        o.autoplay = c.autoplay;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(RunGame(o), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+} // namespace
