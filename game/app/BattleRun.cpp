@@ -204,6 +204,7 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
     LevelWatch watch(rt);
     BattlePilot battle;
     ScreenPilot screens;
+    screens.results().watchAdverts = settings.watchAdverts;
     engine::Scene& scene = rt.scene();
     const double startSim = scene.time().time();
     double loadedAt = -1; // the StartTime of the level being watched

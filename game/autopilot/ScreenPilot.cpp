@@ -9,7 +9,6 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/battle/AddHpView.h"
-#include "game/screens/results/SituResultView.h"
 
 namespace game {
 
@@ -52,15 +51,19 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
         }
         return Result::Busy;
     }
-    // The revive offer: no advert; give up once the button shows (the lost results follow).
-    if (views.IsOpened(ViewNames::SituResultView)) {
-        auto* revive = views.GetViewModule<SituResultView>(ViewNames::SituResultView);
-        if (revive && ViewOnTop(views, ViewNames::SituResultView) && showing(revive->leftBtn)) {
-            tap(revive->leftBtn->gameObject(), "give up on the revive offer");
+    // The revive offer (and the advert it may show) is the results pilot's.
+    const ResultsPilot::Step step = m_results.Next(false);
+    switch (step.state) {
+    case ResultsPilot::State::None: return Result::Clear;
+    case ResultsPilot::State::Press:
+        if (step.target) {
+            tap(*step.target, step.what);
         }
         return Result::Busy;
+    case ResultsPilot::State::Home: return Result::BattleOver;
+    case ResultsPilot::State::Waiting: break;
     }
-    return Result::Clear;
+    return Result::Busy;
 }
 
 } // namespace game

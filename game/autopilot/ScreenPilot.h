@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/autopilot/ResultsPilot.h"
 
 #include <deque>
 #include <string>
@@ -27,6 +28,8 @@ public:
     Result Act(engine::Input& input);
     // What the pilot did last, for the run's log.
     const std::string& lastAction() const { return m_lastAction; }
+    // The revive offer and the results, with its choice of watching adverts.
+    ResultsPilot& results() { return m_results; }
 
 private:
     void tap(const engine::GameObject& target, const std::string& what);
@@ -34,6 +37,7 @@ private:
     std::deque<engine::Vec2> m_pending; // one press or release per frame: down, then up
     bool m_nextIsUp = false;
     std::string m_lastAction;
+    ResultsPilot m_results;
 };
 
 } // namespace game
