@@ -92,54 +92,39 @@ struct RenderedBattle {
     }
 };
 
-struct GLSetUp {
-    explicit GLSetUp(benchmark::State& state) {
-        if (!testing_support::offscreenWindow()) {
-            state.SkipWithError(testing_support::offscreenError().c_str());
-            return;
-        }
-        renderer = std::make_unique<engine::GLRenderer>();
-    }
-    std::unique_ptr<engine::GLRenderer> renderer;
-};
-
-// One frame of the battle on the main thread: the simulation, gathering the scene and submitting its
-// draw calls to OpenGL. The GPU's own drawing waits outside the timing.
-void BM_BattleFrameRenderedSubmission(benchmark::State& state) {
-    GLSetUp gl(state);
-    if (!gl.renderer) {
+// The battle on the OpenGL renderer of the offscreen context. With `waitForPicture` each frame also
+// waits for the GPU's drawing; otherwise that wait stays outside the timing.
+void renderedFrames(benchmark::State& state, bool waitForPicture) {
+    if (!testing_support::offscreenWindow()) {
+        state.SkipWithError(testing_support::offscreenError().c_str());
         return;
     }
-    RenderedBattle b(state, *gl.renderer);
+    engine::GLRenderer renderer;
+    RenderedBattle b(state, renderer);
     if (!b.ready) {
         return;
     }
     for (auto _ : state) {
-        b.frame();
-        state.PauseTiming();
-        gl.renderer->finish();
-        state.ResumeTiming();
+        if (waitForPicture) {
+            b.frame(&renderer);
+        } else {
+            b.frame();
+            state.PauseTiming();
+            renderer.finish();
+            state.ResumeTiming();
+        }
     }
-    b.count(state, *gl.renderer);
+    b.count(state, renderer);
 }
+
+// One frame of the battle on the main thread: the simulation, gathering the scene and submitting its
+// draw calls to OpenGL.
+void BM_BattleFrameRenderedSubmission(benchmark::State& state) { renderedFrames(state, false); }
 BENCHMARK(BM_BattleFrameRenderedSubmission)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The same frame waiting for the picture as well: on a machine without a GPU this is the software
 // rasteriser's time.
-void BM_BattleFrameRenderedComplete(benchmark::State& state) {
-    GLSetUp gl(state);
-    if (!gl.renderer) {
-        return;
-    }
-    RenderedBattle b(state, *gl.renderer);
-    if (!b.ready) {
-        return;
-    }
-    for (auto _ : state) {
-        b.frame(gl.renderer.get());
-    }
-    b.count(state, *gl.renderer);
-}
+void BM_BattleFrameRenderedComplete(benchmark::State& state) { renderedFrames(state, true); }
 BENCHMARK(BM_BattleFrameRenderedComplete)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // The frame with the scene gathered but no OpenGL at all: the simulation plus the walk over the
