@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "game/frame/ResourcesManager.h"
 
 namespace game {
@@ -43,6 +44,19 @@ engine::GameObject* ViewTools::FindObject(const ObjectMap& all, std::string_view
         return nullptr;
     }
     return it->second;
+}
+
+void ViewTools::MoveLocalY(engine::GameObject* element, float dy) {
+    if (!element) {
+        return;
+    }
+    if (auto* rt = element->getComponent<engine::RectTransform>()) {
+        rt->setAnchoredPosition(rt->anchoredPosition() + engine::Vec2(0, dy));
+        return;
+    }
+    engine::Vec3 p = element->transform().localPosition();
+    p.y += dy;
+    element->transform().setLocalPosition(p);
 }
 
 void ViewTools::ReportMissing(std::string_view screen, std::string_view name) {

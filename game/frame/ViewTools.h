@@ -32,6 +32,10 @@ struct ViewTools {
         return found;
     }
 
+    // Moves a screen element up (positive) or down in its parent's space, through its layout when it
+    // has one, so the move holds whether or not the screen has been laid out yet. Null is ignored.
+    static void MoveLocalY(engine::GameObject* element, float dy);
+
 private:
     static void ReportMissing(std::string_view screen, std::string_view name);
 };

@@ -3,6 +3,7 @@
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/GameManger.h"

@@ -3,6 +3,7 @@
 #include "game/screens/battle/AddHpView.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
+#include "game/frame/ViewTools.h"
 
 namespace {
 
@@ -109,6 +110,30 @@ TEST_F(BattleHudTest, HomeFromPauseHidesTheBarsAndLeavesTheBattleRunningAgain) {
     EXPECT_EQ(game::GameManger::outcome, game::BattleOutcome::LeftHome);
     EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
 }
+
+class TallScreenTest : public BattleHudTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// The bar's parts and the pause screen's home button sit 30 units lower on a screen of 1:2 or taller.
+TEST_P(TallScreenTest, TheBarAndTheHomeButtonMoveDownOnTallScreens) {
+    const auto [width, height] = GetParam();
+    runtime->device().setScreenSize(width, height);
+    const float drop = static_cast<float>(width) / static_cast<float>(height) <= 0.5f ? 30.0f : 0.0f;
+    openBattleBar();
+    game::UIManager::OpenView(ViewNames::PausedView, false);
+    runtime->step();
+    auto y = [](std::string_view view, const char* name) -> float {
+        engine::GameObject* root = game::Singleton<game::ViewModuleManager>::GetSingleton().PanelRoot(view);
+        return game::ViewTools::CollectAllGameObjects(*root).at(name)->getComponent<engine::RectTransform>()->anchoredPosition().y;
+    };
+    // Each moved part against a neighbour that stays where the template puts it.
+    EXPECT_NEAR(y(ViewNames::GameHeadView, "Left") - y(ViewNames::GameHeadView, "Track"), -drop, 0.01f);
+    EXPECT_NEAR(y(ViewNames::GameHeadView, "Bg") - y(ViewNames::GameHeadView, "Track"), -40.0f - drop, 0.01f);
+    EXPECT_NEAR(y(ViewNames::GameHeadView, "Right") - y(ViewNames::GameHeadView, "Track"), 8.0f - drop, 0.01f);
+    EXPECT_NEAR(y(ViewNames::PausedView, "Button") - y(ViewNames::PausedView, "ContinueBtn"), -140.0f - drop, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TallScreenTest,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2160}, std::pair{1080, 2340}));
 
 TEST_F(BattleHudTest, EveryShieldPressGivesThreeSecondsFromThatPress) {
     openBattleBar();

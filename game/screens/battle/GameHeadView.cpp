@@ -34,14 +34,6 @@ engine::Routine countUp(engine::Ref<engine::Text> text, float from, int to, floa
     }
 }
 
-void dropBy(engine::GameObject* g, float dy) {
-    if (g) {
-        engine::Vec3 p = g->transform().localPosition();
-        p.y -= dy;
-        g->transform().setLocalPosition(p);
-    }
-}
-
 } // namespace
 
 int LevelPlaceInChapter(int levelID) {
@@ -76,9 +68,9 @@ void GameHeadView::Bind(engine::GameObject& root) {
         });
     }
     if (Nativeutil::ISIphoneX()) {
-        dropBy(right.get(), kTallScreenDrop);
-        dropBy(left.get(), kTallScreenDrop);
-        dropBy(bg, kTallScreenDrop);
+        ViewTools::MoveLocalY(right.get(), -kTallScreenDrop);
+        ViewTools::MoveLocalY(left.get(), -kTallScreenDrop);
+        ViewTools::MoveLocalY(bg, -kTallScreenDrop);
     }
     if (text) {
         text->setText(std::to_string(currentMoney));

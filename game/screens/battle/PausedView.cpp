@@ -28,10 +28,7 @@ void PausedView::Bind(engine::GameObject& root) {
     if (returnBtn) {
         returnBtn->addListener([this] { OnHomeClick(); });
         if (Nativeutil::ISIphoneX()) {
-            engine::Transform& t = returnBtn->transform();
-            engine::Vec3 p = t.localPosition();
-            p.y -= kTallScreenDrop;
-            t.setLocalPosition(p);
+            ViewTools::MoveLocalY(&returnBtn->gameObject(), -kTallScreenDrop);
         }
     }
 }
