@@ -61,6 +61,30 @@ std::optional<std::string> readFileText(const fs::path& file) {
     return ss.str();
 }
 
+bool writeFileIfChanged(const fs::path& file, const std::string& text) {
+    if (readFileText(file) == text) {
+        return true;
+    }
+    std::error_code ec;
+    if (file.has_parent_path()) {
+        fs::create_directories(file.parent_path(), ec);
+    }
+    const fs::path tmp = file.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out) {
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
 std::optional<std::string> Resources::loadText(std::string_view path) const {
     auto file = resolve(path, {".txt", ".json", ".csv", ""});
     return file ? readFileText(*file) : std::nullopt;

@@ -55,6 +55,10 @@ private:
 // The whole content of a file on disk (designer tools read their sources with it); empty when it
 // cannot be read.
 std::optional<std::string> readFileText(const std::filesystem::path& file);
+// Writes `text` to `file` (creating its folders) unless the file already holds exactly that text, so
+// a rebuild leaves unchanged outputs alone; the new text replaces the old in one step. False when
+// it cannot be written.
+bool writeFileIfChanged(const std::filesystem::path& file, const std::string& text);
 
 // The default roots: assets/ of the source tree and the build's generated assets, found next to
 // the running binary or through STEELCOVER_ASSETS / STEELCOVER_GENERATED_ASSETS.

@@ -133,3 +133,22 @@ TEST(DeviceTest, FixedClockKeepsLocalOffset) {
 }
 
 } // namespace
+
+TEST(WriteFileTest, WritesNewTextIntoNewFoldersAndLeavesUnchangedFilesAlone) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "a" / "b" / "out.json";
+    ASSERT_TRUE(engine::writeFileIfChanged(file, "one"));
+    EXPECT_EQ(engine::readFileText(file), "one");
+    const auto stamp = std::filesystem::last_write_time(file);
+    std::filesystem::last_write_time(file, stamp - std::chrono::hours(1));
+    const auto older = std::filesystem::last_write_time(file);
+    ASSERT_TRUE(engine::writeFileIfChanged(file, "one"));
+    EXPECT_EQ(std::filesystem::last_write_time(file), older) << "the same text is not written again";
+    ASSERT_TRUE(engine::writeFileIfChanged(file, "two"));
+    EXPECT_EQ(engine::readFileText(file), "two");
+    EXPECT_FALSE(std::filesystem::exists(file.string() + ".tmp"));
+    // A folder where the file should be cannot be replaced; the folder stays.
+    std::filesystem::create_directories(dir.path() / "taken");
+    EXPECT_FALSE(engine::writeFileIfChanged(dir.path() / "taken", "x"));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "taken"));
+}

@@ -10,28 +10,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Writes only when the text changed, so a rebuild leaves untouched templates alone.
-bool writeIfChanged(const fs::path& file, const std::string& text) {
-    if (engine::readFileText(file) == text) {
-        return true;
-    }
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(tmp, file, ec);
-    return !ec;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     CLI::App app{"propgen - writes the object template of every level prop from the prop catalogue"};
     std::string cataloguePath;
@@ -61,7 +39,7 @@ int main(int argc, char** argv) {
     }
     for (const game::PropDef& prop : catalogue->props()) {
         const fs::path file = fs::path(outDir) / (prop.name + ".json");
-        if (!writeIfChanged(file, game::PropCatalogue::buildTemplate(prop).dump(2) + "\n")) {
+        if (!engine::writeFileIfChanged(file, game::PropCatalogue::buildTemplate(prop).dump(2) + "\n")) {
             std::fprintf(stderr, "propgen: cannot write %s; check the folder's permissions and free space.\n",
                          file.string().c_str());
             return 1;

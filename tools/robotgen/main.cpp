@@ -14,29 +14,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Writes only when the text changed, so a rebuild leaves untouched templates alone.
-bool writeIfChanged(const fs::path& file, const std::string& text) {
-    if (engine::readFileText(file) == text) {
-        return true;
-    }
-    std::error_code ec;
-    fs::create_directories(file.parent_path(), ec);
-    const fs::path tmp = file.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) {
-            return false;
-        }
-    }
-    fs::rename(tmp, file, ec);
-    return !ec;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     CLI::App app{"robotgen - writes the robot, body model, bullet, gun and smoke templates from the robot catalogue"};
     std::string cataloguePath;
@@ -65,7 +42,7 @@ int main(int argc, char** argv) {
     const auto resources = content->build();
     for (const game::GeneratedResource& r : resources) {
         const fs::path file = fs::path(outDir) / (r.path + ".json");
-        if (!writeIfChanged(file, r.json.dump(1) + "\n")) {
+        if (!engine::writeFileIfChanged(file, r.json.dump(1) + "\n")) {
             std::fprintf(stderr, "robotgen: cannot write %s; check the folder's permissions and free space.\n",
                          file.string().c_str());
             return 1;
