@@ -337,6 +337,8 @@ BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
         movement = AddBulletMovement(*obj, shot);
     } else if (&movement->gameObject() != obj) {
         engine::logError("Robot: a bullet movement must live on its bullet; the shot is skipped.");
+        scene().destroy(movement);
+        BulletPoolManager::Recovery(data->BulletModel.bulletName, obj);
         return nullptr;
     }
     bullet->Init(*data, movement, shot.style);

@@ -1,6 +1,8 @@
 #include "robots/RobotFixture.h"
 
 #include "engine/animation/Animator.h"
+#include "engine/core/Log.h"
+#include "game/bullets/BulletBasics.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle/NavBase.h"
 #include "game/bullets/BulletBase.h"
@@ -472,6 +474,22 @@ TEST(SmokeThrowTest, TheCanisterLandsTenUnitsShortOfThePlayer) {
         EXPECT_NEAR(glm::length(engine::Vec2(v.x, v.z)), 20.0f, 1e-3f);
     }
     EXPECT_EQ(RobotSmoke::ThrowVelocity({1, 1, 1}, {1, 1, 1}), engine::Vec3(0));
+}
+
+
+TEST_F(RobotKindsTest, AShotWhoseMovementSitsElsewhereIsSkippedAndItsBulletGoesBackToThePool) {
+    RobotBase* robot = ready("Robot1", 2);
+    ASSERT_NE(robot, nullptr);
+    engine::LogCapture log;
+    auto* stray = rt.scene().createObject("Stray")->addComponent<BulletBasicsNomorl>();
+    EXPECT_EQ(robot->FireBullet(1, stray, BulletStyle::Normal, {0, 1.6f, 0}, 0, true), nullptr);
+    EXPECT_TRUE(log.contains(engine::LogLevel::Error, "must live on its bullet"));
+    EXPECT_TRUE(bullets->bulletList.empty());
+    ASSERT_EQ(BulletPoolManager::PoolDic.count("Bullet_Robot"), 1u);
+    EXPECT_EQ(BulletPoolManager::PoolDic["Bullet_Robot"].size(), 1u) << "the bullet waits in its pool again";
+    // A plain shot then reuses it.
+    EXPECT_NE(robot->FireBullet(1, nullptr, BulletStyle::Normal, {0, 1.6f, 0}, 0, true), nullptr);
+    EXPECT_EQ(bullets->bulletList.size(), 1u);
 }
 
 } // namespace
