@@ -492,4 +492,23 @@ TEST_F(RobotKindsTest, AShotWhoseMovementSitsElsewhereIsSkippedAndItsBulletGoesB
     EXPECT_EQ(bullets->bulletList.size(), 1u);
 }
 
+
+TEST_F(RobotKindsTest, AShotgunnerWithNoVolleysStandsUpBrieflyWithoutFiring) {
+    RobotBase* robot = ready("robot_1", 2);
+    ASSERT_NE(robot, nullptr);
+    robot->bulletShotCount = 0;
+    int stood = -1, ducked = -1;
+    for (int frame = 0; frame < 60 * 10 && ducked < 0; ++frame) {
+        rt.step();
+        if (stood < 0 && robot->mState == StateStype::Shot) {
+            stood = frame;
+        } else if (stood >= 0 && robot->mState == StateStype::Dun) {
+            ducked = frame;
+        }
+    }
+    ASSERT_GE(ducked, 0);
+    EXPECT_NEAR((ducked - stood) / 60.0f, 1.25f, kFrame);
+    EXPECT_TRUE(bullets->bulletList.empty());
+}
+
 } // namespace
