@@ -5,6 +5,8 @@
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
 #include "game/app/SceneSetup.h"
+#include "game/app/WindowedRun.h"
+#include "game/battle/BattleRig.h"
 #include "game/frame/GameApp.h"
 
 #include <cstdio>
@@ -65,6 +67,40 @@ int runBattle(engine::Runtime& runtime, const GameOptions& o) {
     return 0;
 }
 
+engine::RuntimeOptions runtimeOptions(const GameOptions& o, bool headless) {
+    engine::RuntimeOptions options;
+    options.headless = headless;
+    options.seed = o.seed;
+    options.dataDir = o.dataDir.empty() ? engine::defaultDataFolder() : std::filesystem::path(o.dataDir);
+    return options;
+}
+
+// The game in its window: the home screen, or the battle asked for. A picture run (--screenshot) is
+// silent and draws at phone size on SDL's offscreen driver.
+WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
+    const bool picture = !o.screenshot.empty();
+    engine::Runtime runtime(runtimeOptions(o, picture));
+    WindowedRunOptions w;
+    w.frames = o.frames;
+    w.screenshot = o.screenshot;
+    if (picture) {
+        w.width = 720;
+        w.height = 1280;
+    }
+    const WindowedRunResult result = RunWindowed(
+        runtime, w,
+        [&] {
+            BuildStartScene(runtime);
+            if (o.level == 0 && o.chapter == 0) {
+                return true;
+            }
+            return StartBattle(o.chapter > 0 ? ChapterFirstLevel(o.chapter) : o.level);
+        },
+        &error);
+    GameApp::ReleaseAll();
+    return result;
+}
+
 int run(const GameOptions& o) {
     if (o.level < 0 || o.chapter < 0) {
         return fail("--level and --chapter count from 1");
@@ -75,11 +111,35 @@ int run(const GameOptions& o) {
     if (o.autoplay && o.level == 0 && o.chapter == 0) {
         return fail("--autoplay plays a battle: add --level N or --chapter K");
     }
-    engine::RuntimeOptions options;
-    options.headless = true; // the window arrives with the renderer's window path
-    options.seed = o.seed;
-    options.dataDir = o.dataDir.empty() ? engine::defaultDataFolder() : std::filesystem::path(o.dataDir);
-    engine::Runtime runtime(options);
+    if (!o.screenshot.empty() && (o.headless || o.autoplay)) {
+        return fail("--screenshot draws the game in its window path; leave out --headless and --autoplay");
+    }
+    if (!o.headless && !o.autoplay) {
+        std::string error;
+        switch (runWindowed(o, error)) {
+        case WindowedRunResult::Finished:
+            return 0;
+        case WindowedRunResult::Failed:
+            return fail(error);
+        case WindowedRunResult::NoWindow:
+            break;
+        }
+        if (!o.screenshot.empty()) {
+            return fail("cannot draw the screenshot: " + error);
+        }
+        GameOptions headless = o;
+        headless.headless = true;
+        headless.autoplay = true;
+        if (headless.level == 0 && headless.chapter == 0) {
+            headless.chapter = 1;
+        }
+        const std::string what = headless.level > 0 ? "level " + std::to_string(headless.level)
+                                                    : "chapter " + std::to_string(headless.chapter);
+        std::printf("Steel Cover: no window can be opened here (%s); the autopilot plays %s headless instead.\n",
+                    error.c_str(), what.c_str());
+        return run(headless);
+    }
+    engine::Runtime runtime(runtimeOptions(o, true));
     BuildStartScene(runtime);
     int code = 0;
     if (o.level > 0 || o.chapter > 0) {

@@ -15,6 +15,7 @@ struct GameOptions {
     uint64_t seed = 1;
     std::string dataDir; // empty: the user's data folder
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
+    std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
 };
 
 // Runs the game as asked and returns the process's exit code: 0 when the run reached its end (a

@@ -23,7 +23,14 @@ std::unique_ptr<engine::Window> openWindow(const WindowedRunOptions& o, std::str
     w.width = o.width;
     w.height = o.height;
     if (o.screenshot.empty()) {
-        return engine::Window::create(w, &why);
+        auto window = engine::Window::create(w, &why);
+        // Without a display SDL falls back on drivers that show nothing; a game nobody can see is no
+        // window at all.
+        if (window && (window->videoDriver() == "offscreen" || window->videoDriver() == "dummy")) {
+            why = "SDL found no display, only its '" + window->videoDriver() + "' video driver";
+            window.reset();
+        }
+        return window;
     }
     // A picture needs no screen: the offscreen driver first, a hidden window if it is missing.
     w.offscreen = true;

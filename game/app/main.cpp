@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->excludes(level);
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
+    app.add_option("--screenshot", o.screenshot,
+                   "Draw --frames frames (at least one) at phone size, write them as a PNG to FILE and stop; "
+                   "needs no display");
     app.add_option("--frames", o.frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", o.seed, "Seed of every random draw");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game and the logs (default: the user's data folder)");

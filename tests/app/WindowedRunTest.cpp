@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "game/app/GameRun.h"
 #include "game/app/SceneSetup.h"
+#include "support/GLContext.h"
 #include "game/app/WindowedRun.h"
 #include "game/frame/GameApp.h"
 
@@ -69,6 +71,32 @@ TEST_F(WindowedRunTest, AFailedSetUpOrAnUnwritablePictureIsReportedAndWritesNoth
     engine::LogCapture log;
     EXPECT_EQ(run(blocker / "shot.png", [] { return true; }), game::WindowedRunResult::Failed);
     EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
+}
+
+TEST(GameRunPicture, ScreenshotsComeFromTheWindowPathOnly) {
+    if (!testing_support::offscreenWindow()) {
+        GTEST_SKIP() << testing_support::offscreenError();
+    }
+    testing_support::TempDir dir;
+    game::GameOptions o;
+    o.dataDir = dir.path().string();
+    o.level = 1;
+    o.frames = 90;
+    o.screenshot = (dir.path() / "level1.png").string();
+    ASSERT_EQ(game::RunGame(o), 0);
+    const engine::Pixels p = engine::readPng(o.screenshot);
+    EXPECT_EQ(p.width, 720);
+    EXPECT_EQ(p.height, 1280);
+
+    // A picture of a headless or autopiloted run is refused before anything runs.
+    for (auto [headless, autoplay] : {std::pair{true, false}, std::pair{false, true}}) {
+        game::GameOptions bad = o;
+        bad.headless = headless;
+        bad.autoplay = autoplay;
+        bad.screenshot = (dir.path() / "never.png").string();
+        EXPECT_EQ(game::RunGame(bad), 1);
+        EXPECT_FALSE(std::filesystem::exists(bad.screenshot));
+    }
 }
 
 } // namespace
