@@ -398,6 +398,51 @@ std::string check(const json& root, const Builder& builder) {
             return e;
         }
     }
+    // Meshes of the marker, bullets, guns and smoke: each part names its colour.
+    auto checkMeshes = [](const std::string& where, const json& parts) -> std::string {
+        if (!parts.is_array()) {
+            return where + ": list its \"parts\"";
+        }
+        for (const auto& p : parts) {
+            if (!p.is_object() || !p.contains("color")) {
+                return where + ": part " + p.dump() + " needs a \"color\"";
+            }
+        }
+        return "";
+    };
+    auto named = [](const json& entry) { return entry.is_object() && entry.contains("name") && entry.at("name").is_string(); };
+    if (auto e = checkMeshes("marker", root.at("marker").value("parts", json())); !e.empty()) {
+        return e;
+    }
+    if (auto e = checkMeshes("smoke", root.at("smoke").value("parts", json())); !e.empty()) {
+        return e;
+    }
+    for (const auto& b : root.at("bullets")) {
+        if (!named(b)) {
+            return "bullets: " + b.dump() + " needs a \"name\"";
+        }
+        if (auto e = checkMeshes("bullet \"" + b.at("name").get<std::string>() + "\"", b.value("parts", json())); !e.empty()) {
+            return e;
+        }
+    }
+    for (const auto& e : root.at("effects")) {
+        if (!named(e)) {
+            return "effects: " + e.dump() + " needs a \"name\"";
+        }
+    }
+    for (const auto& g : root.at("guns")) {
+        if (!named(g) || !g.contains("kind") || !g.contains("muzzle")) {
+            return "guns: " + g.dump() + " needs a \"name\", the gun \"kind\" and its \"muzzle\" point";
+        }
+        if (auto e = checkMeshes("gun \"" + g.at("name").get<std::string>() + "\"", g.value("parts", json())); !e.empty()) {
+            return e;
+        }
+    }
+    for (const auto& c : root.at("colliders")) {
+        if (!c.contains("size") && !c.contains("radius")) {
+            return "colliders: " + c.dump() + " needs a \"size\" or a \"radius\"";
+        }
+    }
     for (const auto& material : root.at("materials")) {
         const std::string name = material.get<std::string>();
         const auto cut = name.find('_');

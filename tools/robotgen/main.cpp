@@ -39,7 +39,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "robotgen: %s: %s. Nothing was written.\n", cataloguePath.c_str(), error.c_str());
         return 1;
     }
-    const auto resources = content->build();
+    std::vector<game::GeneratedResource> resources;
+    try {
+        resources = content->build();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "robotgen: %s: a field has the wrong type (%s). Nothing was written.\n",
+                     cataloguePath.c_str(), e.what());
+        return 1;
+    }
     for (const game::GeneratedResource& r : resources) {
         const fs::path file = fs::path(outDir) / (r.path + ".json");
         if (!engine::writeFileIfChanged(file, r.json.dump(1) + "\n")) {
