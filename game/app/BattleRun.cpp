@@ -7,6 +7,7 @@
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
+#include "game/data/PlayerModel.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
@@ -154,6 +155,8 @@ std::string BattleReport::ToJson() const {
                                {"sim_seconds", l.sim_seconds},
                                {"wall_ms", l.wall_ms}});
     }
+    j["coins_paid"] = coins_paid;
+    j["home"] = home;
     if (!error.empty()) {
         j["error"] = error;
     }
@@ -176,6 +179,9 @@ std::string ClosingLine(const BattleReport& r) {
                                    r.result, r.levels.size(), r.levels.size() == 1 ? "" : "s", sim, wall);
     if (wall > 0) {
         line += fmt::format(" ({:.0f}x real time)", sim * 1000.0 / wall);
+    }
+    if (r.home) {
+        line += fmt::format("; {} coins paid, back home", r.coins_paid);
     }
     if (!r.error.empty()) {
         line += "; stopped: " + r.error;
@@ -201,6 +207,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
         report.error = "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
         return report;
     }
+    auto money = [] { return PlayerModel::self ? PlayerModel::self->money : 0; };
+    const int moneyAtStart = money();
     LevelWatch watch(rt);
     BattlePilot battle;
     ScreenPilot screens;
@@ -241,13 +249,20 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             break;
         }
         const ScreenPilot::Result screen = screens.Act(rt.input());
-        if (screen == ScreenPilot::Result::BattleOver) {
+        if (screen == ScreenPilot::Result::Results || screen == ScreenPilot::Result::BattleOver) {
             const bool won = GameManger::outcome == BattleOutcome::Won;
             if (watch.active()) {
                 ended(watch.finish(won ? "won" : "lost", won));
             }
             report.result = won ? "won" : "lost";
-            break;
+            if (screen == ScreenPilot::Result::BattleOver) {
+                report.home = true;
+                report.coins_paid = money() - moneyAtStart;
+                break;
+            }
+            if (!settings.autoplay) {
+                break; // nobody collects the results
+            }
         }
         // A run that stops inside a chapter ends where its last level's end is reached.
         if (!endsWithResults && watch.active() && watch.level() == lastLevel && levelEndReached()) {

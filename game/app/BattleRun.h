@@ -32,6 +32,8 @@ struct BattleReport {
     std::string result; // "won", "lost", or "unfinished" (it did not reach its end)
     std::vector<LevelReport> levels;
     std::string error;  // why the run stopped early; empty when it reached its end
+    int coins_paid = 0; // coins the results credited to the player
+    bool home = false;  // the results were collected and the home screen took over
 
     bool reachedEnd() const { return error.empty(); }
     double simSeconds() const;
@@ -53,7 +55,8 @@ int ChapterFirstLevel(int chapter);
 
 // Enters the battle at `firstLevel` in the runtime's start scene (BuildStartScene first) and steps
 // headless frames, with the autopilot on the finger and on the screens when asked, until the levels
-// are played, the battle's results show, or the run stalls. `onLevel` hears each level as it ends.
+// are played, the battle's results are collected and the home screen is back, or the run stalls.
+// Without the autopilot the run stops when the results show. `onLevel` hears each level as it ends.
 BattleReport PlayBattle(engine::Runtime& runtime, const BattleRunSettings& settings,
                         const std::function<void(const LevelReport&)>& onLevel = {});
 

@@ -38,9 +38,17 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
         m_nextIsUp = !m_nextIsUp;
         return Result::Busy;
     }
-    // The results: the battle is over, won or lost.
+    // The results: the battle is over, won or lost; collect them and wait for the home screen.
     if (GameManger::outcome == BattleOutcome::Won || GameManger::outcome == BattleOutcome::Lost) {
-        return Result::BattleOver;
+        const ResultsPilot::Step step = m_results.Next(true);
+        if (step.state == ResultsPilot::State::Home) {
+            m_lastAction = step.what;
+            return Result::BattleOver;
+        }
+        if (step.state == ResultsPilot::State::Press && step.target) {
+            tap(*step.target, step.what);
+        }
+        return Result::Results;
     }
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     // The heal offer between levels: no advert; take the normal heal once its button shows.

@@ -22,7 +22,8 @@ public:
     enum class Result {
         Clear,      // no screen in the way: the battle runs
         Busy,       // a screen is showing and is being answered (or waited for)
-        BattleOver, // the results of the battle are showing
+        Results,    // the battle ended: its results are being collected
+        BattleOver, // the results were collected and the home screen is back
     };
 
     Result Act(engine::Input& input);

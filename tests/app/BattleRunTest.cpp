@@ -5,7 +5,11 @@
 #include "game/app/GameRun.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerStoreSettings.h"
+#include "game/data/PlayerDataModule.h"
 #include "game/frame/GameApp.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,10 @@ TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSec
         }
     }
     EXPECT_EQ(lastLevel, r.levels.back().level) << "the log ends in the level the chapter ended in";
+    EXPECT_TRUE(r.home) << "the results were collected and the home screen is back";
+    EXPECT_TRUE(Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::HomeViewModel));
+    EXPECT_GT(r.coins_paid, 0);
+    EXPECT_EQ(PlayerDataModule::GetInt("player_model_money", 0), r.coins_paid) << "the pay-out is stored";
     const std::string& last = progress.back();
     if (r.result == "won") {
         EXPECT_NE(last.find("scenes=2&level=5&"), std::string::npos) << last;
