@@ -4,6 +4,7 @@
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/frame/ViewTools.h"
+#include "engine/ui/UISystem.h"
 
 namespace {
 
@@ -109,6 +110,24 @@ TEST_F(BattleHudTest, HomeFromPauseHidesTheBarsAndLeavesTheBattleRunningAgain) {
     EXPECT_FALSE(opened(ViewNames::GameHeadView));
     EXPECT_EQ(game::GameManger::outcome, game::BattleOutcome::LeftHome);
     EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
+}
+
+TEST_F(BattleHudTest, TheBattleScreensCatchTouchesOnlyOnTheirButtons) {
+    game::GameHeadView* head = openBattleBar();
+    auto* skill = view<game::PlayerSkillViewModule>(ViewNames::PlayerSkillViewModule);
+    runtime->step();
+    auto centre = [](engine::Component& c) {
+        engine::Vec3 k[4];
+        c.gameObject().getComponent<engine::RectTransform>()->worldCorners(k);
+        return engine::Vec2{(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
+    };
+    engine::UISystem& ui = engine::uiSystem(runtime->scene());
+    EXPECT_TRUE(ui.isPointerOverUI(runtime->scene(), centre(*head->btn)));
+    EXPECT_TRUE(ui.isPointerOverUI(runtime->scene(), centre(*skill->shieldBtn)));
+    // The coin count, the chapter markers and the open field leave the finger to the gun.
+    EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), centre(*head->text)));
+    EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), centre(*head->groupList[0]->getComponent<engine::Image>())));
+    EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), {360, 640}));
 }
 
 class TallScreenTest : public BattleHudTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
