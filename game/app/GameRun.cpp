@@ -6,6 +6,8 @@
 #include "game/app/BattleRun.h"
 #include "game/app/SceneSetup.h"
 #include "game/app/WindowedRun.h"
+#include "game/autopilot/BattlePilot.h"
+#include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
 #include "game/frame/GameApp.h"
 
@@ -75,12 +77,33 @@ engine::RuntimeOptions runtimeOptions(const GameOptions& o, bool headless) {
     return options;
 }
 
-// The game in its window: the home screen, or the battle asked for. A picture run (--screenshot) is
+// The game in its window: the home screen, or the battle asked for, with the autopilot at the
+// finger and the screens when asked until the battle's results show. A picture run (--screenshot) is
 // silent and draws at phone size on SDL's offscreen driver.
 WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
     const bool picture = !o.screenshot.empty();
     engine::Runtime runtime(runtimeOptions(o, picture));
+    BattlePilot battle;
+    ScreenPilot screens;
+    bool piloting = o.autoplay;
     WindowedRunOptions w;
+    if (piloting) {
+        w.beforeFrame = [&] {
+            if (!piloting) {
+                return;
+            }
+            const ScreenPilot::Result screen = screens.Act(runtime.input());
+            if (screen == ScreenPilot::Result::BattleOver) {
+                // The results stay up for the person watching; the finger is theirs again.
+                battle.Release(runtime.input());
+                piloting = false;
+            } else if (screen == ScreenPilot::Result::Clear) {
+                battle.Act(runtime.scene(), runtime.input());
+            } else {
+                battle.Release(runtime.input());
+            }
+        };
+    }
     w.frames = o.frames;
     w.screenshot = o.screenshot;
     if (picture) {
@@ -111,10 +134,10 @@ int run(const GameOptions& o) {
     if (o.autoplay && o.level == 0 && o.chapter == 0) {
         return fail("--autoplay plays a battle: add --level N or --chapter K");
     }
-    if (!o.screenshot.empty() && (o.headless || o.autoplay)) {
-        return fail("--screenshot draws the game in its window path; leave out --headless and --autoplay");
+    if (!o.screenshot.empty() && o.headless) {
+        return fail("--screenshot draws the game in its window path; leave out --headless");
     }
-    if (!o.headless && !o.autoplay) {
+    if (!o.headless) {
         std::string error;
         switch (runWindowed(o, error)) {
         case WindowedRunResult::Finished:

@@ -89,6 +89,9 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         if (runtime.device().quitRequested()) {
             break;
         }
+        if (options.beforeFrame) {
+            options.beforeFrame();
+        }
         if (picture) {
             runtime.step(); // the fixed frame: the same picture on every machine
         } else {

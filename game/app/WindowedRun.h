@@ -19,6 +19,9 @@ struct WindowedRunOptions {
     // Window size in points (the picture of a screenshot run, in pixels).
     int width = 450;
     int height = 800;
+    // Called every frame after the window's events and before the frame runs (the autopilot's turn
+    // at the finger and the screens); none when empty.
+    std::function<void()> beforeFrame;
 };
 
 enum class WindowedRunResult {

@@ -73,7 +73,7 @@ TEST_F(WindowedRunTest, AFailedSetUpOrAnUnwritablePictureIsReportedAndWritesNoth
     EXPECT_NE(error.find("shot.png"), std::string::npos) << error;
 }
 
-TEST(GameRunPicture, ScreenshotsComeFromTheWindowPathOnly) {
+TEST(GameRunPicture, AnAutopilotedBattleIsPicturedFromTheWindowPathOnly) {
     if (!testing_support::offscreenWindow()) {
         GTEST_SKIP() << testing_support::offscreenError();
     }
@@ -81,6 +81,7 @@ TEST(GameRunPicture, ScreenshotsComeFromTheWindowPathOnly) {
     game::GameOptions o;
     o.dataDir = dir.path().string();
     o.level = 1;
+    o.autoplay = true; // the autopilot plays in the window path too
     o.frames = 90;
     o.screenshot = (dir.path() / "level1.png").string();
     ASSERT_EQ(game::RunGame(o), 0);
@@ -88,15 +89,12 @@ TEST(GameRunPicture, ScreenshotsComeFromTheWindowPathOnly) {
     EXPECT_EQ(p.width, 720);
     EXPECT_EQ(p.height, 1280);
 
-    // A picture of a headless or autopiloted run is refused before anything runs.
-    for (auto [headless, autoplay] : {std::pair{true, false}, std::pair{false, true}}) {
-        game::GameOptions bad = o;
-        bad.headless = headless;
-        bad.autoplay = autoplay;
-        bad.screenshot = (dir.path() / "never.png").string();
-        EXPECT_EQ(game::RunGame(bad), 1);
-        EXPECT_FALSE(std::filesystem::exists(bad.screenshot));
-    }
+    // A picture of a headless run is refused before anything runs.
+    game::GameOptions bad = o;
+    bad.headless = true;
+    bad.screenshot = (dir.path() / "never.png").string();
+    EXPECT_EQ(game::RunGame(bad), 1);
+    EXPECT_FALSE(std::filesystem::exists(bad.screenshot));
 }
 
 } // namespace
