@@ -196,11 +196,13 @@ bool StartBattle(int levelID, std::function<void()> onFailed) {
         return false;
     }
     level->LevelID = levelID;
-    auto enter = [onFailed = std::move(onFailed)] {
+    auto enter = [levelID, onFailed = std::move(onFailed)] {
         LevelDesigner* lv = LevelDesigner::self;
         if (!lv) {
             return;
         }
+        // The level asked for, even if a screen shown meanwhile (the level select opening) chose another.
+        lv->LevelID = levelID;
         if (!lv->StartGame()) {
             // The error names the missing file or row; the home screen stays open.
             if (NotificationCenter::self) {

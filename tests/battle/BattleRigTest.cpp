@@ -129,6 +129,15 @@ TEST_F(BattleRigTest, EnteringLevelOneLoadsItBehindTheFadeAndStartsTheBattle) {
     EXPECT_EQ(cam, CameraController::self->list.front()) << "camera on the first group's point";
 }
 
+TEST_F(BattleRigTest, TheLevelAskedForLoadsEvenWhenTheHomeScreenOpensDuringTheFade) {
+    // Entered before the first frame, as --chapter 2 does: start-up opens the level select while the
+    // cover fades in, and its card for chapter 1 writes level 1.
+    ASSERT_TRUE(battleHooks().enterBattle(6));
+    stepThroughFade();
+    EXPECT_EQ(LevelDesigner::self->LevelID, 6);
+    EXPECT_TRUE(Player::self->gameObject().activeSelf());
+}
+
 TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothing) {
     rt.stepFrames(10); // the start-up's own first writes
     const auto saved = [&] {
