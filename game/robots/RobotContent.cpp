@@ -486,6 +486,13 @@ std::optional<RobotContent> RobotContent::parseText(std::string_view text, std::
                 }
                 row.children = *it;
             }
+            if (auto it = r.find("healthBar"); it != r.end()) {
+                if (!it->is_object()) {
+                    error = "robot \"" + row.name + "\": \"healthBar\" must be an object of bar settings";
+                    return std::nullopt;
+                }
+                row.healthBar = *it;
+            }
             const auto type = GameObjTypeFromName(row.name);
             if (!type || !IsRoleTemplate(*type)) {
                 error = "robot \"" + row.name + "\": not a robot template name (NewRobot, Robot1, robot_1 ... robot_30)";
@@ -534,6 +541,7 @@ std::vector<GeneratedResource> RobotContent::build() const {
         agent.update(defaults.value("agent", json::object()));
         json bar = {{"type", "HealthBar"}, {"barTemplate", "UI/HealthBar"}, {"healthField", "Health"}};
         bar.update(defaults.value("healthBar", json::object()));
+        bar.update(row.healthBar);
         bar["isPlayer"] = false;
         bar["yOffset"] = row.barHeight;
         json robot = {{"name", row.name},

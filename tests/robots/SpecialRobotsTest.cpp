@@ -28,6 +28,7 @@
 #include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
+#include "game/screens/battle/HealthBar.h"
 
 #include "game/bullets/BulletFadeOut.h"
 #include "game/bullets/BulletShotGun.h"
@@ -409,6 +410,13 @@ TEST_F(SpecialTemplatesTest, TheSpecialKindsCarryTheirLineShieldStatesAndBlade) 
         for (const char* state : {"dunwalk", "dunpaiwalksheji"}) {
             EXPECT_TRUE(robot->robotAnimator->hasState(state)) << shield << " " << state;
         }
+    }
+    for (const char* boss : {"robot_15", "robot_30"}) {
+        RobotBase* robot = spawn(boss);
+        ASSERT_NE(robot, nullptr);
+        ASSERT_NE(robot->mHealthBar, nullptr);
+        EXPECT_EQ(robot->mHealthBar->type, 1) << boss << " shows the boss bar";
+        EXPECT_GT(robot->mHealthBar->scale, spawn("Robot1")->mHealthBar->scale) << boss << "'s bar reads larger";
     }
     auto blade = game::ResourcesManager::Load<engine::Template>("Boomerang");
     ASSERT_NE(blade, nullptr);
