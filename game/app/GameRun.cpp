@@ -78,7 +78,7 @@ engine::RuntimeOptions runtimeOptions(const GameOptions& o, bool headless) {
 }
 
 // The game in its window: the home screen, or the battle asked for, with the autopilot at the
-// finger and the screens when asked until the battle's results show. A picture run (--screenshot) is
+// finger and the screens when asked until the battle's results are collected and home is back. A picture run (--screenshot) is
 // silent and draws at phone size on SDL's offscreen driver.
 WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
     const bool picture = !o.screenshot.empty();
@@ -94,7 +94,7 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
             }
             const ScreenPilot::Result screen = screens.Act(runtime.input());
             if (screen == ScreenPilot::Result::BattleOver) {
-                // The results stay up for the person watching; the finger is theirs again.
+                // Home again after the results; the finger is the person's again.
                 battle.Release(runtime.input());
                 piloting = false;
             } else if (screen == ScreenPilot::Result::Clear) {
