@@ -137,6 +137,9 @@ int run(const GameOptions& o) {
     if (!o.screenshot.empty() && o.headless) {
         return fail("--screenshot draws the game in its window path; leave out --headless");
     }
+    if (!o.summaryFile.empty() && !o.headless) {
+        return fail("--summary is written by the battle's run on the terminal; add --headless");
+    }
     if (!o.headless) {
         std::string error;
         switch (runWindowed(o, error)) {

@@ -17,6 +17,7 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // A frame that took longer (a stall, a dragged window) counts as this long, so the game does not jump.
 constexpr float kLongestFrame = 0.1f;
+constexpr std::chrono::milliseconds kSlack{2};
 
 std::unique_ptr<engine::Window> openWindow(const WindowedRunOptions& o, std::string& why) {
     engine::WindowOptions w;
@@ -102,8 +103,9 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         }
         window->present();
         if (!picture) {
-            // Vsync may be missing or faster than 60 Hz: wait for the frame's slot either way.
-            std::this_thread::sleep_until(nextFrame);
+            // Vsync may be missing or faster than 60 Hz: wait for the frame's slot either way, a
+            // little short of it so that a 60 Hz vsync is never missed by oversleeping.
+            std::this_thread::sleep_until(nextFrame - kSlack);
             nextFrame = std::max(nextFrame + frameLength, Clock::now());
         }
     }

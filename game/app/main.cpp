@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         ->excludes(level);
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
-                   "Draw --frames frames (at least one) at phone size, write them as a PNG to FILE and stop; "
+                   "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
                    "needs no display");
     app.add_option("--frames", o.frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", o.seed, "Seed of every random draw");

@@ -89,12 +89,16 @@ TEST(GameRunPicture, AnAutopilotedBattleIsPicturedFromTheWindowPathOnly) {
     EXPECT_EQ(p.width, 720);
     EXPECT_EQ(p.height, 1280);
 
-    // A picture of a headless run is refused before anything runs.
-    game::GameOptions bad = o;
-    bad.headless = true;
-    bad.screenshot = (dir.path() / "never.png").string();
-    EXPECT_EQ(game::RunGame(bad), 1);
-    EXPECT_FALSE(std::filesystem::exists(bad.screenshot));
+    // A picture of a headless run, or a summary of a windowed one, is refused before anything runs.
+    for (bool headless : {true, false}) {
+        game::GameOptions bad = o;
+        bad.headless = headless;
+        bad.screenshot = (dir.path() / "never.png").string();
+        bad.summaryFile = headless ? "" : (dir.path() / "never.json").string();
+        EXPECT_EQ(game::RunGame(bad), 1);
+        EXPECT_FALSE(std::filesystem::exists(bad.screenshot));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "never.json"));
+    }
 }
 
 } // namespace
