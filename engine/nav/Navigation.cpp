@@ -110,6 +110,56 @@ std::optional<float> levelTop(const MarkedBox& box) {
     return ys[7];
 }
 
+// True for a box standing upright with its sides square to the x and z axes (turned by a multiple
+// of 90° at most): its outline on the grid is a rectangle of whole cells.
+bool squareToTheAxes(const MarkedBox& box) {
+    constexpr float eps = 1e-3f;
+    Vec3 lo = box.corners[0];
+    Vec3 hi = box.corners[0];
+    for (const Vec3& c : box.corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    for (const Vec3& c : box.corners) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(c[axis] - lo[axis]) > eps && std::abs(c[axis] - hi[axis]) > eps) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A floor box square to the axes, solid from its bottom to its top in every cell it covers: what
+// rasterising its faces gives, without clipping two large triangles cell by cell.
+bool fillSlab(rcContext* ctx, const MarkedBox& box, const rcConfig& cfg, rcHeightfield& solid) {
+    Vec3 lo = box.corners[0];
+    Vec3 hi = box.corners[0];
+    for (const Vec3& c : box.corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    // A cell is covered when the box overlaps it by more than a sliver.
+    constexpr float sliver = 1e-3f;
+    const float ics = 1.0f / cfg.cs;
+    const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - cfg.bmin[0]) * ics + sliver)));
+    const int x1 = std::min(cfg.width - 1, static_cast<int>(std::ceil((hi.x - cfg.bmin[0]) * ics - sliver)) - 1);
+    const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - cfg.bmin[2]) * ics + sliver)));
+    const int z1 = std::min(cfg.height - 1, static_cast<int>(std::ceil((hi.z - cfg.bmin[2]) * ics - sliver)) - 1);
+    const float ich = 1.0f / cfg.ch;
+    const int bottom = std::clamp(static_cast<int>(std::floor((lo.y - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT - 1);
+    const int top = std::clamp(static_cast<int>(std::ceil((hi.y - cfg.bmin[1]) * ich)), bottom + 1, RC_SPAN_MAX_HEIGHT);
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            if (!rcAddSpan(ctx, solid, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
+                           RC_WALKABLE_AREA, cfg.walkableClimb)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The triangles of a floor box for the rasteriser: all faces but the bottom one, which no one
 // walks on and which would only add a second span under every cell of the floor.
 void addBoxTriangles(const MarkedBox& box, std::vector<float>& verts, std::vector<int>& tris) {
@@ -207,11 +257,16 @@ bool Navigation::build() {
     std::optional<float> floorTop;
     Vec3 lo(std::numeric_limits<float>::max());
     Vec3 hi(-std::numeric_limits<float>::max());
+    std::vector<const MarkedBox*> slabs; // upright, square to the axes: filled cell by cell
     for (const MarkedBox& b : boxes) {
         if (b.area != NavArea::Walkable) {
             continue;
         }
-        addBoxTriangles(b, verts, tris);
+        if (squareToTheAxes(b)) {
+            slabs.push_back(&b);
+        } else {
+            addBoxTriangles(b, verts, tris);
+        }
         for (const Vec3& c : b.corners) {
             lo = glm::min(lo, c);
             hi = glm::max(hi, c);
@@ -222,7 +277,7 @@ bool Navigation::build() {
         }
         floorTop = top;
     }
-    if (tris.empty()) {
+    if (tris.empty() && slabs.empty()) {
         logError(
             "Navigation: nothing to walk on; give the floor a BoxCollider and a NavMarker with area Walkable "
             "before building. The previous surface (if any) is kept.");
@@ -266,16 +321,27 @@ bool Navigation::build() {
         !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return fail("making the height field");
     }
-    const int nv = static_cast<int>(verts.size() / 3);
-    const int nt = static_cast<int>(tris.size() / 3);
-    std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
-                              cfg.walkableClimb)) {
-        return fail("rasterising the floor");
+    if (!tris.empty()) {
+        const int nv = static_cast<int>(verts.size() / 3);
+        const int nt = static_cast<int>(tris.size() / 3);
+        std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+        if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
+                                  cfg.walkableClimb)) {
+            return fail("rasterising the floor");
+        }
+    }
+    for (const MarkedBox* slab : slabs) {
+        if (!fillSlab(&ctx, *slab, cfg, *solid)) {
+            return fail("filling the floor");
+        }
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    // On a floor all at one height the only ledges are its outer edges, which the agent radius
+    // keeps agents from anyway.
+    if (!flatFloor) {
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    }
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());

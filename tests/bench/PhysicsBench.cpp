@@ -48,6 +48,7 @@ void BM_BuildNavMesh60x20With60Props(benchmark::State& state) {
         prop->addComponent<NavMarker>();
     }
     for (auto _ : state) {
+        nav.clear(); // an unchanged scene would keep its surface
         const bool built = nav.build();
         benchmark::DoNotOptimize(built);
     }
