@@ -430,13 +430,21 @@ void PhysicsWorld::Impl::sync() {
         return;
     }
     anyDirty = false;
+    // Only what moved since the last sync is read again: a bullet's ray cast after it moved must
+    // not walk every prop of the level.
+    const auto moved = [this](const Collider& c) { return c.gameObject().transform().changedSince(syncedStamp); };
     for (auto& c : colliders) {
-        if (!c->owner) {
+        if (!c->owner && (!c->inWorld || c->shapeDirty || moved(*c->collider))) {
             placeStandalone(*c);
         }
     }
     for (auto& b : bodies) {
         BodyRec& rec = *b;
+        if (!rec.dirty && rec.inWorld && !rec.rigidbody->gameObject().transform().changedSince(syncedStamp) &&
+            std::none_of(rec.parts.begin(), rec.parts.end(),
+                         [&](const ColliderRec* part) { return part->shapeDirty || moved(*part->collider); })) {
+            continue;
+        }
         if (!rec.dirty) {
             // A part that changed scale or moved against its body means a new compound.
             const Transform& t = rec.rigidbody->gameObject().transform();

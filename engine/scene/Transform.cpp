@@ -48,12 +48,12 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::setPosition(const Vec3& world) {
     m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
-    ++s_changeStamp;
+    changed();
 }
 
 void Transform::setRotation(const Quat& world) {
     m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : glm::normalize(world);
-    ++s_changeStamp;
+    changed();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -117,7 +117,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent->m_children.push_back(this);
     }
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
-    ++s_changeStamp;
+    changed();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

@@ -25,15 +25,15 @@ public:
     const Vec3& localScale() const { return m_localScale; }
     void setLocalPosition(const Vec3& p) {
         m_localPosition = p;
-        ++s_changeStamp;
+        changed();
     }
     void setLocalRotation(const Quat& q) {
         m_localRotation = glm::normalize(q);
-        ++s_changeStamp;
+        changed();
     }
     void setLocalScale(const Vec3& s) {
         m_localScale = s;
-        ++s_changeStamp;
+        changed();
     }
     Vec3 localEulerAngles() const { return math::toEuler(m_localRotation); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(math::fromEuler(degrees)); }
@@ -86,10 +86,20 @@ public:
     // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
     // (physics) compare it to skip re-reading transforms that cannot have moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
+    // Whether this transform or one above it changed after the moment `stamp` was read.
+    bool changedSince(std::uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->m_parent) {
+            if (t->m_changedAt > stamp) {
+                return true;
+            }
+        }
+        return false;
+    }
 
 private:
     friend class Scene;
     void detachFromParent();
+    void changed() { m_changedAt = ++s_changeStamp; }
 
     GameObject& m_owner;
     Vec3 m_localPosition{0, 0, 0};
@@ -97,6 +107,7 @@ private:
     Vec3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
     static inline std::uint64_t s_changeStamp = 0;
 };
 

@@ -1,4 +1,5 @@
-#include "engine/app/EngineComponents.h"
+#include "BenchScene.h"
+
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
@@ -18,24 +19,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
 
-engine::RuntimeOptions benchOptions() {
-    engine::registerEngineComponents();
-    engine::RuntimeOptions o;
-    o.headless = true;
-    o.seed = 7;
-    o.roots = {std::filesystem::path(SC_SOURCE_DIR) / "assets", std::filesystem::path(SC_BUILD_DIR) / "generated_assets"};
-    return o;
-}
-
 // The level loader in a scene of its own, with what a battle scene gives it: the message hub, the
 // physics world, the navigation surface and the holders of the points and group positions.
 struct LoaderScene {
-    engine::Runtime rt{benchOptions()};
+    engine::Runtime rt{bench::benchOptions()};
     game::LevelDesigner* level = nullptr;
 
     LoaderScene() {

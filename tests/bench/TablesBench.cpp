@@ -1,38 +1,14 @@
 // Loading the game's tables and finding rows by id. Targets: all fifteen tables load in under 2 ms;
 // a lookup by id allocates nothing (the "allocs" counter stays 0).
+#include "AllocationCounter.h"
+
 #include "game/tables/LocalModelManager.h"
 
 #include "engine/resources/Resources.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counts every allocation of this program, so a benchmark can show that its loop makes none. The
-// replacements pair malloc with free themselves; the compiler cannot see that they belong together.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -75,14 +51,14 @@ void BM_Tables_LookupById(benchmark::State& state) {
     const auto& levels = tables.GetLevel_LevelIDModelInstance();
     const auto& styles = tables.GetBullet_styleModelInstance();
     int id = 0;
-    const long before = g_allocations.load();
+    bench::AllocationScope count;
     for (auto _ : state) {
         id = id % 100 + 1;
         benchmark::DoNotOptimize(roles.GetElementById(id % 32 + 1));
         benchmark::DoNotOptimize(levels.GetElementById(id));
         benchmark::DoNotOptimize(styles.GetElementById(id < 50 ? id % 16 + 1 : 1000));
     }
-    state.counters["allocs"] = static_cast<double>(g_allocations.load() - before);
+    state.counters["allocs"] = static_cast<double>(count.allocations());
 }
 BENCHMARK(BM_Tables_LookupById);
 

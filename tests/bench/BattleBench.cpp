@@ -1,0 +1,165 @@
+#include "AllocationCounter.h"
+#include "BenchScene.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/scene/GameObject.h"
+#include "game/app/SceneSetup.h"
+#include "game/battle/BattleRig.h"
+#include "game/battle/GameManger.h"
+#include "game/battle/LevelDesigner.h"
+#include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletController.h"
+#include "game/data/PlayerDataKey.h"
+#include "game/data/PlayerDataModule.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/GameApp.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewNames.h"
+#include "game/player/GunBase.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
+#include "game/robots/RobotBase.h"
+#include "game/robots/RobotShot.h"
+#include "support/TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+// Level 25 fights the largest groups of the game: its second group is six robots.
+constexpr int kPeakLevel = 25;
+constexpr int kPeakBullets = 60;
+
+// The whole game booted headless on a fresh store, in a battle at `level`, fighting its second
+// group: the first group is cleared by hand and the player runs on to the next cover.
+struct Battle {
+    testing_support::TempDir dataDir;
+    std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(bench::benchOptions(dataDir.path()));
+    game::StartScene start;
+    game::Player* player = nullptr;
+    std::string error;
+
+    explicit Battle(int level) {
+        rt->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        start = game::BuildStartScene(*rt);
+        game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
+        rt->stepSeconds(1.2f);
+        if (!game::StartBattle(level)) {
+            error = "the battle did not start";
+            return;
+        }
+        for (int i = 0; i < 180 && !start.battle.flow->isStartGame; ++i) {
+            rt->step();
+        }
+        player = start.battle.player;
+        if (!player || !start.battle.flow->isStartGame) {
+            error = "the battle did not start";
+            return;
+        }
+        player->invincible = true; // the robots' bullets do not end the run
+        start.battle.robots->ClearRobot();
+        start.battle.level->NextGroup();
+        rt->stepSeconds(8.0f); // the player reaches cover, the robots take theirs and fire
+        for (auto& ref : start.battle.robots->roobtList) {
+            if (game::RobotBase* r = ref.get()) {
+                r->Health = 1'000'000'000; // the group stays whole however long the run
+            }
+        }
+    }
+    ~Battle() {
+        rt.reset();
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+    }
+
+    int liveRobots() const {
+        int n = 0;
+        for (const auto& ref : start.battle.robots->roobtList) {
+            n += ref.get() != nullptr;
+        }
+        return n;
+    }
+
+    // Robots' bullets fired at the player until `count` are in flight.
+    void topUpBullets(size_t count) {
+        auto& list = game::BulletController::self->bulletList;
+        for (size_t k = 0; list.size() < count && k < count * 2; ++k) {
+            auto& robots = start.battle.robots->roobtList;
+            game::RobotBase* r = robots[k % robots.size()].get();
+            if (!r || !r->mRobot_role) {
+                continue;
+            }
+            game::RobotShot shot;
+            shot.bulletId = r->mRobot_role->bulletid;
+            shot.aim = game::RobotBase::PlayerHead();
+            r->FireBullet(shot);
+        }
+    }
+};
+
+// One frame of the battle at its busiest: six robots in cover firing, 60 bullets in flight, the
+// player in cover.
+void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
+    Battle b(kPeakLevel);
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    size_t bullets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.topUpBullets(kPeakBullets);
+        bullets += game::BulletController::self->bulletList.size();
+        state.ResumeTiming();
+        b.rt->step();
+    }
+    state.counters["robots"] = b.liveRobots();
+    state.counters["bullets"] = static_cast<double>(bullets) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BattleFrameAtPeakLoad)->Unit(benchmark::kMicrosecond);
+
+// One shot of the player's rifle at the targeted robot once the pools are warm: the heap
+// allocations it makes are counted (there should be none).
+void BM_PlayerShot(benchmark::State& state) {
+    Battle b(kPeakLevel);
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    game::GunBase* gun = b.player->gun.get();
+    if (!gun) {
+        state.SkipWithError("the player has no gun");
+        return;
+    }
+    auto settle = [&] {
+        for (int i = 0; i < 240 && !game::BulletController::self->bulletList.empty(); ++i) {
+            b.rt->step();
+        }
+    };
+    // Warm-up: every pool the shot draws from has its objects, every table and sound is loaded.
+    for (int i = 0; i < 20; ++i) {
+        gun->Shooting();
+        b.rt->step();
+    }
+    settle();
+    int64_t allocations = 0;
+    for (auto _ : state) {
+        {
+            bench::AllocationScope count;
+            gun->Shooting();
+            allocations += count.allocations();
+        }
+        state.PauseTiming();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["allocations_per_shot"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlayerShot)->Unit(benchmark::kMicrosecond);
+
+} // namespace
