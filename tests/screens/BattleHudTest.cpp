@@ -4,6 +4,9 @@
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/frame/ViewTools.h"
+#include "game/services/SDKManager.h"
+#include "sdk/AdOverlay.h"
+#include "sdk/MarrowAdsManager.h"
 #include "engine/ui/UISystem.h"
 
 namespace {
@@ -245,6 +248,42 @@ TEST_F(HealOfferTest, OnlyItsOwnFinishedAdvertHealsTimesTheMultiplier) {
     EXPECT_FALSE(opened(ViewNames::AddHpView));
     EXPECT_EQ((player->Health - 30) * 3, tripled);
     EXPECT_EQ(reports("voltarro_ads").back(), "scenes=14&action=5&source=0");
+}
+
+class HealOfferAdvertTest : public BattleHudTest {
+protected:
+    HealOfferAdvertTest() : BattleHudTest(sdk::SdkMode::Simulated) {
+        player->maxHp = 1000;
+        player->Health = 30;
+    }
+};
+
+TEST_F(HealOfferAdvertTest, AnAdvertWatchedToTheEndHealsTwiceWhatDecliningDoes) {
+    for (int i = 0; i < 300 && !game::SDKManager::IsRewardedVideoReady(); ++i) {
+        runtime->step();
+    }
+    ASSERT_TRUE(game::SDKManager::IsRewardedVideoReady());
+    game::UIManager::OpenView(ViewNames::AddHpView, true);
+    auto* offer = view<game::AddHpView>(ViewNames::AddHpView);
+    offer->InitData(45, 4, 2);
+    tap(offer->doubleBtn);
+    sdk::AdOverlay* overlay = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+    ASSERT_NE(overlay, nullptr) << "the advert plays";
+    runtime->stepSeconds(5.5f);
+    EXPECT_TRUE(opened(ViewNames::AddHpView)) << "nothing is paid while the advert plays";
+    tap(overlay->closeButton());
+    runtime->stepSeconds(0.5f);
+    EXPECT_FALSE(opened(ViewNames::AddHpView));
+    const int doubled = player->Health - 30;
+
+    player->Health = 30;
+    game::UIManager::OpenView(ViewNames::AddHpView, true);
+    offer->InitData(45, 4, 2);
+    runtime->stepSeconds(2.3f);
+    tap(offer->noBtn);
+    EXPECT_EQ(doubled, 2 * (player->Health - 30));
+    const auto ads = reports("voltarro_ads");
+    EXPECT_NE(std::find(ads.begin(), ads.end(), "scenes=15&action=3&source=0"), ads.end()) << "the advert was shown";
 }
 
 TEST_F(HealOfferTest, OpeningHidesTheHealthBars) {
