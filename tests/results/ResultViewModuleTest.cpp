@@ -65,7 +65,12 @@ TEST_P(UnlockRuleTest, ShowsTheChapterAndLevelsClearedThenStoresTheHighestLevelO
 
     runtime->stepSeconds(0.6f);
     EXPECT_EQ(r.addGold->text(), "+ 12");
+    engine::Transform* spark = r.lihua->transform().children().front();
+    if (c.won) {
+        EXPECT_LT(spark->localScale().x, 0.9f) << "the fireworks twinkle";
+    }
     payOut(r.getBtn);
+    EXPECT_EQ(spark->localScale().x, 1.0f) << "and rest once the results close";
     EXPECT_FALSE(opened(ViewNames::ResultViewModule));
     EXPECT_EQ(storedMaxLevel(), c.storedAfter);
     EXPECT_EQ(count(LocalMessageType::CC_UNLOCK_LEVEL), c.unlockPosted ? 1 : 0);

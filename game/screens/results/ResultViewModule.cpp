@@ -116,6 +116,7 @@ void ResultViewModule::OnOpen() {
 }
 
 void ResultViewModule::OnClose() {
+    StopTwinkle();
     CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_2s_Show_Close, CoroutineManagerType::Wait_3s_ShowCoinsADD,
                                         CoroutineManagerType::Wait_3s_ShowCoinsADD2});
 }
@@ -179,6 +180,7 @@ void ResultViewModule::InitUI(bool isComplete, bool finshLittleLevel) {
         }
         kit::SetActive(huangguan, true);
         kit::SetActive(lihua, true);
+        StartTwinkle();
     } else {
         kit::SetActive(huangguan, false);
         if (headImage) {
@@ -205,6 +207,36 @@ void ResultViewModule::InitUI(bool isComplete, bool finshLittleLevel) {
         kit::SetActive(doubleBtn, false);
     }
     kit::SetActive(getBtn, true);
+}
+
+void ResultViewModule::StartTwinkle() {
+    StopTwinkle();
+    if (!lihua) {
+        return;
+    }
+    float delay = 0.0f;
+    for (engine::Transform* spark : lihua->transform().children()) {
+        spark->setLocalScale(engine::Vec3(1.0f));
+        m_twinkle.push_back(engine::scene()
+                                .tweens()
+                                .scale(*spark, engine::Vec3(0.55f), 0.6f)
+                                .setDelay(delay)
+                                .setLoops(-1, engine::LoopType::Yoyo)
+                                .setUpdate(engine::TweenUpdate::Normal, true));
+        delay += 0.13f;
+    }
+}
+
+void ResultViewModule::StopTwinkle() {
+    for (engine::TweenHandle& t : m_twinkle) {
+        t.kill();
+    }
+    m_twinkle.clear();
+    if (lihua) {
+        for (engine::Transform* spark : lihua->transform().children()) {
+            spark->setLocalScale(engine::Vec3(1.0f));
+        }
+    }
 }
 
 void ResultViewModule::OnDoubleBtnClick() {

@@ -3,6 +3,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
+#include "engine/tweens/Tween.h"
 #include "game/battle/BattleScreens.h"
 #include "game/frame/Module.h"
 
@@ -85,7 +86,12 @@ private:
     // *target (read at every step) or, without one, to money1.
     engine::Routine CountUp(engine::Text* text, int money1, int startMoney, const int32_t* target);
 
+    // The fireworks of a win twinkle while the results show.
+    void StartTwinkle();
+    void StopTwinkle();
+
     bool m_paid = true;
+    std::vector<engine::TweenHandle> m_twinkle;
 };
 
 } // namespace game
