@@ -203,7 +203,7 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
         }
     };
 
-    if (!StartBattle(settings.firstLevel)) {
+    if (!settings.enteredFromHome && !StartBattle(settings.firstLevel)) {
         report.error = "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
         return report;
     }

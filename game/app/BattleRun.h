@@ -48,6 +48,7 @@ struct BattleRunSettings {
     bool watchAdverts = false; // the pilot takes a revival or a bigger heal for an advert
     double maxSimSeconds = 1800; // a run that takes longer has stalled
     int maxFrames = 0;       // stop after this many frames (0 = no limit)
+    bool enteredFromHome = false; // start was already pressed on the level select; the run only watches
 };
 
 // The levels of chapter `chapter` (1-based, as the level select shows it): 5(k − 1) + 1 to 5k.

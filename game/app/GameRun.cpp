@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
+#include "game/app/HomeLoopRun.h"
 #include "game/app/SceneSetup.h"
 #include "game/app/WindowedRun.h"
 #include "game/autopilot/BattlePilot.h"
@@ -124,6 +125,37 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
     return result;
 }
 
+// Chapters played from the home screen the way a person would, one after the other.
+int runLoop(engine::Runtime& runtime, const GameOptions& o) {
+    BattleRunSettings settings;
+    settings.maxFrames = o.frames;
+    const HomeLoopReport report = PlayChaptersFromHome(
+        runtime, o.chapters, settings,
+        [](const LevelReport& l) {
+            std::printf("%s\n", LevelLine(l).c_str());
+            std::fflush(stdout);
+        },
+        [](const LoopChapter& c) {
+            std::printf("%s\n%s\n", ClosingLine(c.battle).c_str(), HomeLine(c).c_str());
+            std::fflush(stdout);
+        });
+    if (!o.summaryFile.empty()) {
+        std::ofstream out(o.summaryFile, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out << report.ToJson() << '\n';
+        }
+        if (!out) {
+            return fail("cannot write the summary to " + o.summaryFile +
+                        "; check that its folder exists and is writable");
+        }
+    }
+    if (!report.reachedEnd()) {
+        return fail("the loop stopped: " + report.error);
+    }
+    std::printf("played %d chapter%s from the home screen\n", o.chapters, o.chapters == 1 ? "" : "s");
+    return 0;
+}
+
 int run(const GameOptions& o) {
     if (o.level < 0 || o.chapter < 0) {
         return fail("--level and --chapter count from 1");
@@ -131,8 +163,17 @@ int run(const GameOptions& o) {
     if (o.level > 0 && o.chapter > 0) {
         return fail("choose either --level or --chapter, not both");
     }
-    if (o.autoplay && o.level == 0 && o.chapter == 0) {
-        return fail("--autoplay plays a battle: add --level N or --chapter K");
+    if (o.chapters < 0) {
+        return fail("--chapters counts the chapters to play, from 1");
+    }
+    if (o.chapters > 0 && (o.level > 0 || o.chapter > 0)) {
+        return fail("--chapters plays from the home screen; leave out --level and --chapter");
+    }
+    if (o.chapters > 0 && !o.autoplay) {
+        return fail("--chapters is played by the built-in player: add --autoplay");
+    }
+    if (o.autoplay && o.level == 0 && o.chapter == 0 && o.chapters == 0) {
+        return fail("--autoplay plays a battle: add --level N, --chapter K or --chapters N");
     }
     if (!o.screenshot.empty() && o.headless) {
         return fail("--screenshot draws the game in its window path; leave out --headless");
@@ -168,7 +209,9 @@ int run(const GameOptions& o) {
     engine::Runtime runtime(runtimeOptions(o, true));
     BuildStartScene(runtime);
     int code = 0;
-    if (o.level > 0 || o.chapter > 0) {
+    if (o.chapters > 0) {
+        code = runLoop(runtime, o);
+    } else if (o.level > 0 || o.chapter > 0) {
         code = runBattle(runtime, o);
     } else {
         runtime.stepFrames(o.frames > 0 ? o.frames : 60);

@@ -11,6 +11,7 @@ struct GameOptions {
     bool autoplay = false;
     int level = 0;   // start this level's battle (0 = none)
     int chapter = 0; // start this chapter's battle, 1-based as the level select shows it (0 = none)
+    int chapters = 0; // with autoplay: play this many chapters from the home screen, through its screens
     int frames = 0;  // stop after this many frames (0 = until the run ends)
     uint64_t seed = 1;
     std::string dataDir; // empty: the user's data folder

@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     app.add_option("--chapter", o.chapter, "Start chapter K, levels 5K-4 to 5K (1 = the first)")
         ->check(CLI::PositiveNumber)
         ->excludes(level);
+    app.add_option("--chapters", o.chapters,
+                   "With --autoplay: play N chapters from the home screen (highest open chapter each time)")
+        ->check(CLI::PositiveNumber)
+        ->excludes(level);
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "

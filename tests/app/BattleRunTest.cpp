@@ -153,14 +153,16 @@ TEST(GameRun, UnusableStoreSettingsStopTheStartWithAnErrorExit) {
 
 TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
     struct Case {
-        int level, chapter;
+        int level, chapter, chapters;
         bool autoplay;
         const char* message;
     };
-    for (const Case& c : {Case{2, 1, false, "either --level or --chapter"}, Case{0, 0, true, "add --level N"}}) {
+    for (const Case& c : {Case{2, 1, 0, false, "either --level or --chapter"}, Case{0, 0, 0, true, "add --level N"},
+                          Case{2, 0, 1, true, "leave out --level"}, Case{0, 0, 2, false, "add --autoplay"}}) {
         GameOptions o;
         o.level = c.level;
         o.chapter = c.chapter;
+        o.chapters = c.chapters;
         o.autoplay = c.autoplay;
         testing::internal::CaptureStderr();
         EXPECT_NE(RunGame(o), 0);

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "game/app/BattleRun.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Runtime;
+}
+
+namespace game {
+
+// One chapter of the loop and the home screen it came back to.
+struct LoopChapter {
+    BattleReport battle;
+    int coinsStored = 0;  // the coin balance in the saved game once home again
+    int highestLevel = 0; // the highest level reached, as saved
+    int openCard = 0;     // the card of the highest open chapter the level select shows
+};
+
+struct HomeLoopReport {
+    std::vector<LoopChapter> chapters;
+    std::string error; // why the loop stopped early; empty when every chapter came back home
+
+    bool reachedEnd() const { return error.empty(); }
+    std::string ToJson() const;
+};
+
+// Plays `count` chapters the way a person would, through the screens: on the home screen it goes to
+// the level select, picks the highest open chapter and presses start; the autopilot fights and
+// answers the offers; the results are collected; and the home screen is back before the next one.
+// The runtime's start scene must be built (BuildStartScene). `settings` gives the battle's limits
+// (its first level and level count are the chosen chapter's). `onLevel` hears each level as it ends,
+// `onChapter` each chapter once home again.
+HomeLoopReport PlayChaptersFromHome(engine::Runtime& runtime, int count, const BattleRunSettings& settings,
+                                    const std::function<void(const LevelReport&)>& onLevel = {},
+                                    const std::function<void(const LoopChapter&)>& onChapter = {});
+
+// The terminal line of a chapter once home again.
+std::string HomeLine(const LoopChapter& c);
+
+} // namespace game
