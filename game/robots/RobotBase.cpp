@@ -221,7 +221,10 @@ void RobotBase::SetStartPosition() {
     if (AIManager::self && AIManager::self->isNeedGroup3 && level && level->levelGroup == 3) {
         return;
     }
-    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr;
+    TakePoint(NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr);
+}
+
+void RobotBase::TakePoint(NavBase* nav) {
     if (!nav) {
         return;
     }

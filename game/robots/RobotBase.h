@@ -113,6 +113,8 @@ public:
     float DistanceToPlayer() const;
 
 protected:
+    // Stands the robot on `nav` and holds it (nothing without a point).
+    void TakePoint(NavBase* nav);
     // The player's current level number, and whether it is one of the first three levels.
     static int CurrentLevel();
     static bool EarlyLevel();

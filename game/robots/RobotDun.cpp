@@ -12,17 +12,7 @@
 namespace game {
 
 void RobotDun::SetStartPosition() {
-    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetDunPosition(transform().position()) : nullptr;
-    if (!nav) {
-        return;
-    }
-    SetState(StateStype::Idle);
-    CurrentNav = nav;
-    nav->haveRole = true;
-    transform().setPosition(nav->transform().position());
-    if (agent) {
-        agent->warp(nav->transform().position());
-    }
+    TakePoint(NavPositionController::self ? NavPositionController::self->GetDunPosition(transform().position()) : nullptr);
 }
 
 void RobotDun::StartGame() {

@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/battle/EnvironmentBase.h"
-#include "game/battle/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/player/Player.h"
 
@@ -142,10 +141,9 @@ void RobotLaser::ShootBullet() {
     const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
     const engine::Vec3 h = player->head ? player->head->transform().position() : player->transform().position();
     const engine::Vec3 aim(h.x, muzzle->transform().position().y, h.z);
-    const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
     if (BulletBase* bullet = FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal, aim, 0, false)) {
         // The heavy shot's damage is fixed by the chapter and the player's health, not by bonuses.
-        bullet->mBulletData.Power = ShotPower(level, player->maxHp);
+        bullet->mBulletData.Power = ShotPower(CurrentLevel(), player->maxHp);
     }
 }
 
