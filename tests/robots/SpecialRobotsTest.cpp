@@ -309,6 +309,26 @@ TEST_F(SpecialRobotsTest, LaserLineRestingOnAMovablePropFiresPointEightSecondsLa
     }
 }
 
+TEST_F(SpecialRobotsTest, WhileThePlayerCrouchesTheLaserLineSweepsTwoUnitsEachWayAcrossTheHead) {
+    player->mState = StateStype::Dun;
+    box({0, 1.6f, 0}, {0.1f, 4, 20}); // a screen through the head, so the line's end shows where it points
+    auto* laser = robot<RobotLaser>(16, {20, 0, 0});
+    laser->canShot = true;
+    laser->PlayerArriveNav();
+    float lowest = 0;
+    float highest = 0;
+    for (int i = 0; i < 8 * 60; ++i) {
+        rt.step(kFrame);
+        const float z = laser->mMiaoZhunXian->getPosition(1).z;
+        lowest = std::min(lowest, z);
+        highest = std::max(highest, z);
+    }
+    EXPECT_NEAR(highest, 2.0f, 0.02f);
+    EXPECT_NEAR(lowest, -2.0f, 0.02f);
+    EXPECT_EQ(laser->mShootState, ShootState::Scanning) << "nothing to aim at behind a plain screen";
+    EXPECT_TRUE(bullets->bulletList.empty());
+}
+
 // ---- The shield bearer ----
 
 TEST_F(SpecialRobotsTest, ShieldBearerWalksWhileBlockedAndFiresOneSecondAfterTheLineClears) {
