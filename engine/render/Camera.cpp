@@ -28,8 +28,18 @@ Camera* Camera::main() {
         return nullptr;
     }
     Scene& s = engine::scene();
+    // Asked many times a frame (health bars, numbers): the main camera found last stays the main
+    // camera while it is in this scene, active, enabled and tagged.
+    static Ref<Camera> cached;
+    static const Scene* cachedScene = nullptr;
+    if (Camera* c = cached.get();
+        c && cachedScene == &s && c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {
+        return c;
+    }
     for (GameObject* go : s.findGameObjectsWithTag("MainCamera")) {
         if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
+            cached = c;
+            cachedScene = &s;
             return c;
         }
     }

@@ -12,12 +12,14 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene), m_trans
 GameObject::~GameObject() = default;
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &m_transform; t; t = t->parent()) {
-        if (!t->gameObject().m_activeSelf) {
-            return false;
-        }
+    // Asked for every component every frame, so the answer is kept until the hierarchy changes.
+    const std::uint64_t stamp = Transform::hierarchyStamp();
+    if (m_activeStamp != stamp) {
+        const Transform* parent = m_transform.parent();
+        m_activeInHierarchy = m_activeSelf && (!parent || parent->gameObject().activeInHierarchy());
+        m_activeStamp = stamp;
     }
-    return true;
+    return m_activeInHierarchy;
 }
 
 void GameObject::setActive(bool active) {
@@ -26,6 +28,7 @@ void GameObject::setActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     m_activeSelf = active;
+    Transform::hierarchyChanged();
     m_scene.onHierarchyActivationMaybeChanged(*this, wasActive);
 }
 

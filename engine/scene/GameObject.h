@@ -123,6 +123,8 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    mutable bool m_activeInHierarchy = true;
+    mutable std::uint64_t m_activeStamp = ~std::uint64_t{0};
     bool m_destroyPending = false;
     std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -95,6 +95,7 @@ void Transform::detachFromParent() {
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = nullptr;
+    hierarchyChanged();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -95,6 +96,9 @@ public:
         }
         return false;
     }
+    // Grows whenever an object is activated or deactivated or changes its parent.
+    static std::uint64_t hierarchyStamp() { return s_hierarchyStamp; }
+    static void hierarchyChanged() { ++s_hierarchyStamp; }
 
 private:
     friend class Scene;
@@ -109,6 +113,7 @@ private:
     std::vector<Transform*> m_children;
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
     static inline std::uint64_t s_changeStamp = 0;
+    static inline std::uint64_t s_hierarchyStamp = 0;
 };
 
 } // namespace engine

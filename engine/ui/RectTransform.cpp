@@ -48,9 +48,12 @@ UIRect RectTransform::rect() {
 void RectTransform::writeLocalPosition() {
     Vec3 lp = transform().localPosition();
     const Vec2 target = anchorPoint() + m_anchoredPosition;
-    lp.x = target.x;
-    lp.y = target.y;
-    transform().setLocalPosition(lp);
+    // Laid out every frame: only a real move counts as a change of the transform.
+    if (lp.x != target.x || lp.y != target.y) {
+        lp.x = target.x;
+        lp.y = target.y;
+        transform().setLocalPosition(lp);
+    }
     m_written = target;
     m_hasWritten = true;
 }
