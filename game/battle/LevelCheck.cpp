@@ -19,6 +19,9 @@ namespace {
 constexpr float kAgentRadius = 0.3f; // room a runner needs around a point
 constexpr float kCoverReach = 2.0f;  // a cover point stands at most this far from its prop
 constexpr float kChestHeight = 1.2f;
+constexpr float kShoulder = 0.45f;      // half the player's width, across the lane
+constexpr float kRobotBarHeight = 2.3f; // a standing robot's health bar over its feet
+constexpr float kTopBar = 0.2f;         // the battle's top bar covers this share of the half screen
 
 Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
 
@@ -253,6 +256,9 @@ struct Checker {
         return checkStandingSpot(endPos, fmt::format("{}: endPosition", file(kEnviromentFolder)));
     }
 
+    // Each group's camera point shows the player at the group position and crouched at every one of
+    // its cover points, shoulders and all, in the lower half of the screen; and a robot standing on
+    // any robot point of the group whole, its health bar under the bar at the top of the screen.
     bool checkCameras() {
         for (int g = 1; g <= summary.groups; ++g) {
             const Vec3& cam = cameras[static_cast<size_t>(g - 1)];
@@ -262,14 +268,28 @@ struct Checker {
                                         file(kCameraFolder), g, fmtVec(cam), fmtVec(player)));
             }
             for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
-                if (f.nav.modelList[i].group != g) {
+                const NavModel& n = f.nav.modelList[i];
+                if (n.group != g) {
                     continue;
                 }
-                const Vec3 p = pointPos[i] + Vec3(0, kChestHeight, 0);
-                if (!CameraSees(cam, p)) {
-                    return fail(fmt::format("{}: camera point {} at {} does not show point {} of {} at {}",
-                                            file(kCameraFolder), g, fmtVec(cam), i + 1, file(kNavFolder),
-                                            fmtVec(pointPos[i])));
+                const Vec3& p = pointPos[i];
+                const char* fault = nullptr;
+                if (n.isRobot) {
+                    const Vec3 bar = p + Vec3(0, kRobotBarHeight, 0);
+                    if (!CameraSees(cam, p) || !CameraSees(cam, bar) || CameraViewPoint(cam, bar).y > 1.0f - kTopBar) {
+                        fault = "a robot standing on";
+                    }
+                } else if (!CameraSees(cam, p + Vec3(0, kChestHeight, -kShoulder)) ||
+                           !CameraSees(cam, p + Vec3(0, kChestHeight, kShoulder))) {
+                    fault = "the player at";
+                } else if (CameraViewPoint(cam, p + Vec3(0, kChestHeight, 0)).y > 0.0f) {
+                    fault = "the player low on the screen at";
+                }
+                if (fault) {
+                    return fail(fmt::format("{}: camera point {} at {} does not show {} point {} of {} at {}; move "
+                                            "the camera point or the point",
+                                            file(kCameraFolder), g, fmtVec(cam), fault, i + 1, file(kNavFolder),
+                                            fmtVec(p)));
                 }
             }
         }

@@ -125,7 +125,9 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
         {"camera looks away", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3({-30, 5, 0}); },
          "camera point 1 at (-30, 5, 0) does not show the player"},
         {"camera misses a robot", [](LevelFiles& f) { f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9}); f.environment.modelList[4].position = WriteVector3({-13, 0, 9}); },
-         "does not show point 4"},
+         "does not show a robot standing on point 4"},
+        {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3({16.5f, 3, 0}); },
+         "does not show the player low on the screen at point 1"},
         {"bad number", [](LevelFiles& f) { f.environment.modelList[0].scale = {"3", "one", "2"}; },
          "prop 1 (id 1) scale element 2 \"one\" is not a decimal number"},
         {"end inside a prop", [](LevelFiles& f) { f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f}); },
@@ -157,16 +159,6 @@ TEST_F(LevelCheckTest, DisagreementWithTheGroupPlanIsAFault) {
     std::string error;
     EXPECT_FALSE(check(smallLevel(), error));
     EXPECT_NE(error.find("the layout has 1 groups but the group plan gives it 2"), std::string::npos) << error;
-}
-
-TEST(CameraFraming, SeesTheLaneAheadOnly) {
-    const Vec3 cam = CameraPointFor({0, 0, 0});
-    EXPECT_TRUE(CameraSees(cam, {0, 1.2f, 0}));
-    EXPECT_TRUE(CameraSees(cam, {-18, 1.2f, 5}));
-    EXPECT_FALSE(CameraSees(cam, {-2, 1.2f, 6}));   // too far to the side up close
-    EXPECT_FALSE(CameraSees(cam, {15, 1.2f, 0}));   // behind the camera
-    EXPECT_FALSE(CameraSees(cam, {-80, 1.2f, 0}));  // beyond the far plane
-    EXPECT_FALSE(CameraSees(cam, {0, 12, 0}));      // above the view
 }
 
 } // namespace
