@@ -9,17 +9,18 @@ namespace game {
 // Each layout puts its camera points where that view shows the group's player and robots.
 //
 // The view stands high behind the player's cover row and looks down the lane with a long lens:
-// the crouching player sits in the lower half of the portrait screen, the robots' cover rows fill
-// the middle, a standing robot is about a tenth of the screen tall (80 to 110 pixels of 1280) and
-// the horizon lies at the top edge, so the lane and not the sky fills the picture. The player's
-// whole cover row (about 7 m across) fits the narrow portrait width at this distance.
+// the crouching player sits low in the portrait screen, the robots' cover rows fill the middle, a
+// standing robot is 90 to 125 pixels of 1280 tall and the horizon lies above the top edge, so the
+// lane and not the sky fills the picture. Seen from above, low cover hides little of a risen robot.
+// The player's cover row (points within about 2.5 m of the lane's middle) fits the narrow
+// portrait width at this distance.
 struct CameraFraming {
-    static constexpr float kPitch = 21.0f;        // degrees below the horizon
+    static constexpr float kPitch = 25.0f;        // degrees below the horizon
     static constexpr float kYaw = -90.0f;         // looking towards -x
     static constexpr float kVerticalFov = 40.0f;  // degrees
     static constexpr float kAspect = 720.0f / 1280.0f; // portrait screen, width / height
     static constexpr float kFar = 60.0f;
-    static constexpr engine::Vec3 kOffset{16.5f, 10.0f, 0.0f}; // camera point from the group position
+    static constexpr engine::Vec3 kOffset{11.5f, 9.0f, 0.0f}; // camera point from the group position
 
     // The camera object's local Euler angles in the battle scene.
     static engine::Vec3 Euler() { return {kPitch, kYaw, 0.0f}; }

@@ -126,7 +126,7 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
          "camera point 1 at (-30, 5, 0) does not show the player"},
         {"camera misses a robot", [](LevelFiles& f) { f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9}); f.environment.modelList[4].position = WriteVector3({-13, 0, 9}); },
          "does not show a robot standing on point 4"},
-        {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3({16.5f, 3, 0}); },
+        {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0)); },
          "does not show the player low on the screen at point 1"},
         {"bad number", [](LevelFiles& f) { f.environment.modelList[0].scale = {"3", "one", "2"}; },
          "prop 1 (id 1) scale element 2 \"one\" is not a decimal number"},

@@ -38,7 +38,7 @@ constexpr float kDunRow = -10.0f;    // shield bearers' spots
 constexpr float kEndOffset = -21.0f; // the level's end, from the last group position
 constexpr float kSideZ = 8.6f;       // centre line of the side scenery
 constexpr float kRowHalfWidth = 5.5f;       // robot rows
-constexpr float kPlayerRowHalfWidth = 4.0f; // the near view of the portrait camera is narrow
+constexpr float kPlayerRowHalfWidth = 3.0f; // the portrait camera fits this row across its near view
 constexpr float kPointGap = 0.55f;   // a cover point stands this far behind its prop
 constexpr float kMaxCoverHeight = 1.25f;
 
