@@ -21,6 +21,7 @@ constexpr float kCoverReach = 2.0f;  // a cover point stands at most this far fr
 constexpr float kChestHeight = 1.2f;
 constexpr float kShoulder = 0.45f;      // half the player's width, across the lane
 constexpr float kRobotBarHeight = 2.3f; // a standing robot's health bar over its feet
+constexpr float kRobotHead = 1.6f;      // a standing robot's head over its feet
 constexpr float kTopBar = 0.2f;         // the battle's top bar covers this share of the half screen
 
 Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
@@ -256,6 +257,41 @@ struct Checker {
         return checkStandingSpot(endPos, fmt::format("{}: endPosition", file(kEnviromentFolder)));
     }
 
+    // The first prop other than the cover `coverId` and the floor that stands on the line of sight
+    // from `eye` to `target`, or null.
+    const PlacedProp* hides(const Vec3& eye, const Vec3& target, int coverId) const {
+        for (const PlacedProp& p : props) {
+            const PropDef* def = in.catalogue ? in.catalogue->find(p.model->name) : nullptr;
+            if (!def || def->role == PropRole::Floor || p.model->id == coverId) {
+                continue;
+            }
+            const Vec3 half = def->size * p.scale * 0.5f;
+            const engine::Quat toLocal = glm::inverse(engine::math::fromEuler(p.euler));
+            const Vec3 centre = p.position + Vec3(0, half.y, 0);
+            const Vec3 a = toLocal * (eye - centre);
+            const Vec3 d = toLocal * (target - eye);
+            float enter = 0.0f, leave = 1.0f;
+            for (int k = 0; k < 3 && enter <= leave; ++k) {
+                if (std::fabs(d[k]) < 1e-6f) {
+                    if (std::fabs(a[k]) > half[k]) {
+                        leave = -1.0f;
+                    }
+                    continue;
+                }
+                float t0 = (-half[k] - a[k]) / d[k], t1 = (half[k] - a[k]) / d[k];
+                if (t0 > t1) {
+                    std::swap(t0, t1);
+                }
+                enter = std::max(enter, t0);
+                leave = std::min(leave, t1);
+            }
+            if (enter <= leave) {
+                return &p;
+            }
+        }
+        return nullptr;
+    }
+
     // Each group's camera point shows the player at the group position and crouched at every one of
     // its cover points, shoulders and all, in the lower half of the screen; and a robot standing on
     // any robot point of the group whole, its health bar under the bar at the top of the screen.
@@ -278,6 +314,11 @@ struct Checker {
                     const Vec3 bar = p + Vec3(0, kRobotBarHeight, 0);
                     if (!CameraSees(cam, p) || !CameraSees(cam, bar) || CameraViewPoint(cam, bar).y > 1.0f - kTopBar) {
                         fault = "a robot standing on";
+                    } else if (const PlacedProp* wall = hides(cam, p + Vec3(0, kRobotHead, 0), n.EnvironmentID)) {
+                        return fail(fmt::format("{}: prop id {} '{}' hides the head of a robot standing on point {} of "
+                                                "{} at {} from camera point {} at {}; move the prop out of the line",
+                                                file(kEnviromentFolder), wall->model->id, wall->model->name, i + 1,
+                                                file(kNavFolder), fmtVec(p), g, fmtVec(cam)));
                     }
                 } else if (!CameraSees(cam, p + Vec3(0, kChestHeight, -kShoulder)) ||
                            !CameraSees(cam, p + Vec3(0, kChestHeight, kShoulder))) {

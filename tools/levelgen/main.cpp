@@ -41,6 +41,7 @@ constexpr float kRowHalfWidth = 5.5f;       // robot rows
 constexpr float kPlayerRowHalfWidth = 3.0f; // the portrait camera fits this row across its near view
 constexpr float kPointGap = 0.55f;   // a cover point stands this far behind its prop
 constexpr float kMaxCoverHeight = 1.25f;
+constexpr float kSightHalfWidth = 4.5f; // the camera's view of the robot rows, across the lane
 
 std::string readAll(const fs::path& file) {
     auto text = engine::readFileText(file);
@@ -352,6 +353,10 @@ private:
             const float yaw = p.move || p.noNav ? static_cast<float>(m_dice.below(4) * 90) : 90.0f;
             const Footprint f = footprint(p, pos, yaw, Vec3(1));
             if (std::fabs(f.z0) > kSideZ - 1.5f || std::fabs(f.z1) > kSideZ - 1.5f || !free(f, 1.0f)) {
+                continue;
+            }
+            // Anything taller than cover keeps out of the camera's line to the robots.
+            if (p.size.y > kMaxCoverHeight && f.z0 < kSightHalfWidth && f.z1 > -kSightHalfWidth) {
                 continue;
             }
             addProp(p, pos, yaw, p.move ? group : 0);
