@@ -43,6 +43,7 @@ bool writeSummary(const std::string& path, const BattleReport& report, std::stri
 int runBattle(engine::Runtime& runtime, const GameOptions& o) {
     BattleRunSettings settings;
     settings.autoplay = o.autoplay;
+    settings.watchAdverts = o.watchAdverts;
     settings.maxFrames = o.frames;
     if (o.chapter > 0) {
         settings.firstLevel = ChapterFirstLevel(o.chapter);

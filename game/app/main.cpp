@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
                    "With --autoplay: play N chapters from the home screen (highest open chapter each time)")
         ->check(CLI::PositiveNumber)
         ->excludes(level);
+    app.add_flag("--watch-ads", o.watchAdverts,
+                 "The autopilot watches adverts for a revival or a bigger heal when one is ready");
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "

@@ -69,6 +69,9 @@ bool BattlePilot::decide(float now) {
     }
     // Hold a decision for a moment so the gun gets its shots off and ducks are real ducks.
     const float held = now - m_since;
+    if (m_wantUp && up && robots.aiming >= m_settings.peekAgainst && held >= m_settings.peekSeconds) {
+        up = false; // down before the shots aimed at the standing player arrive
+    }
     if (up != m_wantUp && held < (m_wantUp ? m_settings.minUpSeconds : m_settings.minDownSeconds) &&
         !stunStarsShowing(player)) {
         return m_wantUp;

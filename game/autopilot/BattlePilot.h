@@ -25,10 +25,15 @@ public:
         int maxAimingHurt = 1;
         // When every robot has stayed in cover this long, the pilot fires at the cover anyway.
         float hidingSeconds = 6.0f;
+        // While a robot aims, a rise lasts at most this long: a shot fired at the standing player
+        // takes longer than that to arrive, and flies over the crouch.
+        float peekSeconds = 0.4f;
+        // ... when at least this many robots aim at it (one alone is out-shot standing).
+        int peekAgainst = 2;
         // A rise lasts at least this long (the gun needs a moment before its first shot) ...
-        float minUpSeconds = 0.6f;
+        float minUpSeconds = 0.3f;
         // ... and a duck at least this long.
-        float minDownSeconds = 0.25f;
+        float minDownSeconds = 0.45f;
     };
 
     BattlePilot() = default;

@@ -9,6 +9,8 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/battle/AddHpView.h"
+#include "sdk/AdOverlay.h"
+#include "sdk/MarrowAdsManager.h"
 
 namespace game {
 
@@ -51,14 +53,27 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
         return Result::Results;
     }
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    // The heal offer between levels: no advert; take the normal heal once its button shows.
+    // The heal offer between levels: the bigger heal for an advert when the pilot watches them,
+    // otherwise the normal heal once its button shows; the advert is watched to its end.
     if (views.IsOpened(ViewNames::AddHpView)) {
+        if (const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay()) {
+            if (ad->countdownDone() && showing(ad->closeButton())) {
+                tap(ad->closeButton()->gameObject(), "close the advert");
+            }
+            return Result::Busy;
+        }
         auto* offer = views.GetViewModule<AddHpView>(ViewNames::AddHpView);
-        if (offer && ViewOnTop(views, ViewNames::AddHpView) && showing(offer->noBtn)) {
-            tap(offer->noBtn->gameObject(), "no thanks on the heal offer");
+        if (offer && ViewOnTop(views, ViewNames::AddHpView)) {
+            if (m_results.watchAdverts && !m_askedHeal && showing(offer->doubleBtn)) {
+                m_askedHeal = true;
+                tap(offer->doubleBtn->gameObject(), "watch the advert for the bigger heal");
+            } else if (showing(offer->noBtn)) {
+                tap(offer->noBtn->gameObject(), "no thanks on the heal offer");
+            }
         }
         return Result::Busy;
     }
+    m_askedHeal = false;
     // The revive offer (and the advert it may show) is the results pilot's.
     const ResultsPilot::Step step = m_results.Next(false);
     switch (step.state) {
