@@ -257,6 +257,12 @@ struct Checker {
         return checkStandingSpot(endPos, fmt::format("{}: endPosition", file(kEnviromentFolder)));
     }
 
+    // A robot standing at `feet` is seen whole from `cam`, its health bar under the top bar.
+    static bool showsRobot(const Vec3& cam, const Vec3& feet) {
+        const Vec3 bar = feet + Vec3(0, kRobotBarHeight, 0);
+        return CameraSees(cam, feet) && CameraSees(cam, bar) && CameraViewPoint(cam, bar).y <= 1.0f - kTopBar;
+    }
+
     // The first prop other than the cover `coverId` and the floor that stands on the line of sight
     // from `eye` to `target`, or null.
     const PlacedProp* hides(const Vec3& eye, const Vec3& target, int coverId) const {
@@ -294,7 +300,8 @@ struct Checker {
 
     // Each group's camera point shows the player at the group position and crouched at every one of
     // its cover points, shoulders and all, in the lower half of the screen; and a robot standing on
-    // any robot point of the group whole, its health bar under the bar at the top of the screen.
+    // the robots' start point or any robot point of the group whole, its health bar under the bar at
+    // the top of the screen.
     bool checkCameras() {
         for (int g = 1; g <= summary.groups; ++g) {
             const Vec3& cam = cameras[static_cast<size_t>(g - 1)];
@@ -311,8 +318,7 @@ struct Checker {
                 const Vec3& p = pointPos[i];
                 const char* fault = nullptr;
                 if (n.isRobot) {
-                    const Vec3 bar = p + Vec3(0, kRobotBarHeight, 0);
-                    if (!CameraSees(cam, p) || !CameraSees(cam, bar) || CameraViewPoint(cam, bar).y > 1.0f - kTopBar) {
+                    if (!showsRobot(cam, p)) {
                         fault = "a robot standing on";
                     } else if (const PlacedProp* wall = hides(cam, p + Vec3(0, kRobotHead, 0), n.EnvironmentID)) {
                         return fail(fmt::format("{}: prop id {} '{}' hides the head of a robot standing on point {} of "
@@ -332,6 +338,12 @@ struct Checker {
                                             file(kCameraFolder), g, fmtVec(cam), fault, i + 1, file(kNavFolder),
                                             fmtVec(p)));
                 }
+            }
+            // The robots of the group appear at their start point and run to cover in sight.
+            const Vec3& start = aiStart[static_cast<size_t>(g - 1)];
+            if (!showsRobot(cam, start)) {
+                return fail(fmt::format("{}: camera point {} at {} does not show the robots' start point {} at {}",
+                                        file(kCameraFolder), g, fmtVec(cam), g, fmtVec(start)));
             }
         }
         return true;

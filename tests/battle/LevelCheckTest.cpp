@@ -128,6 +128,8 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
          "does not show a robot standing on point 4"},
         {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0)); },
          "does not show the player low on the screen at point 1"},
+        {"robots start out of sight", [](LevelFiles& f) { f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9}); },
+         "does not show the robots' start point 1 at (-18, 0, 9)"},
         {"prop in the camera's line",
          [](LevelFiles& f) { f.environment.modelList.push_back(prop(9, "b_001", {-8, 0, -1.5f}, 0, {1, 3.5f, 1})); },
          "prop id 9 'b_001' hides the head of a robot standing on point 3"},
