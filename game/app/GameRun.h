@@ -16,7 +16,7 @@ struct GameOptions {
     uint64_t seed = 1;
     std::string dataDir; // empty: the user's data folder
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
-    bool watchAdverts = false; // the autopilot takes revivals and bigger heals for adverts
+    bool watchAdverts = true; // the autopilot takes revivals and bigger heals for adverts
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
 };
 

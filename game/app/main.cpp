@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
                    "With --autoplay: play N chapters from the home screen (highest open chapter each time)")
         ->check(CLI::PositiveNumber)
         ->excludes(level);
-    app.add_flag("--watch-ads", o.watchAdverts,
-                 "The autopilot watches adverts for a revival or a bigger heal when one is ready");
+    bool skipAds = false;
+    app.add_flag("--skip-ads", skipAds,
+                 "The autopilot declines every advert offer (by default it watches one for a revival or a "
+                 "bigger heal when it is ready)");
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"none", "simulated"}));
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
+    o.watchAdverts = !skipAds;
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;
     return game::RunGame(o);
