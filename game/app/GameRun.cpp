@@ -227,6 +227,8 @@ int run(const GameOptions& o) {
 } // namespace
 
 int RunGame(const GameOptions& options) {
+    // The terminal carries the run's own lines, warnings and errors; the game's chatter only on request.
+    engine::Log::setConsoleLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     try {
         return run(options);
     } catch (const std::exception& e) {

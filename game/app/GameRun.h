@@ -18,6 +18,7 @@ struct GameOptions {
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
     bool watchAdverts = true; // the autopilot takes revivals and bigger heals for adverts
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
+    bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
 };
 
 // Runs the game as asked and returns the process's exit code: 0 when the run reached its end (a

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
     app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
         ->check(CLI::IsMember({"none", "simulated"}));
+    app.add_flag("--verbose", o.verbose, "Print the game's debug lines on the terminal (warnings and errors always show)");
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
     o.watchAdverts = !skipAds;
