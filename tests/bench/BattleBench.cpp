@@ -4,6 +4,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
+#include "game/app/BattleRun.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -135,8 +137,13 @@ void BM_PlayerShot(benchmark::State& state) {
         state.SkipWithError("the player has no gun");
         return;
     }
+    // Frames pass until the player's bullets have struck (the robots go on firing meanwhile).
     auto settle = [&] {
-        for (int i = 0; i < 240 && !game::BulletController::self->bulletList.empty(); ++i) {
+        const auto& list = game::BulletController::self->bulletList;
+        for (int i = 0; i < 120 && std::any_of(list.begin(), list.end(), [](const game::BulletBase* x) {
+                            return !x->mBulletData.IsRobot;
+                        });
+             ++i) {
             b.rt->step();
         }
     };
@@ -160,6 +167,36 @@ void BM_PlayerShot(benchmark::State& state) {
     state.counters["allocations_per_shot"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_PlayerShot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerShot)->Unit(benchmark::kMicrosecond)->Iterations(300);
+
+// Chapter 1 played headless by the autopilot from a fresh store, as `--headless --autoplay
+// --chapter 1 --seed 1` plays it; "times_real_time" is simulated seconds over wall seconds.
+void BM_HeadlessChapter(benchmark::State& state) {
+    double sim = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        testing_support::TempDir dataDir;
+        auto rt = std::make_unique<engine::Runtime>(bench::benchOptions(dataDir.path(), 1));
+        game::BuildStartScene(*rt);
+        game::BattleRunSettings settings;
+        settings.firstLevel = game::ChapterFirstLevel(1);
+        settings.levelCount = 5;
+        const game::BattleReport report = game::PlayBattle(*rt, settings);
+        if (!report.reachedEnd()) {
+            state.SkipWithError(("the chapter did not reach its end: " + report.error).c_str());
+            break;
+        }
+        sim += report.simSeconds();
+        wall += report.wallMs() / 1000.0;
+        state.PauseTiming();
+        rt.reset();
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+        state.ResumeTiming();
+    }
+    state.counters["sim_seconds"] = sim / static_cast<double>(state.iterations());
+    state.counters["times_real_time"] = wall > 0 ? sim / wall : 0;
+}
+BENCHMARK(BM_HeadlessChapter)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace
