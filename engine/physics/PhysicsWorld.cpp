@@ -140,6 +140,7 @@ void PhysicsWorld::Impl::addCollider(Collider& collider) {
     }
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &collider;
+    collider.gameObject().transform().watch();
     colliderIndex[&collider] = rec.get();
     colliders.push_back(std::move(rec));
     ownersDirty = true;
@@ -425,8 +426,7 @@ void PhysicsWorld::Impl::sync() {
     if (ownersDirty) {
         assignOwners();
     }
-    const std::uint64_t stamp = Transform::changeStamp();
-    if (stamp == syncedStamp && !anyDirty) {
+    if (Transform::watchedChangeStamp() == syncedWatchedStamp && !anyDirty) {
         return;
     }
     anyDirty = false;
@@ -486,6 +486,7 @@ void PhysicsWorld::Impl::sync() {
         }
     }
     syncedStamp = Transform::changeStamp();
+    syncedWatchedStamp = Transform::watchedChangeStamp();
 }
 
 void PhysicsWorld::Impl::collectContacts(std::vector<PendingCollision>& out) {

@@ -114,6 +114,7 @@ struct PhysicsWorld::Impl {
     bool ownersDirty = false;
     bool anyDirty = false;
     std::uint64_t syncedStamp = ~std::uint64_t{0};
+    std::uint64_t syncedWatchedStamp = ~std::uint64_t{0};
     std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
     long long steps = 0;
 

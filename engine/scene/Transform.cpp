@@ -118,6 +118,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         parent->m_children.push_back(this);
     }
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
+    if (m_watched && parent) {
+        m_watched = false; // watch() stops at the first watched transform; this one leads up the new chain
+        watch();
+    }
     changed();
     if (worldPositionStays) {
         setPosition(worldPos);

@@ -87,6 +87,16 @@ public:
     // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
     // (physics) compare it to skip re-reading transforms that cannot have moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
+    // Grows whenever a watched transform changes: one that carries a collider, or lies above one.
+    // Physics compares it to skip the colliders altogether while only other objects (bullets,
+    // user interface) move.
+    static std::uint64_t watchedChangeStamp() { return s_watchedStamp; }
+    // Watches this transform and every one above it, now and under any later parent.
+    void watch() {
+        for (Transform* t = this; t && !t->m_watched; t = t->m_parent) {
+            t->m_watched = true;
+        }
+    }
     // Whether this transform or one above it changed after the moment `stamp` was read.
     bool changedSince(std::uint64_t stamp) const {
         for (const Transform* t = this; t; t = t->m_parent) {
@@ -103,7 +113,12 @@ public:
 private:
     friend class Scene;
     void detachFromParent();
-    void changed() { m_changedAt = ++s_changeStamp; }
+    void changed() {
+        m_changedAt = ++s_changeStamp;
+        if (m_watched) {
+            ++s_watchedStamp;
+        }
+    }
 
     GameObject& m_owner;
     Vec3 m_localPosition{0, 0, 0};
@@ -112,8 +127,10 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
+    bool m_watched = false;
     static inline std::uint64_t s_changeStamp = 0;
     static inline std::uint64_t s_hierarchyStamp = 0;
+    static inline std::uint64_t s_watchedStamp = 0;
 };
 
 } // namespace engine

@@ -205,6 +205,19 @@ TEST_F(PhysicsTest, ChildColliderFollowsParentMoveRotationAndScaleWithoutAStep) 
     hit = physics.raycast({0, 10, 4}, {0, -1, 0});
     ASSERT_TRUE(hit);
     expectNear(hit->point, {0, 1, 4});
+
+    // Moved under a new parent that moves afterwards; objects without colliders moving in between.
+    GameObject* carrier = rt.scene().createObject("carrier");
+    GameObject* bystander = rt.scene().createObject("bystander");
+    child->transform().setParent(&carrier->transform(), false); // child at (1, 0.5, 0), edge 1
+    bystander->transform().setLocalPosition({3, 3, 3});
+    ASSERT_TRUE(physics.raycast({1, 10, 0}, {0, -1, 0}));
+    carrier->transform().setLocalPosition({0, 0, -6});
+    bystander->transform().setLocalPosition({4, 4, 4});
+    hit = physics.raycast({1, 10, -6}, {0, -1, 0});
+    ASSERT_TRUE(hit) << "the new parent's move is seen";
+    expectNear(hit->point, {1, 1, -6});
+    EXPECT_FALSE(physics.raycast({1, 10, 0}, {0, -1, 0}));
 }
 
 TEST_F(PhysicsTest, CollidersLeaveWithTheirObjectsActivationEnableAndDestroy) {
