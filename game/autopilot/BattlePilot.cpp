@@ -8,6 +8,7 @@
 #include "game/battle/GameManger.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
+#include "game/robots/RobotAIBoss.h"
 #include "game/robots/RobotBase.h"
 
 namespace game {
@@ -16,7 +17,7 @@ namespace {
 
 struct RobotPoses {
     int alive = 0;
-    int aiming = 0;  // risen and firing
+    int aiming = 0;  // risen and firing, not counting the boss
     int exposed = 0; // aiming, running or standing: not behind cover
 };
 
@@ -31,7 +32,10 @@ RobotPoses lookAtRobots() {
             continue;
         }
         ++p.alive;
-        if (r->mState == StateStype::Shot) {
+        // The boss stands and fires nearly all the time, dodging only for a moment: waiting in cover
+        // for it to stop aiming never ends, so it does not count against standing up. Its escort
+        // still does.
+        if (r->mState == StateStype::Shot && !dynamic_cast<const RobotAIBoss*>(r)) {
             ++p.aiming;
         }
         if (r->mState != StateStype::Dun) {

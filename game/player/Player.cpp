@@ -524,7 +524,8 @@ void Player::DesBlood(const BulletData& data) {
     }
     const int def = (PlayerModel::self ? PlayerModel::self->def : 0) + mPlayerCurrentLVModel.def;
     const int damage = std::max(data.Power - def, 1);
-    Health -= damage;
+    // Health stops at 0: a hit landing on a dead player changes nothing the screens show.
+    Health = std::max(Health - damage, 0);
     showNumber(damage, false, data.id == 2);
     if (engine::Camera* cam = engine::Camera::main()) {
         scene().tweens().shakePosition(cam->transform(), 0.2f, {0.15f, 0.15f, 0}, 12, 90, true);

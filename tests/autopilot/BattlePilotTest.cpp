@@ -6,6 +6,7 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
+#include "game/robots/RobotAIBoss.h"
 #include "game/robots/RobotBase.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,18 @@ TEST_F(BattlePilotTest, DucksWhenASecondRobotTakesAimAndHidesWhileStunned) {
     EXPECT_EQ(player->mState, StateStype::Dun) << "stunned: a rise would fire nothing";
     frames(1);
     EXPECT_EQ(player->mState, StateStype::Dun);
+}
+
+TEST_F(BattlePilotTest, TheBossAimingDoesNotKeepThePlayerDownButItsEscortDoes) {
+    auto* boss = rt.scene().createObject("boss")->addComponent<RobotAIBoss>();
+    boss->mState = StateStype::Shot;
+    spawner->roobtList.emplace_back(boss);
+    robots[0]->mState = StateStype::Shot;
+    frames(1);
+    EXPECT_EQ(player->mState, StateStype::Shot) << "the boss never stops aiming: up against it and one escort";
+    robots[1]->mState = StateStype::Shot;
+    frames(0.6f);
+    EXPECT_EQ(player->mState, StateStype::Dun) << "two escorts aiming still send the player down";
 }
 
 TEST_F(BattlePilotTest, WithReversedControlsTheReleaseRaisesThePlayer) {

@@ -148,6 +148,25 @@ TEST_F(CombatRulesTest, PlayerDamageHasAFloorAndStatusTimersFollowTheirRules) {
     EXPECT_FALSE(player->reverseState);
 }
 
+TEST_F(CombatRulesTest, HealthStopsAtZeroAndASecondLethalHitReportsNoSecondDeath) {
+    engine::LogCapture log;
+    player->Health = 5;
+    BulletData lethal;
+    lethal.Power = 30;
+    player->DesBlood(lethal);
+    player->DesBlood(lethal);
+    EXPECT_EQ(player->Health, 0);
+    EXPECT_TRUE(player->isDeath);
+    int deaths = 0;
+    for (const auto& line : log.lines()) {
+        if (line.text.find("voltarro_levelpower") != std::string::npos &&
+            line.text.find("scenes=1&") != std::string::npos) {
+            ++deaths;
+        }
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
 TEST_F(CombatRulesTest, ABulletReturnsInTheFirstFrameItsAgeExceedsItsLifetime) {
     engine::GameObject* obj = rt.scene().createObject("TestBullet");
     auto* bullet = obj->addComponent<Bullet>();
