@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
@@ -97,11 +99,13 @@ TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSec
     EXPECT_TRUE(Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::HomeViewModel));
     EXPECT_GT(r.coins_paid, 0);
     EXPECT_EQ(PlayerDataModule::GetInt("player_model_money", 0), r.coins_paid) << "the pay-out is stored";
+    // Either way the results screen has the last word; a won chapter reported its end before it.
     const std::string& last = progress.back();
+    EXPECT_NE(last.find("&action=7&"), std::string::npos) << "the results: " << last;
     if (r.result == "won") {
-        EXPECT_NE(last.find("scenes=2&level=5&"), std::string::npos) << last;
-    } else {
-        EXPECT_NE(last.find("&action=7&"), std::string::npos) << "the lost results: " << last;
+        EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
+                                [](const std::string& d) { return d.rfind("scenes=2&level=5&", 0) == 0; }))
+            << "the chapter's end is reported";
     }
 }
 
