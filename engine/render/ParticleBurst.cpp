@@ -216,6 +216,10 @@ void ParticleBurst::update() {
     simulate(scene().time().deltaTime());
     if (m_played && !isPlaying()) {
         m_played = false;
+        if (onFinished) {
+            onFinished(gameObject());
+            return;
+        }
         switch (stopAction) {
         case StopAction::None: break;
         case StopAction::Disable: gameObject().setActive(false); break;

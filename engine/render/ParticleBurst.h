@@ -4,6 +4,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderable.h"
 
+#include <functional>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     ParticleSettings settings;
     bool playOnAwake = true;
     StopAction stopAction = StopAction::Destroy;
+    // When set, runs in place of the stop action once the burst is over (a pool taking the object
+    // back); the object plays again when it is next enabled.
+    std::function<void(GameObject&)> onFinished;
 
 private:
     struct Particle {

@@ -92,12 +92,16 @@ void Scene::setSubtreeActive(Transform& t, bool active, bool changeRoot) {
     if (!changeRoot && !go.activeSelf()) {
         return; // this branch stays inactive either way
     }
-    // Copy: callbacks may add components or children.
-    std::vector<Component*> components;
+    // Callbacks may add components or children, and may toggle other objects (which reenters here):
+    // each call works on its own stretch at the end of the shared scratch lists, by index, and
+    // trims them back when done, so a warm scene toggles objects without touching the heap.
+    const size_t firstComponent = m_activationComponents.size();
     for (auto& c : go.m_components) {
-        components.push_back(c.get());
+        m_activationComponents.push_back(c.get());
     }
-    for (Component* c : components) {
+    const size_t endComponent = m_activationComponents.size();
+    for (size_t i = firstComponent; i < endComponent; ++i) {
+        Component* c = m_activationComponents[i];
         if (active) {
             activateComponent(*c);
         } else {
@@ -105,10 +109,14 @@ void Scene::setSubtreeActive(Transform& t, bool active, bool changeRoot) {
             m_routines.stopAllOf(*c);
         }
     }
-    auto children = t.children();
-    for (Transform* child : children) {
-        setSubtreeActive(*child, active, false);
+    m_activationComponents.resize(firstComponent);
+    const size_t firstChild = m_activationChildren.size();
+    m_activationChildren.insert(m_activationChildren.end(), t.children().begin(), t.children().end());
+    const size_t endChild = m_activationChildren.size();
+    for (size_t i = firstChild; i < endChild; ++i) {
+        setSubtreeActive(*m_activationChildren[i], active, false);
     }
+    m_activationChildren.resize(firstChild);
 }
 
 void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive) {
@@ -117,6 +125,16 @@ void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive
         return;
     }
     setSubtreeActive(object.transform(), now, true);
+}
+
+void Scene::requeueComponent(Component& component) {
+    auto it = std::find(m_updateOrder.begin(), m_updateOrder.end(), &component);
+    if (it == m_updateOrder.end()) {
+        return;
+    }
+    *it = nullptr; // compacted with the destroyed ones at the end of the frame
+    m_updateOrder.push_back(&component);
+    component.m_started = false;
 }
 
 void Scene::destroy(GameObject* object) {

@@ -88,6 +88,10 @@ public:
 
     // Bookkeeping called by GameObject, Component and Transform.
     void onComponentAdded(Component& component);
+    // A component taken up again for a new job (a pooled object's part) moves to the end of the
+    // update order and starts again, as if it had just been added: it runs from the next frame on,
+    // after every component present now. Nothing for a component this scene does not update.
+    void requeueComponent(Component& component);
     void onComponentEnabledChanged(Component& component);
     void onHierarchyActivationMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
     void onRootChanged(GameObject& object, bool wasRoot, bool isRoot);
@@ -118,6 +122,8 @@ private:
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;
     std::vector<Component*> m_constructed;
+    std::vector<Component*> m_activationComponents; // scratch of setSubtreeActive
+    std::vector<Transform*> m_activationChildren;   // scratch of setSubtreeActive
     std::vector<SystemSlot> m_systems;
     Time m_time;
     RoutineScheduler m_routines;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 
 namespace engine {
 
@@ -64,6 +65,18 @@ float applyEase(Ease ease, float t) {
 }
 
 namespace {
+
+// Tweens are made many times a second (a turn on every shot); their blocks come back to this pool
+// when the last handle lets go, so a warm battle makes them without touching the heap. Never freed:
+// a handle may outlive every scene.
+std::pmr::memory_resource& tweenMemory() {
+    static auto* pool = new std::pmr::synchronized_pool_resource();
+    return *pool;
+}
+
+template <typename T, typename... Args> std::shared_ptr<T> makeTween(Args&&... args) {
+    return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&tweenMemory()), std::forward<Args>(args)...);
+}
 
 template <typename T> T lerpValue(const T& a, const T& b, float t) { return a + (b - a) * t; }
 template <> Color lerpValue(const Color& a, const Color& b, float t) {
@@ -263,19 +276,19 @@ TweenHandle TweenManager::add(std::shared_ptr<Tween> tween, float duration, cons
 }
 
 TweenHandle TweenManager::move(Transform& t, const Vec3& to, float duration) {
-    auto tw = std::make_shared<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
+    auto tw = makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
         [&t] { return t.position(); }, [&t](const Vec3& v) { t.setPosition(v); }, to);
     return add(tw, duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::localMove(Transform& t, const Vec3& to, float duration) {
-    auto tw = std::make_shared<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
+    auto tw = makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
         [&t] { return t.localPosition(); }, [&t](const Vec3& v) { t.setLocalPosition(v); }, to);
     return add(tw, duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::localMoveY(Transform& t, float to, float duration) {
-    auto tw = std::make_shared<ValueTween<float, std::function<void(float)>>>(
+    auto tw = makeTween<ValueTween<float, std::function<void(float)>>>(
         [&t] { return t.localPosition().y; },
         [&t](float y) {
             Vec3 p = t.localPosition();
@@ -287,51 +300,51 @@ TweenHandle TweenManager::localMoveY(Transform& t, float to, float duration) {
 }
 
 TweenHandle TweenManager::rotate(Transform& t, const Vec3& eulerTo, float duration) {
-    return add(std::make_shared<RotationTween>(t, math::fromEuler(eulerTo), false), duration, &t.gameObject());
+    return add(makeTween<RotationTween>(t, math::fromEuler(eulerTo), false), duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::rotateQuaternion(Transform& t, const Quat& to, float duration) {
-    return add(std::make_shared<RotationTween>(t, to, false), duration, &t.gameObject());
+    return add(makeTween<RotationTween>(t, to, false), duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::localRotate(Transform& t, const Vec3& eulerTo, float duration) {
-    return add(std::make_shared<RotationTween>(t, math::fromEuler(eulerTo), true), duration, &t.gameObject());
+    return add(makeTween<RotationTween>(t, math::fromEuler(eulerTo), true), duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::scale(Transform& t, const Vec3& to, float duration) {
-    auto tw = std::make_shared<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
+    auto tw = makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(
         [&t] { return t.localScale(); }, [&t](const Vec3& v) { t.setLocalScale(v); }, to);
     return add(tw, duration, &t.gameObject());
 }
 
 TweenHandle TweenManager::shakePosition(Transform& t, float duration, const Vec3& strength, int vibrato,
                                         float randomness, bool fadeOut) {
-    auto tw = std::make_shared<ShakeTween>(t, strength, vibrato, randomness, fadeOut, m_random);
+    auto tw = makeTween<ShakeTween>(t, strength, vibrato, randomness, fadeOut, m_random);
     auto h = add(tw, duration, &t.gameObject());
     h.setEase(Ease::Linear);
     return h;
 }
 
 TweenHandle TweenManager::to(std::function<float()> get, std::function<void(float)> set, float to, float duration) {
-    return add(std::make_shared<ValueTween<float, std::function<void(float)>>>(std::move(get), std::move(set), to),
+    return add(makeTween<ValueTween<float, std::function<void(float)>>>(std::move(get), std::move(set), to),
                duration, nullptr);
 }
 
 TweenHandle TweenManager::to(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to,
                              float duration) {
-    return add(std::make_shared<ValueTween<Vec3, std::function<void(const Vec3&)>>>(std::move(get), std::move(set), to),
+    return add(makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(std::move(get), std::move(set), to),
                duration, nullptr);
 }
 
 TweenHandle TweenManager::to(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to,
                              float duration) {
     return add(
-        std::make_shared<ValueTween<Color, std::function<void(const Color&)>>>(std::move(get), std::move(set), to),
+        makeTween<ValueTween<Color, std::function<void(const Color&)>>>(std::move(get), std::move(set), to),
         duration, nullptr);
 }
 
 TweenHandle TweenManager::delayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
-    auto h = add(std::make_shared<CallTween>(), 0.0f, nullptr);
+    auto h = add(makeTween<CallTween>(), 0.0f, nullptr);
     h.setDelay(delay).setIgnoreTimeScale(ignoreTimeScale).setEase(Ease::Linear).onComplete(std::move(callback));
     return h;
 }

@@ -102,7 +102,8 @@ void AudioPlayer::Stop() {
 }
 
 void AudioPlayer::SetAudioClipAndPlay(std::string_view audioName) {
-    const std::string path = "Sound/" + std::string(audioName);
+    m_soundPath.assign("Sound/").append(audioName);
+    const std::string& path = m_soundPath;
     Clip clip = ResourcesManager::Load<engine::AudioClip>(path);
     if (!clip) {
         engine::logError(
@@ -133,34 +134,28 @@ AudioPlayer::Clip AudioPlayer::GetAudioClip(std::string_view name) const {
 }
 
 void AudioPlayer::ResetAutoRecovery() {
-    // One wait per player: a wait left over from an earlier play would only recover it twice.
-    stopRoutine(m_recovery);
-    m_recovery = startRoutine(AutoRecovery());
+    // One wait per player: playing again only moves it on.
+    m_recoveryWait = true;
+    m_recoveryFrame = scene().time().frameCount();
 }
 
-bool AudioPlayer::HasRecoveryWait() const {
-    return m_recovery.valid() && scene().routines().isRunning(m_recovery);
-}
+bool AudioPlayer::HasRecoveryWait() const { return m_recoveryWait; }
 
-engine::Routine AudioPlayer::AutoRecovery() {
-    for (;;) {
-        co_await engine::NextFrame{};
-        if (source && source->isPlaying()) {
-            continue;
-        }
-        m_recovery.reset();
-        if (AudioManager::self) {
-            AudioManager::self->Recovery(*this);
-        }
-        co_return;
+void AudioPlayer::lateUpdate() {
+    if (!m_recoveryWait || scene().time().frameCount() == m_recoveryFrame) {
+        return;
+    }
+    if (source && source->isPlaying()) {
+        return;
+    }
+    m_recoveryWait = false;
+    if (AudioManager::self) {
+        AudioManager::self->Recovery(*this);
     }
 }
 
 void AudioPlayer::DestorySelf() {
-    if (m_recovery.valid()) {
-        stopRoutine(m_recovery);
-        m_recovery.reset();
-    }
+    m_recoveryWait = false;
     if (source) {
         source->stop();
         scene().destroy(source.get());

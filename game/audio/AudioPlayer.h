@@ -38,6 +38,9 @@ public:
 
     // Takes the object's audio source, adding one when the object has none.
     void awake() override;
+    // Ends the recovery wait: from the frame after the sound started, a player whose sound is over
+    // goes back to its manager.
+    void lateUpdate() override;
 
     SoundType Type() const { return type; }
     // Music takes the manager's music volume and loops; effects and free players take the effect
@@ -81,9 +84,9 @@ public:
     bool HasRecoveryWait() const;
 
 private:
-    engine::Routine AutoRecovery();
-
-    engine::RoutineHandle m_recovery;
+    bool m_recoveryWait = false;
+    int m_recoveryFrame = 0;  // the frame the wait began in; it is checked from the next one on
+    std::string m_soundPath;  // reused for every clip name looked up
 };
 
 } // namespace game

@@ -7,6 +7,7 @@
 #include "game/player/Player.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace game {
 
@@ -21,10 +22,17 @@ void BulletBasics::OnUpdate() {
     b.mLifeTime += scene().time().deltaTime();
     if (b.mLifeTime > b.mBulletData.DestoryTime) {
         b.IsTrigger = true;
-        // Death detaches this component; the step below still zeroes the velocity.
+        // Death lets this component go; the step below still zeroes the velocity, and a plain
+        // movement kept on the pooled bullet is idle again afterwards.
         BulletBase* bullet = mBulletBase;
         bullet->Death();
+        const bool released = !mBulletBase;
         mBulletBase = bullet;
+        Move();
+        if (released) {
+            mBulletBase = nullptr;
+        }
+        return;
     }
     Move();
 }
@@ -57,7 +65,23 @@ void BulletBasics::Move() {
 }
 
 void BulletBasics::DestroySelf() {
+    if (typeid(*this) == typeid(BulletBasicsNomorl)) {
+        mBulletBase = nullptr; // kept for the pooled bullet's next plain shot
+        speed = 0;
+        return;
+    }
     scene().destroy(this);
+}
+
+BulletBasicsNomorl* BulletBasicsNomorl::For(engine::GameObject& bullet) {
+    for (const auto& c : bullet.components()) {
+        auto* kept = dynamic_cast<BulletBasicsNomorl*>(c.get());
+        if (kept && !kept->destroyPending() && !kept->mBulletBase) {
+            bullet.scene().requeueComponent(*kept);
+            return kept;
+        }
+    }
+    return bullet.addComponent<BulletBasicsNomorl>();
 }
 
 } // namespace game

@@ -2,11 +2,16 @@
 
 #include "engine/scene/Component.h"
 
+namespace engine {
+class GameObject;
+}
+
 namespace game {
 
 class BulletBase;
 
-// How one shot flies. A fresh one is attached for every shot and removed when the bullet ends.
+// How one shot flies. Attached for a shot and let go when the bullet ends: a plain movement stays on
+// the pooled bullet, idle, for its next plain shot; other kinds are removed.
 class BulletBasics : public engine::Component {
 public:
     BulletBase* mBulletBase = nullptr;
@@ -23,6 +28,11 @@ public:
 };
 
 // Plain straight flight.
-class BulletBasicsNomorl : public BulletBasics {};
+class BulletBasicsNomorl : public BulletBasics {
+public:
+    // The plain movement for a new shot of `bullet`: the idle one it kept from an earlier shot, or a
+    // new one. Either way it runs from the next frame on, like a freshly added component.
+    static BulletBasicsNomorl* For(engine::GameObject& bullet);
+};
 
 } // namespace game

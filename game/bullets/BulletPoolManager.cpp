@@ -2,6 +2,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -38,6 +39,12 @@ engine::GameObject* BulletPoolManager::GetGameObject(const std::string& type) {
     engine::GameObject* g = prefab->instantiate(engine::scene());
     if (g) {
         g->setName(type);
+        // A muzzle flash or hit effect that would remove itself when done comes back here instead,
+        // so a battle's effects are built once per pool rather than once per shot.
+        auto* burst = g->getComponent<engine::ParticleBurst>();
+        if (burst && burst->stopAction == engine::ParticleBurst::StopAction::Destroy) {
+            burst->onFinished = [type](engine::GameObject& done) { Recovery(type, &done); };
+        }
     }
     return g;
 }

@@ -48,7 +48,7 @@ void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& pos
     }
     obj->setActive(false);
     obj->transform().setPosition(position);
-    pellet->Init(data, obj->addComponent<BulletBasicsNomorl>(), BulletStyle::Normal);
+    pellet->Init(data, BulletBasicsNomorl::For(*obj), BulletStyle::Normal);
     pellet->disTance = glm::length(Player::self->transform().position() - parent.transform().position());
     pellet->mBulletData.Power = parent.mBulletData.Power;
     pellet->mBulletData.PowerEnemy = parent.mBulletData.PowerEnemy;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ template <> struct ResourceLoader<TextAsset> {
 class ResourcesManager {
 public:
     template <typename T> static std::shared_ptr<const T> Load(std::string_view path) {
-        auto it = m_resourcesDatas.find(std::string(path));
+        auto it = m_resourcesDatas.find(path);
         if (it == m_resourcesDatas.end() || !it->second.value) {
             Entry entry{std::type_index(typeid(T)), ResourceLoader<T>::Load(path)};
             it = m_resourcesDatas.insert_or_assign(std::string(path), std::move(entry)).first;
@@ -57,7 +58,12 @@ private:
         std::type_index type;
         std::shared_ptr<const void> value;
     };
-    static inline std::unordered_map<std::string, Entry> m_resourcesDatas;
+    // Looked up by string_view, so a cached path costs no string.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    static inline std::unordered_map<std::string, Entry, PathHash, std::equal_to<>> m_resourcesDatas;
 };
 
 } // namespace game

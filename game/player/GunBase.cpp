@@ -159,7 +159,7 @@ void GunBase::Shooting() {
             return;
         }
         obj->setActive(false);
-        bullet->Init(*data, obj->addComponent<BulletBasicsNomorl>(), BulletStyle::Normal);
+        bullet->Init(*data, BulletBasicsNomorl::For(*obj), BulletStyle::Normal);
         if (BulletController::self) {
             BulletController::self->AddBullet(bullet);
         }

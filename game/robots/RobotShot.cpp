@@ -29,7 +29,7 @@ BulletBasics* AddBulletMovement(engine::GameObject& bullet, const RobotShot& sho
     case BulletMove::ShotGun1_4:
         return aimedMovement<BulletShotGun1_4>(bullet, shot);
     }
-    return bullet.addComponent<BulletBasicsNomorl>();
+    return BulletBasicsNomorl::For(bullet);
 }
 
 } // namespace game
