@@ -1,6 +1,7 @@
 #include "support/TestRuntime.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
 #include "game/battle/EnvironmentBase.h"
@@ -238,3 +239,48 @@ TEST_F(CombatRulesTest, PropsTakeDamageOnlyInTheirGroupAndFreeOnlyPlainPointsWhe
 }
 
 } // namespace
+
+TEST_F(CombatRulesTest, APooledBulletFiredAgainFliesWithTheOneMovementItKept) {
+    engine::GameObject* obj = rt.scene().createObject("TestBullet");
+    auto* bullet = obj->addComponent<Bullet>();
+    BulletPoolManager::PoolDic["TestBullet"];
+    BulletData data;
+    data.Speed = 0;
+    data.DestoryTime = 0.2f;
+    data.BulletModel = BulletModel("TestBullet", "", "");
+    BulletBasicsNomorl* first = BulletBasicsNomorl::For(*obj);
+    bullet->Init(data, first, BulletStyle::Normal);
+    bullets->AddBullet(bullet);
+    rt.step(0.25f); // past its age: back in the pool
+    ASSERT_FALSE(obj->activeSelf());
+
+    ASSERT_EQ(BulletPoolManager::GetGameObject("TestBullet"), obj);
+    BulletBasicsNomorl* again = BulletBasicsNomorl::For(*obj);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(obj->getComponents<BulletBasicsNomorl>().size(), 1u);
+    obj->transform().setPosition({0, 0, 0});
+    obj->transform().lookAt({0, 0, 10});
+    data.Speed = 4;
+    data.DestoryTime = 10;
+    bullet->Init(data, again, BulletStyle::Normal);
+    bullets->AddBullet(bullet);
+    rt.step(0.25f);
+    EXPECT_NEAR(obj->transform().position().z, 1.0f, 1e-4f); // one step of 4 units/s, not two
+}
+
+TEST_F(CombatRulesTest, AMuzzleFlashGoesBackToItsPoolWhenItEndsAndPlaysAgainWhenTaken) {
+    engine::GameObject* flash = BulletPoolManager::GetGameObject("Fire_Rifle");
+    ASSERT_NE(flash, nullptr);
+    auto* burst = flash->getComponent<engine::ParticleBurst>();
+    ASSERT_NE(burst, nullptr);
+    for (int i = 0; i < 120 && flash->activeSelf(); ++i) {
+        rt.step(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(flash->activeSelf());
+    EXPECT_FALSE(flash->destroyPending());
+    EXPECT_EQ(BulletPoolManager::PoolDic["Fire_Rifle"].size(), 1u);
+
+    EXPECT_EQ(BulletPoolManager::GetGameObject("Fire_Rifle"), flash);
+    rt.step(1.0f / 60.0f);
+    EXPECT_GT(burst->aliveCount(), 0u);
+}

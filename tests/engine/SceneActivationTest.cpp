@@ -38,3 +38,60 @@ TEST(SceneActivation, DeactivatingAParentDisablesItsSubtreeButNotChildrenSwitche
 }
 
 } // namespace
+
+namespace {
+
+// Switches another branch on from inside its own activation.
+class Chain : public Announcer {
+public:
+    GameObject* next = nullptr;
+    void onEnable() override {
+        Announcer::onEnable();
+        if (next) {
+            next->setActive(true);
+        }
+    }
+};
+
+TEST(SceneActivation, ABranchSwitchedOnFromInsideAnotherActivationLeavesBothWhole) {
+    Runtime rt;
+    GameObject* parent = rt.scene().createObject("parent");
+    GameObject* a = rt.scene().createObject("a", &parent->transform());
+    GameObject* b = rt.scene().createObject("b", &parent->transform());
+    GameObject* other = rt.scene().createObject("other");
+    GameObject* otherChild = rt.scene().createObject("otherChild", &other->transform());
+    parent->addComponent<Announcer>();
+    a->addComponent<Chain>()->next = other;
+    a->addComponent<Announcer>();
+    b->addComponent<Announcer>();
+    other->addComponent<Announcer>();
+    otherChild->addComponent<Announcer>();
+    parent->setActive(false);
+    other->setActive(false);
+    g_events.clear();
+
+    parent->setActive(true);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"enable parent", "enable a", "enable other", "enable otherChild",
+                                                  "enable a", "enable b"}));
+}
+
+// Notes its starts and updates.
+class Ticker : public Component {
+public:
+    void start() override { g_events.push_back("start " + gameObject().name()); }
+    void update() override { g_events.push_back("update " + gameObject().name()); }
+};
+
+TEST(SceneActivation, ARequeuedComponentStartsAgainAndUpdatesAfterTheOthers) {
+    Runtime rt;
+    auto* x = rt.scene().createObject("x")->addComponent<Ticker>();
+    rt.scene().createObject("y")->addComponent<Ticker>();
+    rt.step(0.1f);
+    g_events.clear();
+
+    rt.scene().requeueComponent(*x);
+    rt.step(0.1f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"start x", "update y", "update x"}));
+}
+
+} // namespace
