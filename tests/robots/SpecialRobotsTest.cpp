@@ -505,7 +505,7 @@ TEST(ShippedLevels, EveryRobotRoleFightsInAtLeastOneOfTheFirstHundredLevels) {
             }
         }
     }
-    ASSERT_EQ(tables.GetRobot_roleModelInstance().GetAllElements().size(), 32u);
+    ASSERT_EQ(tables.GetRobot_roleModelInstance().GetAllElements().size(), 33u);
     for (const Robot_role& role : tables.GetRobot_roleModelInstance().GetAllElements()) {
         EXPECT_TRUE(fielded.contains(role.id)) << role.name << " (role " << role.id << ") is in no level";
     }
