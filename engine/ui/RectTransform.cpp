@@ -31,23 +31,23 @@ void RectTransform::configure(const nlohmann::json& s) {
 
 UIRect RectTransform::parentRect() const { return rectOfParentSpace(transform()); }
 
-Vec2 RectTransform::anchorPoint() const {
-    const UIRect p = parentRect();
+Vec2 RectTransform::anchorPointIn(const UIRect& p) const {
     const Vec2 size(p.width, p.height);
     const Vec2 aMin = p.min() + m_anchorMin * size;
     const Vec2 aMax = p.min() + m_anchorMax * size;
     return aMin + (aMax - aMin) * m_pivot;
 }
 
-UIRect RectTransform::rect() {
-    const UIRect p = parentRect();
+UIRect RectTransform::rect() { return rectIn(parentRect()); }
+
+UIRect RectTransform::rectIn(const UIRect& p) const {
     const Vec2 size = (m_anchorMax - m_anchorMin) * Vec2(p.width, p.height) + m_sizeDelta;
     return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
-void RectTransform::writeLocalPosition() {
+void RectTransform::writeLocalPosition(const UIRect& parent) {
     Vec3 lp = transform().localPosition();
-    const Vec2 target = anchorPoint() + m_anchoredPosition;
+    const Vec2 target = anchorPointIn(parent) + m_anchoredPosition;
     // Laid out every frame: only a real move counts as a change of the transform.
     if (lp.x != target.x || lp.y != target.y) {
         lp.x = target.x;
@@ -58,13 +58,15 @@ void RectTransform::writeLocalPosition() {
     m_hasWritten = true;
 }
 
-void RectTransform::syncLayout() {
+void RectTransform::syncLayout() { syncLayout(parentRect()); }
+
+void RectTransform::syncLayout(const UIRect& parent) {
     const Vec3 lp = transform().localPosition();
     if (m_hasWritten && (lp.x != m_written.x || lp.y != m_written.y)) {
         // Moved from outside (a tween, game code): the anchored position follows.
-        m_anchoredPosition = Vec2(lp.x, lp.y) - anchorPoint();
+        m_anchoredPosition = Vec2(lp.x, lp.y) - anchorPointIn(parent);
     }
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 Vec2 RectTransform::anchoredPosition() {

@@ -49,10 +49,17 @@ public:
     // Re-derives the local position from the anchored position in the current parent rectangle,
     // first adopting any local position that was set from outside.
     void syncLayout();
+    // The same with the parent rectangle already known (a layout pass walking down the tree).
+    void syncLayout(const UIRect& parent);
+    // The element's rectangle when it lives in `parent`.
+    UIRect rectIn(const UIRect& parent) const;
 
 private:
-    Vec2 anchorPoint() const; // where the anchor box puts the pivot, in parent local space
-    void writeLocalPosition();
+    // Where the anchor box of `parent` puts the pivot, in parent local space.
+    Vec2 anchorPointIn(const UIRect& parent) const;
+    Vec2 anchorPoint() const { return anchorPointIn(parentRect()); }
+    void writeLocalPosition() { writeLocalPosition(parentRect()); }
+    void writeLocalPosition(const UIRect& parent);
 
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};

@@ -53,15 +53,22 @@ bool insideMasks(const GameObject& object, const Vec2& screen) {
     return true;
 }
 
-void syncTree(Transform& t) {
-    if (!t.gameObject().activeInHierarchy()) {
+// `space` is the rectangle t lives in; each level hands its own down, so no element looks its
+// parents up again.
+void syncTree(Transform& t, const UIRect& space) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) {
         return;
     }
-    if (auto* rt = t.gameObject().getComponent<RectTransform>()) {
-        rt->syncLayout();
+    UIRect own{};
+    if (auto* rt = go.getComponent<RectTransform>()) {
+        rt->syncLayout(space);
+        own = rt->rectIn(space);
+    } else if (auto* canvas = go.getComponent<Canvas>()) {
+        own = canvas->rect();
     }
     for (Transform* child : t.children()) {
-        syncTree(*child);
+        syncTree(*child, own);
     }
 }
 
@@ -132,7 +139,7 @@ void UISystem::layout(Scene& scene) {
     Device& dev = Runtime::current().device();
     for (Canvas* c : canvasesInDrawOrder(scene)) {
         c->fitToScreen(dev.screenWidth(), dev.screenHeight());
-        syncTree(c->transform());
+        syncTree(c->transform(), rectOfParentSpace(c->transform()));
     }
 }
 
