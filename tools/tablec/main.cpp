@@ -1,4 +1,5 @@
 // tablec: turns the designers' sheets (CSV) into the game's binary table files, and back.
+#include "engine/resources/Resources.h"
 #include "game/tables/TableCodec.h"
 
 #include <CLI/CLI.hpp>
@@ -8,22 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<std::string> readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 const game::TableCodec* codecFor(const fs::path& file) {
     const std::string table = file.stem().string();
@@ -76,7 +66,7 @@ int compileSheets(const std::vector<std::string>& sheets, const fs::path& outDir
         if (!codec) {
             return 1;
         }
-        const auto text = readWhole(sheet);
+        const auto text = engine::readFileText(sheet);
         if (!text) {
             std::cerr << fmt::format("{}: cannot read the sheet; check the path\n", sheet.string());
             return 1;
@@ -109,7 +99,7 @@ int dumpFile(const fs::path& file) {
     if (!codec) {
         return 1;
     }
-    const auto text = readWhole(file);
+    const auto text = engine::readFileText(file);
     if (!text) {
         std::cerr << fmt::format("{}: cannot read the table file; check the path\n", file.string());
         return 1;
