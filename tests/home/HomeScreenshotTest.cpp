@@ -1,5 +1,6 @@
 #include "HomeFixture.h"
 #include "support/GLContext.h"
+#include "support/Screenshots.h"
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -26,9 +27,7 @@ protected:
     }
     engine::Pixels shoot(const char* name) {
         runtime->stepSeconds(0.5f);
-        const auto png = std::filesystem::path(SC_BUILD_DIR) / "screenshots" / name;
-        EXPECT_TRUE(renderer->screenshot(png));
-        return engine::readPng(png);
+        return testing_support::keepScreenshot(*renderer, name);
     }
     // A point on the centred card's frame (the background band around its picture).
     engine::Vec2 frameOf(int card) {

@@ -1,6 +1,7 @@
 #include "ResultsFixture.h"
 
 #include "support/GLContext.h"
+#include "support/Screenshots.h"
 
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
@@ -27,9 +28,7 @@ protected:
     }
     engine::Pixels shoot(const std::string& name) {
         runtime->step();
-        const auto png = std::filesystem::path(SC_BUILD_DIR) / "screenshots" / (name + ".png");
-        EXPECT_TRUE(renderer->screenshot(png));
-        return engine::readPng(png);
+        return testing_support::keepScreenshot(*renderer, name + ".png");
     }
     // The colour of the picture at a point inside a UI element, as a fraction of its rectangle.
     static engine::Color at(const engine::Pixels& p, engine::GameObject& element, float fx, float fy) {

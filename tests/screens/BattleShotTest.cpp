@@ -1,4 +1,5 @@
 #include "support/GLContext.h"
+#include "support/Screenshots.h"
 #include "support/TapButton.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
@@ -86,9 +87,7 @@ protected:
         runtime->scene().addSystem<engine::RenderSystem>(*renderer);
         runtime->step();
         runtime->scene().removeSystem<engine::RenderSystem>();
-        const auto png = std::filesystem::path(SC_BUILD_DIR) / "screenshots" / name;
-        EXPECT_TRUE(renderer->screenshot(png));
-        return engine::readPng(png);
+        return testing_support::keepScreenshot(*renderer, name);
     }
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
     template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
