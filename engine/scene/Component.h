@@ -35,9 +35,12 @@ public:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // These three run for every live component in every frame, so the scene calls each only while
+    // it may do something: the empty base version notes, the first time it runs, that this class
+    // has none of its own, and the scene stops calling it. An override never calls them.
+    virtual void update() { m_noUpdate = true; }
+    virtual void lateUpdate() { m_noLateUpdate = true; }
+    virtual void fixedUpdate() { m_noFixedUpdate = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
@@ -57,6 +60,9 @@ private:
     bool m_started = false;
     bool m_enabledCalled = false; // onEnable ran and onDisable has not yet
     bool m_destroyPending = false;
+    bool m_noUpdate = false;
+    bool m_noLateUpdate = false;
+    bool m_noFixedUpdate = false;
 };
 
 } // namespace engine

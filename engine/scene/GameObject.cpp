@@ -11,15 +11,16 @@ GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene), m_trans
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-    // Asked for every component every frame, so the answer is kept until the hierarchy changes.
-    const std::uint64_t stamp = Transform::hierarchyStamp();
-    if (m_activeStamp != stamp) {
-        const Transform* parent = m_transform.parent();
-        m_activeInHierarchy = m_activeSelf && (!parent || parent->gameObject().activeInHierarchy());
-        m_activeStamp = stamp;
+void GameObject::refreshActiveInHierarchy() {
+    const Transform* parent = m_transform.parent();
+    const bool now = m_activeSelf && (!parent || parent->gameObject().m_activeInHierarchy);
+    if (now == m_activeInHierarchy) {
+        return; // the branch below already agrees with this object
     }
-    return m_activeInHierarchy;
+    m_activeInHierarchy = now;
+    for (Transform* child : m_transform.children()) {
+        child->gameObject().refreshActiveInHierarchy();
+    }
 }
 
 void GameObject::setActive(bool active) {
@@ -28,7 +29,7 @@ void GameObject::setActive(bool active) {
     }
     const bool wasActive = activeInHierarchy();
     m_activeSelf = active;
-    Transform::hierarchyChanged();
+    refreshActiveInHierarchy();
     m_scene.onHierarchyActivationMaybeChanged(*this, wasActive);
 }
 

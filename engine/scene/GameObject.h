@@ -34,7 +34,9 @@ public:
     void setLayer(int layer) { m_layer = layer; }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and by reparenting, so asking is free: every component asks
+    // it every frame.
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
     void setActive(bool active);
     // True from destroy() until the object is removed at the end of the frame.
     bool destroyPending() const { return m_destroyPending; }
@@ -87,7 +89,10 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     void attach(std::unique_ptr<Component> component);
+    // Recomputes the answer from the parent's and hands a change down the branch.
+    void refreshActiveInHierarchy();
 
     template <typename T> static T* findInChildren(Transform& t, bool includeInactive) {
         GameObject& go = t.gameObject();
@@ -123,8 +128,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
-    mutable bool m_activeInHierarchy = true;
-    mutable std::uint64_t m_activeStamp = ~std::uint64_t{0};
+    bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
     std::vector<std::unique_ptr<Component>> m_components;
 };

@@ -28,6 +28,7 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
     if (parent) {
         raw->transform().m_parent = parent;
         parent->m_children.push_back(&raw->transform());
+        raw->refreshActiveInHierarchy();
     } else {
         m_roots.push_back(raw);
     }
@@ -36,6 +37,7 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::onComponentAdded(Component& component) {
     m_updateOrder.push_back(&component);
+    m_startMayBeDue = true;
     if (m_constructionDepth > 0) {
         m_constructed.push_back(&component);
         return;
@@ -77,6 +79,7 @@ void Scene::deactivateComponent(Component& c) {
 }
 
 void Scene::onComponentEnabledChanged(Component& c) {
+    m_startMayBeDue = true;
     if (!c.gameObject().activeInHierarchy() || m_constructionDepth > 0) {
         return;
     }
@@ -121,7 +124,11 @@ void Scene::setSubtreeActive(Transform& t, bool active, bool changeRoot) {
 
 void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive) {
     const bool now = object.activeInHierarchy();
-    if (now == wasActive || m_constructionDepth > 0) {
+    if (now == wasActive) {
+        return;
+    }
+    m_startMayBeDue = true;
+    if (m_constructionDepth > 0) {
         return;
     }
     setSubtreeActive(object.transform(), now, true);
@@ -135,6 +142,7 @@ void Scene::requeueComponent(Component& component) {
     *it = nullptr; // compacted with the destroyed ones at the end of the frame
     m_updateOrder.push_back(&component);
     component.m_started = false;
+    m_startMayBeDue = true;
 }
 
 void Scene::destroy(GameObject* object) {
@@ -309,6 +317,12 @@ void Scene::setRootSiblingIndex(GameObject& object, int index) {
     m_roots.insert(m_roots.begin() + index, &object);
 }
 
+// Whether a component takes part in this frame's calls; isActiveAndEnabled, read in place, as it
+// is asked for every component in every pass.
+bool Scene::runsThisFrame(const Component& c) {
+    return c.m_started && c.m_enabled && !c.m_destroyPending && c.m_gameObject->m_activeInHierarchy;
+}
+
 void Scene::step(float realDelta) {
     m_time.beginFrame(realDelta);
 
@@ -318,7 +332,7 @@ void Scene::step(float realDelta) {
         const size_t n = m_updateOrder.size();
         for (size_t k = 0; k < n; ++k) {
             Component* c = m_updateOrder[k];
-            if (c && c->m_started && c->isActiveAndEnabled()) {
+            if (c && !c->m_noFixedUpdate && runsThisFrame(*c)) {
                 c->fixedUpdate();
             }
         }
@@ -333,18 +347,22 @@ void Scene::step(float realDelta) {
         s.system->preUpdate(*this);
     }
 
-    // Start for every component that has not started yet, before any update of this frame.
+    // Start for every component that has not started yet, before any update of this frame. Only
+    // an addition, an activation or an enabling since the last look can have made one ready.
     const size_t count = m_updateOrder.size();
-    for (size_t k = 0; k < count; ++k) {
-        Component* c = m_updateOrder[k];
-        if (c && !c->m_started && c->isActiveAndEnabled()) {
-            c->m_started = true;
-            c->start();
+    if (m_startMayBeDue) {
+        m_startMayBeDue = false;
+        for (size_t k = 0; k < count; ++k) {
+            Component* c = m_updateOrder[k];
+            if (c && !c->m_started && c->isActiveAndEnabled()) {
+                c->m_started = true;
+                c->start();
+            }
         }
     }
     for (size_t k = 0; k < count; ++k) {
         Component* c = m_updateOrder[k];
-        if (c && c->m_started && c->isActiveAndEnabled()) {
+        if (c && !c->m_noUpdate && runsThisFrame(*c)) {
             c->update();
         }
     }
@@ -355,7 +373,7 @@ void Scene::step(float realDelta) {
     const size_t lateCount = m_updateOrder.size();
     for (size_t k = 0; k < lateCount; ++k) {
         Component* c = m_updateOrder[k];
-        if (c && c->m_started && c->isActiveAndEnabled()) {
+        if (c && !c->m_noLateUpdate && runsThisFrame(*c)) {
             c->lateUpdate();
         }
     }

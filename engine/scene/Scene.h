@@ -108,6 +108,7 @@ private:
         std::unique_ptr<SceneSystem> system;
     };
 
+    static bool runsThisFrame(const Component& component);
     void activateComponent(Component& component);
     void deactivateComponent(Component& component);
     void setSubtreeActive(Transform& t, bool active, bool changeRoot);
@@ -129,6 +130,7 @@ private:
     RoutineScheduler m_routines;
     TweenManager m_tweens;
     int m_constructionDepth = 0;
+    bool m_startMayBeDue = false; // something may have become ready to start since the last look
     bool m_tearingDown = false;
 };
 

@@ -95,7 +95,7 @@ void Transform::detachFromParent() {
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = nullptr;
-    hierarchyChanged();
+    m_owner.refreshActiveInHierarchy();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -117,6 +117,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->m_children.push_back(this);
     }
+    m_owner.refreshActiveInHierarchy();
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
     if (m_watched && parent) {
         m_watched = false; // watch() stops at the first watched transform; this one leads up the new chain

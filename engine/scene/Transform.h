@@ -106,9 +106,6 @@ public:
         }
         return false;
     }
-    // Grows whenever an object is activated or deactivated or changes its parent.
-    static std::uint64_t hierarchyStamp() { return s_hierarchyStamp; }
-    static void hierarchyChanged() { ++s_hierarchyStamp; }
 
 private:
     friend class Scene;
@@ -129,7 +126,6 @@ private:
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
     bool m_watched = false;
     static inline std::uint64_t s_changeStamp = 0;
-    static inline std::uint64_t s_hierarchyStamp = 0;
     static inline std::uint64_t s_watchedStamp = 0;
 };
 

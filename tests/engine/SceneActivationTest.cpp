@@ -95,3 +95,46 @@ TEST(SceneActivation, ARequeuedComponentStartsAgainAndUpdatesAfterTheOthers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SceneActivation, ABranchMovedUnderASwitchedOffParentGoesDarkWithItAndComesBackWhenMovedOut) {
+    Runtime rt;
+    GameObject* off = rt.scene().createObject("off");
+    off->setActive(false);
+    GameObject* branch = rt.scene().createObject("branch");
+    GameObject* leaf = rt.scene().createObject("leaf", &branch->transform());
+    GameObject* born = rt.scene().createObject("born", &off->transform());
+    EXPECT_FALSE(born->activeInHierarchy());
+
+    branch->transform().setParent(&off->transform());
+    EXPECT_FALSE(branch->activeInHierarchy());
+    EXPECT_FALSE(leaf->activeInHierarchy());
+
+    branch->transform().setParent(nullptr);
+    EXPECT_TRUE(leaf->activeInHierarchy());
+    off->setActive(true);
+    EXPECT_TRUE(born->activeInHierarchy());
+}
+
+// Switches the other ticker on from its own update, after this frame's starts have run.
+class LateSwitch : public Component {
+public:
+    Ticker* other = nullptr;
+    void update() override { other->setEnabled(true); }
+};
+
+TEST(SceneActivation, AComponentSwitchedOnAfterTheFramesStartsStartsInTheNextFrameBeforeItsUpdate) {
+    Runtime rt;
+    auto* switcher = rt.scene().createObject("switch")->addComponent<LateSwitch>();
+    auto* ticker = rt.scene().createObject("t")->addComponent<Ticker>();
+    ticker->setEnabled(false);
+    switcher->other = ticker;
+    g_events.clear();
+    rt.step(0.1f);
+    EXPECT_TRUE(g_events.empty());
+    rt.step(0.1f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"start t", "update t"}));
+}
+
+} // namespace
