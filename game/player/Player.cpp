@@ -670,7 +670,11 @@ void Player::FUHUO() {
     xuanyunState = false;
     UIManager::OpenView(ViewNames::GameHeadView, true);
     UIManager::OpenView(ViewNames::PlayerSkillViewModule, false);
-    if (lastStateType == StateStype::Dun || lastStateType == StateStype::Shot) {
+    // A group cleared while the player lay dead (its last robot fell to a round still in flight)
+    // left a run to the next position waiting: the revived player takes it up rather than crouch
+    // on at a cleared cover with nothing left to fight.
+    const bool runWaiting = isGotoNextBuff || isFinish;
+    if (!runWaiting && (lastStateType == StateStype::Dun || lastStateType == StateStype::Shot)) {
         mState = StateStype::Dun;
         lastStateType = StateStype::Run;
         if (robotAnimator) {

@@ -6,9 +6,14 @@
 #include "game/battle/LevelDesigner.h"
 #include "game/battle/NavBase.h"
 #include "game/frame/GameApp.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/UIManager.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
+#include "game/screens/results/SituResultView.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +117,26 @@ TEST_F(LevelOneScenario, RunsToCoverGroupByGroupAndOnToTheEnd) {
     // The level's end heals and fades to level 2.
     ASSERT_TRUE(stepUntil([&] { return level.LevelID == 2; }, 5));
     EXPECT_EQ(level.levelGroup, 1);
+}
+
+// The last robot of a group can fall to a round still in flight after the player died; the
+// revived player must run on to the next group, not crouch at the cleared cover for ever.
+TEST_F(LevelOneScenario, AGroupClearedWhileThePlayerLiesDeadSendsTheRevivedPlayerOnToTheNextGroup) {
+    ASSERT_TRUE(StartBattle(1));
+    ASSERT_TRUE(stepUntil([] { return Player::self->gameObject().activeSelf(); }, 2));
+    Player& p = *Player::self;
+    p.Bug = true;
+    expectCoverInGroup(1);
+
+    p.DeathSelf();
+    clearGroup();
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    ASSERT_TRUE(stepUntil([&views] { return views.IsOpened(ViewNames::SituResultView); }, 1));
+    views.GetViewModule<SituResultView>(ViewNames::SituResultView)->FuHuo();
+    UIManager::CloseView(ViewNames::SituResultView);
+
+    EXPECT_EQ(p.mState, StateStype::Run);
+    expectCoverInGroup(2);
 }
 
 } // namespace
