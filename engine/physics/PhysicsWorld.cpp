@@ -314,6 +314,10 @@ void PhysicsWorld::Impl::placeStandalone(ColliderRec& rec) {
     if (!rec.inWorld) {
         world.addCollisionObject(rec.object.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // Asleep, as the world keeps its own static bodies: a prop at rest on it is then left
+        // alone until something wakes it, and the step no longer refreshes its bounds (moving it
+        // does, below).
+        rec.object->setActivationState(ISLAND_SLEEPING);
         rec.inWorld = true;
     } else {
         world.updateSingleAabb(rec.object.get());
