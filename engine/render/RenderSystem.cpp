@@ -69,17 +69,11 @@ void RenderSystem::collect(Scene& scene, int width, int height, RenderFrame& out
     if (!context.lights.empty()) {
         out.light = context.lights.front()->sun();
     }
-    std::vector<Canvas*> canvases;
+    // Every scene with a canvas has its UI system: the canvases join it as they are switched on.
     if (UISystem* ui = scene.system<UISystem>()) {
-        canvases = ui->canvasesInDrawOrder(scene);
-    } else {
-        // A scene without touch handling still shows its canvases.
-        UISystem layout;
-        layout.layout(scene);
-        canvases = layout.canvasesInDrawOrder(scene);
-    }
-    for (Canvas* canvas : canvases) {
-        m_painter->paint(*canvas, out.width, out.height, out.ui);
+        for (Canvas* canvas : ui->canvasesInDrawOrder(scene)) {
+            m_painter->paint(*canvas, out.width, out.height, out.ui);
+        }
     }
 }
 

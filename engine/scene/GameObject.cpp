@@ -49,6 +49,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     component->m_gameObject = this;
     Component* raw = component.get();
     m_components.push_back(std::move(component));
+    forgetLookups();
     m_scene.onComponentAdded(*raw);
 }
 

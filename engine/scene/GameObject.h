@@ -4,9 +4,11 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -52,12 +54,23 @@ public:
     Component* addComponent(std::string_view typeName);
 
     template <typename T> T* getComponent() const {
-        for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
-                return t;
+        const std::type_info* type = &typeid(T);
+        for (const Lookup& l : m_lookups) {
+            if (l.type == type && (!l.component || !l.component->destroyPending())) {
+                return static_cast<T*>(l.found);
             }
         }
-        return nullptr;
+        T* found = nullptr;
+        Component* component = nullptr;
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
+                found = t;
+                component = c.get();
+                break;
+            }
+        }
+        remember(type, found, component);
+        return found;
     }
     template <typename T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
@@ -90,6 +103,21 @@ public:
 private:
     friend class Scene;
     friend class Transform;
+    // The answers of the last few getComponent calls, misses included: the same parts are asked for
+    // every frame (a layout pass asks each element for its RectTransform), and a remembered answer
+    // is a comparison instead of a search through casts. Any change to the component list forgets
+    // them all; an answer whose component is on its way out is looked up again.
+    struct Lookup {
+        const std::type_info* type = nullptr;
+        void* found = nullptr; // the T* handed out
+        Component* component = nullptr;
+    };
+    static constexpr size_t kLookups = 4;
+    void remember(const std::type_info* type, void* found, Component* component) const {
+        m_lookups[m_nextLookup] = {type, found, component};
+        m_nextLookup = (m_nextLookup + 1) % kLookups;
+    }
+    void forgetLookups() { m_lookups = {}; }
     void attach(std::unique_ptr<Component> component);
     // Recomputes the answer from the parent's and hands a change down the branch.
     void refreshActiveInHierarchy();
@@ -131,6 +159,8 @@ private:
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
     std::vector<std::unique_ptr<Component>> m_components;
+    mutable std::array<Lookup, kLookups> m_lookups{};
+    mutable size_t m_nextLookup = 0;
 };
 
 } // namespace engine

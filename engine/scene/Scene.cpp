@@ -235,6 +235,7 @@ void Scene::flushDestroys() {
                                    [&](const auto& p) { return p.get() == c; });
             if (it != go.m_components.end()) {
                 go.m_components.erase(it);
+                go.forgetLookups();
             }
         }
         auto objects = std::move(m_pendingObjects);

@@ -2,6 +2,8 @@
 
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 
 #include <cmath>
 
@@ -12,6 +14,14 @@ void Canvas::configure(const nlohmann::json& s) { m_sortingOrder = s.value("sort
 void Canvas::awake() {
     if (!transform().parent()) {
         fitToScreen(static_cast<int>(m_size.x), static_cast<int>(m_size.y));
+    }
+}
+
+void Canvas::onEnable() { uiSystem(scene()).canvasSwitchedOn(*this); }
+
+void Canvas::onDisable() {
+    if (UISystem* ui = scene().system<UISystem>()) {
+        ui->canvasSwitchedOff(*this);
     }
 }
 

@@ -13,6 +13,9 @@ class Canvas : public Component {
 public:
     void configure(const nlohmann::json& settings) override;
     void awake() override;
+    // A canvas draws and takes touches only while it is switched on: the UI system keeps the list.
+    void onEnable() override;
+    void onDisable() override;
 
     int sortingOrder() const { return m_sortingOrder; }
     void setSortingOrder(int order) { m_sortingOrder = order; }

@@ -96,43 +96,103 @@ GameObject* hitInTree(Transform& t, const Vec2& screen) {
     return nullptr;
 }
 
-// The root canvases of an active branch, in hierarchy order. This runs every frame, so it stops
-// where it can: a canvas ends its branch (canvases below it belong to it), and only user-interface
-// elements (with a RectTransform) can hold a canvas, so the 3D world's branches are never walked.
-void collectRootCanvases(Transform& t, std::vector<Canvas*>& out) {
-    GameObject& go = t.gameObject();
-    if (!go.activeSelf()) {
-        return;
+// A canvas is a root canvas when no canvas stands above it and the branch down to it is user
+// interface all the way (a RectTransform on every object but a scene root carrying the canvas).
+bool isRootCanvas(const Canvas& canvas) {
+    const Transform& own = canvas.transform();
+    if (own.parent() && !own.gameObject().getComponent<RectTransform>()) {
+        return false;
     }
-    bool found = false;
-    for (Canvas* c : go.getComponents<Canvas>()) {
-        found = true;
-        if (c->isActiveAndEnabled()) {
-            out.push_back(c);
+    for (const Transform* t = own.parent(); t; t = t->parent()) {
+        const GameObject& go = t->gameObject();
+        if (go.getComponent<Canvas>() || !go.getComponent<RectTransform>()) {
+            return false;
         }
     }
-    if (found) {
-        return;
+    return true;
+}
+
+int depthOf(const Transform& t) {
+    int depth = 0;
+    for (const Transform* p = t.parent(); p; p = p->parent()) {
+        ++depth;
     }
-    for (Transform* child : t.children()) {
-        if (child->gameObject().getComponent<RectTransform>()) {
-            collectRootCanvases(*child, out);
+    return depth;
+}
+
+int componentIndex(const Canvas& canvas) {
+    const auto& all = canvas.gameObject().components();
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].get() == &canvas) {
+            return static_cast<int>(i);
         }
     }
+    return 0;
+}
+
+// Whether `a` comes before `b` in a depth-first walk of the scene (neither lies above the other:
+// both are root canvases).
+bool comesFirstInHierarchy(const Scene& scene, const Canvas& a, const Canvas& b) {
+    const Transform* ta = &a.transform();
+    const Transform* tb = &b.transform();
+    if (ta == tb) {
+        return componentIndex(a) < componentIndex(b);
+    }
+    int da = depthOf(*ta);
+    int db = depthOf(*tb);
+    for (; da > db; --da) {
+        ta = ta->parent();
+    }
+    for (; db > da; --db) {
+        tb = tb->parent();
+    }
+    while (ta->parent() != tb->parent()) {
+        ta = ta->parent();
+        tb = tb->parent();
+    }
+    if (ta == tb) {
+        return false; // one lies above the other, which a root canvas never does
+    }
+    if (!ta->parent()) {
+        return scene.rootSiblingIndex(ta->gameObject()) < scene.rootSiblingIndex(tb->gameObject());
+    }
+    return ta->siblingIndex() < tb->siblingIndex();
 }
 
 } // namespace
 
-std::vector<Canvas*> UISystem::canvasesInDrawOrder(Scene& scene) const {
-    std::vector<Canvas*> canvases;
-    for (GameObject* root : scene.roots()) {
-        if (root->getComponent<Canvas>() || root->getComponent<RectTransform>()) {
-            collectRootCanvases(root->transform(), canvases);
+void UISystem::canvasSwitchedOn(Canvas& canvas) {
+    if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end()) {
+        m_canvases.push_back(&canvas);
+    }
+}
+
+void UISystem::canvasSwitchedOff(Canvas& canvas) { std::erase(m_canvases, &canvas); }
+
+const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
+    // Asked several times a frame, so the list is rebuilt in place rather than allocated.
+    m_drawOrder.clear();
+    for (Canvas* c : m_canvases) {
+        if (isRootCanvas(*c)) {
+            m_drawOrder.push_back(c);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    return canvases;
+    // Sorting order first; equal orders draw in hierarchy order. A handful of canvases: an
+    // insertion sort that allocates nothing.
+    for (size_t i = 1; i < m_drawOrder.size(); ++i) {
+        for (size_t k = i; k > 0; --k) {
+            Canvas* before = m_drawOrder[k - 1];
+            Canvas* after = m_drawOrder[k];
+            const bool inOrder = before->sortingOrder() != after->sortingOrder()
+                                     ? before->sortingOrder() < after->sortingOrder()
+                                     : comesFirstInHierarchy(scene, *before, *after);
+            if (inOrder) {
+                break;
+            }
+            std::swap(m_drawOrder[k - 1], m_drawOrder[k]);
+        }
+    }
+    return m_drawOrder;
 }
 
 void UISystem::layout(Scene& scene) {
@@ -144,7 +204,7 @@ void UISystem::layout(Scene& scene) {
 }
 
 GameObject* UISystem::raycast(Scene& scene, const Vec2& screen) const {
-    auto canvases = canvasesInDrawOrder(scene);
+    const auto& canvases = canvasesInDrawOrder(scene);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         if (GameObject* hit = hitInTree((*it)->transform(), screen)) {
             return hit;

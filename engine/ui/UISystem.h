@@ -30,9 +30,15 @@ public:
     bool isPointerOverUI(Scene& scene, const Vec2& screen) const;
     bool isPointerOverUI(Scene& scene) const;
     // Root canvases in draw order (back to front), and their elements in draw order. A canvas sits
-    // on a scene root or on a user-interface element (RectTransform) under a user-interface root.
-    std::vector<Canvas*> canvasesInDrawOrder(Scene& scene) const;
+    // on a scene root or on a user-interface element (RectTransform) under a user-interface root;
+    // a canvas below another canvas belongs to that one.
+    // The list is the system's own, good until the next call.
+    const std::vector<Canvas*>& canvasesInDrawOrder(Scene& scene) const;
     void layout(Scene& scene);
+
+    // Kept by the canvases themselves as they are switched on and off.
+    void canvasSwitchedOn(Canvas& canvas);
+    void canvasSwitchedOff(Canvas& canvas);
 
     const PointerEventData& pointer() const { return m_event; }
 
@@ -44,6 +50,8 @@ private:
     Ref<GameObject> m_dragRef;
     PointerEventData m_event;
     bool m_down = false;
+    std::vector<Canvas*> m_canvases; // every canvas switched on, root or not, in no order
+    mutable std::vector<Canvas*> m_drawOrder;
 };
 
 // The UI system of the current scene, added on first use.

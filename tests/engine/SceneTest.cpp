@@ -108,6 +108,31 @@ TEST_F(SceneTest, DestroyingOnlyAComponentKeepsTheObject) {
     EXPECT_EQ(scene.objectCount(), 1u);
 }
 
+class Special : public Recorder {};
+
+TEST_F(SceneTest, ComponentLookupsFollowAdditionsAndDestroysAskedForAgainAndAgain) {
+    GameObject* go = scene.createObject("A");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(go->getComponent<Recorder>(), nullptr);
+    }
+    auto* first = go->addComponent<Special>();
+    auto* second = go->addComponent<Recorder>();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(go->getComponent<Recorder>(), first) << "the first of the kind, a subclass included";
+        EXPECT_EQ(go->getComponent<Special>(), first);
+    }
+    scene.destroy(first);
+    EXPECT_EQ(go->getComponent<Recorder>(), second);
+    EXPECT_EQ(go->getComponent<Special>(), nullptr);
+    rt.step();
+    EXPECT_EQ(go->getComponent<Recorder>(), second);
+    scene.destroy(second);
+    rt.step();
+    EXPECT_EQ(go->getComponent<Recorder>(), nullptr);
+    auto* third = go->addComponent<Special>();
+    EXPECT_EQ(go->getComponent<Special>(), third);
+}
+
 TEST_F(SceneTest, FindsActiveObjectsByNamePathAndTag) {
     GameObject* ui = scene.createObject("Canvas");
     GameObject* view = scene.createObject("Scroll View", &ui->transform());

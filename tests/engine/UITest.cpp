@@ -142,6 +142,38 @@ TEST_F(UITest, PressThenDragAwayIsNoClickButADrag) {
     EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().x, x0, 1e-3);
 }
 
+TEST_F(UITest, RootCanvasesDrawBySortingOrderThenHierarchyAndOnlyWhileSwitchedOn) {
+    Scene& scene = rt.scene();
+    auto canvasAt = [&](const char* name, Transform* parent, int order) {
+        GameObject* go = scene.createObject(name, parent);
+        if (parent) {
+            go->addComponent<RectTransform>();
+        }
+        auto* c = go->addComponent<Canvas>();
+        c->setSortingOrder(order);
+        return c;
+    };
+    Canvas* top = canvasAt("Top", nullptr, 5);
+    Canvas* early = canvasAt("Early", nullptr, 0); // same order as the fixture's canvas, after it
+    GameObject* panel = element("Panel", nullptr, {100, 100});
+    canvasAt("Nested", &panel->transform(), -10); // belongs to the fixture's canvas
+    GameObject* world = scene.createObject("World");
+    canvasAt("InTheWorld", &world->transform(), -20); // not under user interface
+    GameObject* uiRoot = scene.createObject("UiRoot");
+    uiRoot->addComponent<RectTransform>();
+    Canvas* underUi = canvasAt("UnderUi", &uiRoot->transform(), 0);
+
+    UISystem& ui = uiSystem(scene);
+    EXPECT_EQ(ui.canvasesInDrawOrder(scene), (std::vector<Canvas*>{canvas, early, underUi, top}));
+
+    early->gameObject().transform().setAsFirstSibling();
+    top->setEnabled(false);
+    EXPECT_EQ(ui.canvasesInDrawOrder(scene), (std::vector<Canvas*>{early, canvas, underUi}));
+    uiRoot->setActive(false);
+    top->setEnabled(true);
+    EXPECT_EQ(ui.canvasesInDrawOrder(scene), (std::vector<Canvas*>{early, canvas, top}));
+}
+
 TEST(TextMarkupTest, SplitsColouredRunsAndKeepsBrokenTags) {
     const Color white{1, 1, 1, 1};
     auto runs = parseTextMarkup("Add <color=#FBF130>5,000</color> Coins!", white);
