@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
+
 namespace engine {
 
 class GameObject;
@@ -63,6 +65,7 @@ private:
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
     bool m_noFixedUpdate = false;
+    std::uint64_t m_order = 0; // place in the scene's update order: later added or requeued, later called
 };
 
 } // namespace engine

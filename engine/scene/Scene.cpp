@@ -36,8 +36,8 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 }
 
 void Scene::onComponentAdded(Component& component) {
+    component.m_order = ++m_lastOrder;
     m_updateOrder.push_back(&component);
-    m_startMayBeDue = true;
     if (m_constructionDepth > 0) {
         m_constructed.push_back(&component);
         return;
@@ -67,6 +67,7 @@ void Scene::activateComponent(Component& c) {
     }
     if (c.m_enabled && !c.m_enabledCalled && !c.m_destroyPending && c.gameObject().activeInHierarchy()) {
         c.m_enabledCalled = true;
+        joinFrame(c);
         c.onEnable();
     }
 }
@@ -74,12 +75,79 @@ void Scene::activateComponent(Component& c) {
 void Scene::deactivateComponent(Component& c) {
     if (c.m_enabledCalled) {
         c.m_enabledCalled = false;
+        leaveFrame(c);
         c.onDisable();
     }
 }
 
+void Scene::joinFrame(Component& c) {
+    if (!c.m_started) {
+        m_starting.insert(c);
+    }
+    if (!c.m_noFixedUpdate) {
+        m_fixedUpdating.insert(c);
+    }
+    if (!c.m_noUpdate) {
+        m_updating.insert(c);
+    }
+    if (!c.m_noLateUpdate) {
+        m_lateUpdating.insert(c);
+    }
+}
+
+void Scene::leaveFrame(Component& c) {
+    for (FrameList* list : {&m_starting, &m_fixedUpdating, &m_updating, &m_lateUpdating}) {
+        list->remove(c);
+    }
+}
+
+std::vector<Component*>::iterator Scene::FrameList::placeOf(std::uint64_t order) {
+    return std::lower_bound(items.begin(), items.end(), order,
+                            [](const Component* c, std::uint64_t o) { return c->m_order < o; });
+}
+
+void Scene::FrameList::insert(Component& c) {
+    auto it = placeOf(c.m_order);
+    if (it == items.end() || *it != &c) {
+        items.insert(it, &c);
+        ++version;
+    }
+}
+
+void Scene::FrameList::remove(Component& c) {
+    auto it = placeOf(c.m_order);
+    if (it != items.end() && *it == &c) {
+        items.erase(it);
+        ++version;
+    }
+}
+
+// Calls `call` for each component of the list in update order. Callbacks may take components in
+// and out of any list: the walk goes on after the last component it visited, and a component
+// taken up during the walk (which has a later place than all) waits for the next one.
+template <typename Call> void Scene::walk(FrameList& list, Call call) {
+    const std::uint64_t end = m_lastOrder;
+    std::uint64_t visited = 0;
+    std::uint64_t seen = list.version;
+    size_t i = 0;
+    for (;;) {
+        if (list.version != seen) {
+            i = static_cast<size_t>(list.placeOf(visited + 1) - list.items.begin());
+            seen = list.version;
+        }
+        if (i >= list.items.size()) {
+            return;
+        }
+        Component& c = *list.items[i++];
+        if (c.m_order > end) {
+            return;
+        }
+        visited = c.m_order;
+        call(c);
+    }
+}
+
 void Scene::onComponentEnabledChanged(Component& c) {
-    m_startMayBeDue = true;
     if (!c.gameObject().activeInHierarchy() || m_constructionDepth > 0) {
         return;
     }
@@ -124,11 +192,7 @@ void Scene::setSubtreeActive(Transform& t, bool active, bool changeRoot) {
 
 void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive) {
     const bool now = object.activeInHierarchy();
-    if (now == wasActive) {
-        return;
-    }
-    m_startMayBeDue = true;
-    if (m_constructionDepth > 0) {
+    if (now == wasActive || m_constructionDepth > 0) {
         return;
     }
     setSubtreeActive(object.transform(), now, true);
@@ -141,8 +205,15 @@ void Scene::requeueComponent(Component& component) {
     }
     *it = nullptr; // compacted with the destroyed ones at the end of the frame
     m_updateOrder.push_back(&component);
+    const bool live = component.m_enabledCalled;
+    if (live) {
+        leaveFrame(component);
+    }
+    component.m_order = ++m_lastOrder;
     component.m_started = false;
-    m_startMayBeDue = true;
+    if (live) {
+        joinFrame(component);
+    }
 }
 
 void Scene::destroy(GameObject* object) {
@@ -173,10 +244,7 @@ void Scene::destroy(Component* component) {
 }
 
 void Scene::finishComponent(Component& c) {
-    if (c.m_enabledCalled) {
-        c.m_enabledCalled = false;
-        c.onDisable();
-    }
+    deactivateComponent(c);
     if (c.m_awoken) {
         c.onDestroy();
     }
@@ -330,13 +398,14 @@ void Scene::step(float realDelta) {
     const int steps = m_time.takeFixedSteps();
     for (int i = 0; i < steps; ++i) {
         m_time.setInFixedStep(true);
-        const size_t n = m_updateOrder.size();
-        for (size_t k = 0; k < n; ++k) {
-            Component* c = m_updateOrder[k];
-            if (c && !c->m_noFixedUpdate && runsThisFrame(*c)) {
-                c->fixedUpdate();
+        walk(m_fixedUpdating, [this](Component& c) {
+            if (runsThisFrame(c)) {
+                c.fixedUpdate();
+                if (c.m_noFixedUpdate) {
+                    m_fixedUpdating.remove(c);
+                }
             }
-        }
+        });
         for (auto& s : m_systems) {
             s.system->fixedStep(*this, Time::kFixedDeltaTime);
         }
@@ -348,36 +417,34 @@ void Scene::step(float realDelta) {
         s.system->preUpdate(*this);
     }
 
-    // Start for every component that has not started yet, before any update of this frame. Only
-    // an addition, an activation or an enabling since the last look can have made one ready.
-    const size_t count = m_updateOrder.size();
-    if (m_startMayBeDue) {
-        m_startMayBeDue = false;
-        for (size_t k = 0; k < count; ++k) {
-            Component* c = m_updateOrder[k];
-            if (c && !c->m_started && c->isActiveAndEnabled()) {
-                c->m_started = true;
-                c->start();
+    // Start for every component that has not started yet, before any update of this frame.
+    walk(m_starting, [this](Component& c) {
+        if (!c.m_started && c.isActiveAndEnabled()) {
+            c.m_started = true;
+            m_starting.remove(c);
+            c.start();
+        }
+    });
+    walk(m_updating, [this](Component& c) {
+        if (runsThisFrame(c)) {
+            c.update();
+            if (c.m_noUpdate) {
+                m_updating.remove(c);
             }
         }
-    }
-    for (size_t k = 0; k < count; ++k) {
-        Component* c = m_updateOrder[k];
-        if (c && !c->m_noUpdate && runsThisFrame(*c)) {
-            c->update();
-        }
-    }
+    });
 
     m_routines.resumeAfterUpdate();
     m_tweens.update(m_time, TweenUpdate::Normal);
 
-    const size_t lateCount = m_updateOrder.size();
-    for (size_t k = 0; k < lateCount; ++k) {
-        Component* c = m_updateOrder[k];
-        if (c && !c->m_noLateUpdate && runsThisFrame(*c)) {
-            c->lateUpdate();
+    walk(m_lateUpdating, [this](Component& c) {
+        if (runsThisFrame(c)) {
+            c.lateUpdate();
+            if (c.m_noLateUpdate) {
+                m_lateUpdating.remove(c);
+            }
         }
-    }
+    });
     m_tweens.update(m_time, TweenUpdate::Late);
 
     for (auto& s : m_systems) {

@@ -108,6 +108,20 @@ private:
         std::unique_ptr<SceneSystem> system;
     };
 
+    // The components a frame pass visits, in update order (by their place, Component::m_order):
+    // those switched on that may still have something to do in the pass. A component joins when
+    // it is switched on and leaves when it is switched off or shows that its class has nothing for
+    // the pass, so a frame walks a few dozen components, not every pooled one.
+    struct FrameList {
+        std::vector<Component*> items;
+        std::uint64_t version = 0; // grows with every change, so a walk knows to find its place again
+        void insert(Component& component);
+        void remove(Component& component);
+        std::vector<Component*>::iterator placeOf(std::uint64_t order); // the first at or after it
+    };
+    template <typename Call> void walk(FrameList& list, Call call);
+    void joinFrame(Component& component);
+    void leaveFrame(Component& component);
     static bool runsThisFrame(const Component& component);
     void activateComponent(Component& component);
     void deactivateComponent(Component& component);
@@ -119,7 +133,12 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
-    std::vector<Component*> m_updateOrder; // creation order; null where destroyed
+    std::vector<Component*> m_updateOrder; // every component in update order; null where destroyed
+    FrameList m_starting;
+    FrameList m_fixedUpdating;
+    FrameList m_updating;
+    FrameList m_lateUpdating;
+    std::uint64_t m_lastOrder = 0; // the place of the component added or requeued last
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;
     std::vector<Component*> m_constructed;
@@ -130,7 +149,6 @@ private:
     RoutineScheduler m_routines;
     TweenManager m_tweens;
     int m_constructionDepth = 0;
-    bool m_startMayBeDue = false; // something may have become ready to start since the last look
     bool m_tearingDown = false;
 };
 

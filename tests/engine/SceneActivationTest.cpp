@@ -138,3 +138,39 @@ TEST(SceneActivation, AComponentSwitchedOnAfterTheFramesStartsStartsInTheNextFra
 }
 
 } // namespace
+
+namespace {
+
+// From its update, once armed, switches one ticker off and another (already started) back on.
+class Juggler : public Component {
+public:
+    Ticker* off = nullptr;
+    Ticker* on = nullptr;
+    bool armed = false;
+    void update() override {
+        g_events.push_back("update juggler");
+        if (armed) {
+            off->setEnabled(false);
+            on->setEnabled(true);
+        }
+    }
+};
+
+TEST(SceneActivation, SwitchesDuringTheUpdatePassTakeEffectForTheComponentsStillToCome) {
+    Runtime rt;
+    auto* juggler = rt.scene().createObject("juggler")->addComponent<Juggler>();
+    auto* a = rt.scene().createObject("a")->addComponent<Ticker>();
+    auto* b = rt.scene().createObject("b")->addComponent<Ticker>();
+    juggler->off = a;
+    juggler->on = b;
+    rt.step(0.1f);
+    b->setEnabled(false);
+    rt.step(0.1f);
+    g_events.clear();
+
+    juggler->armed = true;
+    rt.step(0.1f);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"update juggler", "update b"}));
+}
+
+} // namespace
