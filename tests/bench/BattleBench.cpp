@@ -147,12 +147,18 @@ void BM_PlayerShot(benchmark::State& state) {
             b.rt->step();
         }
     };
-    // Warm-up: every pool the shot draws from has its objects, every table and sound is loaded.
+    // Warm-up: every pool the shot draws from has its objects, every table and sound is loaded,
+    // and the free sound players have grown to as many as the shots and the robots' fire keep
+    // sounding at once in this rhythm (a pool grows only when every player is busy).
     for (int i = 0; i < 20; ++i) {
         gun->Shooting();
         b.rt->step();
     }
     settle();
+    for (int i = 0; i < 300; ++i) {
+        gun->Shooting();
+        settle();
+    }
     int64_t allocations = 0;
     for (auto _ : state) {
         {
