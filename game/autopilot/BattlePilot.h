@@ -24,7 +24,7 @@ public:
         int maxAimingSteady = 1;
         int maxAimingHurt = 1;
         // When every robot has stayed in cover this long, the pilot fires at the cover anyway.
-        float hidingSeconds = 6.0f;
+        float hidingSeconds = 8.0f;
         // While a robot aims, a rise lasts at most this long: a shot fired at the standing player
         // takes longer than that to arrive, and flies over the crouch.
         float peekSeconds = 0.4f;
@@ -32,8 +32,9 @@ public:
         int peekAgainst = 2;
         // A rise lasts at least this long (the gun needs a moment before its first shot) ...
         float minUpSeconds = 0.3f;
-        // ... and a duck at least this long.
-        float minDownSeconds = 0.45f;
+        // ... and a duck at least this long: long enough for the shots aimed at the rise to pass
+        // over, short enough to be up again between a rifleman's bursts.
+        float minDownSeconds = 0.3f;
     };
 
     BattlePilot() = default;
