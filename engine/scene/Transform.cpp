@@ -95,7 +95,6 @@ void Transform::detachFromParent() {
     auto& siblings = m_parent->m_children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     m_parent = nullptr;
-    m_owner.refreshActiveInHierarchy();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {

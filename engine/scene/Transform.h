@@ -109,6 +109,7 @@ public:
 
 private:
     friend class Scene;
+    // Leaves the parent's children; setParent then brings the branch's active state up to date.
     void detachFromParent();
     void changed() {
         m_changedAt = ++s_changeStamp;

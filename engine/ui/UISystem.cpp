@@ -177,21 +177,13 @@ const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
             m_drawOrder.push_back(c);
         }
     }
-    // Sorting order first; equal orders draw in hierarchy order. A handful of canvases: an
-    // insertion sort that allocates nothing.
-    for (size_t i = 1; i < m_drawOrder.size(); ++i) {
-        for (size_t k = i; k > 0; --k) {
-            Canvas* before = m_drawOrder[k - 1];
-            Canvas* after = m_drawOrder[k];
-            const bool inOrder = before->sortingOrder() != after->sortingOrder()
-                                     ? before->sortingOrder() < after->sortingOrder()
-                                     : comesFirstInHierarchy(scene, *before, *after);
-            if (inOrder) {
-                break;
-            }
-            std::swap(m_drawOrder[k - 1], m_drawOrder[k]);
+    // Sorting order first; equal orders draw in hierarchy order, which tells any two apart.
+    std::sort(m_drawOrder.begin(), m_drawOrder.end(), [&scene](const Canvas* a, const Canvas* b) {
+        if (a->sortingOrder() != b->sortingOrder()) {
+            return a->sortingOrder() < b->sortingOrder();
         }
-    }
+        return comesFirstInHierarchy(scene, *a, *b);
+    });
     return m_drawOrder;
 }
 
