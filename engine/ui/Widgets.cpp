@@ -190,7 +190,26 @@ static float screenScaleOf(const Transform& t) {
     return s != 0 ? s : 1.0f;
 }
 
+ScrollRect* ScrollRect::enclosing() const {
+    for (Transform* t = transform().parent(); t; t = t->parent()) {
+        if (auto* outer = t->gameObject().getComponent<ScrollRect>(); outer && outer->isActiveAndEnabled()) {
+            return outer;
+        }
+    }
+    return nullptr;
+}
+
 void ScrollRect::onBeginDrag(const PointerEventData& e) {
+    m_handedTo.reset();
+    if (horizontal != vertical) {
+        const Vec2 d = e.position - e.pressPosition;
+        const bool across = horizontal ? std::fabs(d.y) > std::fabs(d.x) : std::fabs(d.x) > std::fabs(d.y);
+        if (ScrollRect* outer = across ? enclosing() : nullptr) {
+            m_handedTo = outer;
+            outer->onBeginDrag(e);
+            return;
+        }
+    }
     RectTransform* c = content();
     if (!c) {
         return;
@@ -205,6 +224,10 @@ void ScrollRect::onBeginDrag(const PointerEventData& e) {
 }
 
 void ScrollRect::onDrag(const PointerEventData& e) {
+    if (m_handedTo) {
+        m_handedTo->onDrag(e);
+        return;
+    }
     RectTransform* c = content();
     if (!c || !m_dragging) {
         return;
@@ -232,6 +255,12 @@ void ScrollRect::onDrag(const PointerEventData& e) {
 }
 
 void ScrollRect::onEndDrag(const PointerEventData& e) {
+    if (m_handedTo) {
+        ScrollRect* outer = m_handedTo.get();
+        m_handedTo.reset();
+        outer->onEndDrag(e);
+        return;
+    }
     m_dragging = false;
     if (!inertia) {
         velocity = Vec2(0);

@@ -106,6 +106,8 @@ private:
 
 // A viewport over a larger content strip that the finger drags. The content moves with the drag;
 // with inertia it glides on and slows down; clamped movement keeps it inside the viewport.
+// An area that scrolls one way only hands a drag that starts mostly the other way to the nearest
+// scroll area around it, so a vertical list on a page of a sideways pager still turns the page.
 class ScrollRect : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
 public:
     enum class Movement { Unrestricted, Clamped };
@@ -139,12 +141,15 @@ public:
 
 private:
     void clampContent();
+    // The nearest switched-on scroll area among the ancestors, or null.
+    ScrollRect* enclosing() const;
     Ref<RectTransform> m_content;
     Ref<RectTransform> m_viewport;
     std::string m_contentPath, m_viewportPath;
     Vec2 m_contentStart{0};
     Vec2 m_lastDragPosition{0};
     bool m_dragging = false;
+    Ref<ScrollRect> m_handedTo; // the drag under way belongs to this enclosing area
 };
 
 } // namespace engine

@@ -45,7 +45,8 @@ struct BattleRunSettings {
     int firstLevel = 1;
     int levelCount = 5;      // 5 for a chapter, 1 for one level
     bool autoplay = true;    // without it nobody touches the screen
-    bool watchAdverts = true; // the pilot takes a revival or a bigger heal for an advert
+    bool watchAdverts = true; // the pilot takes a revival, a bigger heal or free coins for an advert
+    bool acceptPurchases = false; // on the home screen the pilot may buy in the shop (sandbox confirm)
     double maxSimSeconds = 1800; // a run that takes longer has stalled
     int maxFrames = 0;       // stop after this many frames (0 = no limit)
     bool enteredFromHome = false; // start was already pressed on the level select; the run only watches

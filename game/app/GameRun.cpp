@@ -130,6 +130,8 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
 int runLoop(engine::Runtime& runtime, const GameOptions& o) {
     BattleRunSettings settings;
     settings.maxFrames = o.frames;
+    settings.watchAdverts = o.watchAdverts;
+    settings.acceptPurchases = o.acceptPurchases;
     const HomeLoopReport report = PlayChaptersFromHome(
         runtime, o.chapters, settings,
         [](const LevelReport& l) {

@@ -16,7 +16,8 @@ struct GameOptions {
     uint64_t seed = 1;
     std::string dataDir; // empty: the user's data folder
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
-    bool watchAdverts = true; // the autopilot takes revivals and bigger heals for adverts
+    bool watchAdverts = true; // the autopilot takes revivals, bigger heals and free coins for adverts
+    bool acceptPurchases = false; // the autopilot buys in the shop, confirming in the sandbox store
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
     bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
 };

@@ -44,7 +44,9 @@ private:
     int m_phase = 0;
 };
 
-constexpr int kHomeFrames = 60 * 60;    // a minute of game time to find and press start
+// Three minutes of game time to visit the shop (five adverts of five seconds and their loading),
+// then find and press start.
+constexpr int kHomeFrames = 60 * 180;
 
 // Steps frames on the home screen until start is pressed and the battle has taken the screen.
 std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot& leftovers, Presser& finger) {
@@ -86,6 +88,8 @@ std::string HomeLoopReport::ToJson() const {
         one["coins_stored"] = c.coinsStored;
         one["highest_level"] = c.highestLevel;
         one["open_card"] = c.openCard;
+        one["shop_adverts"] = c.shopAdverts;
+        one["shop_purchases"] = c.shopPurchases;
         j["chapters"].push_back(std::move(one));
     }
     if (!error.empty()) {
@@ -95,8 +99,13 @@ std::string HomeLoopReport::ToJson() const {
 }
 
 std::string HomeLine(const LoopChapter& c) {
-    return fmt::format("home: {} coins saved, highest level {}, chapters 1 to {} open", c.coinsStored,
-                       c.highestLevel, c.openCard + 1);
+    std::string line = fmt::format("home: {} coins saved, highest level {}, chapters 1 to {} open", c.coinsStored,
+                                   c.highestLevel, c.openCard + 1);
+    if (c.shopAdverts > 0 || c.shopPurchases > 0) {
+        line += fmt::format("; in the shop before the chapter: {} free-coin advert{}, {} purchase{}", c.shopAdverts,
+                            c.shopAdverts == 1 ? "" : "s", c.shopPurchases, c.shopPurchases == 1 ? "" : "s");
+    }
+    return line;
 }
 
 HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const BattleRunSettings& settings,
@@ -104,10 +113,14 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
                                     const std::function<void(const LoopChapter&)>& onChapter) {
     HomeLoopReport report;
     HomePilot home;
+    home.shop().watchAdverts = settings.watchAdverts;
+    home.shop().acceptPurchases = settings.acceptPurchases;
     ResultsPilot results;
     results.watchAdverts = settings.watchAdverts;
     Presser finger;
     for (int i = 0; i < count; ++i) {
+        const int advertsBefore = home.shop().advertsWatched();
+        const int purchasesBefore = home.shop().purchasesMade();
         if (std::string why = pressStartOnHome(rt, home, results, finger); !why.empty()) {
             report.error = fmt::format("chapter {} of {}: {}", i + 1, count, why);
             break;
@@ -117,6 +130,8 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         battle.firstLevel = home.chosenChapter() * 5 + 1;
         battle.levelCount = 5;
         LoopChapter chapter;
+        chapter.shopAdverts = home.shop().advertsWatched() - advertsBefore;
+        chapter.shopPurchases = home.shop().purchasesMade() - purchasesBefore;
         chapter.battle = PlayBattle(rt, battle, onLevel);
         chapter.battle.chapter = home.chosenChapter() + 1;
         if (!chapter.battle.reachedEnd()) {

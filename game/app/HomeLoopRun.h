@@ -18,6 +18,8 @@ struct LoopChapter {
     int coinsStored = 0;  // the coin balance in the saved game once home again
     int highestLevel = 0; // the highest level reached, as saved
     int openCard = 0;     // the card of the highest open chapter the level select shows
+    int shopAdverts = 0;  // free-coin adverts watched in the shop on the home screen before the chapter
+    int shopPurchases = 0; // purchases confirmed in the shop before the chapter
 };
 
 struct HomeLoopReport {

@@ -22,8 +22,13 @@ int main(int argc, char** argv) {
         ->excludes(level);
     bool skipAds = false;
     app.add_flag("--skip-ads", skipAds,
-                 "The autopilot declines every advert offer (by default it watches one for a revival or a "
-                 "bigger heal when it is ready)");
+                 "The autopilot declines every advert offer (by default it watches one for a revival, a "
+                 "bigger heal or free coins in the shop when it is ready)");
+    std::string purchases = "decline";
+    app.add_option("--purchases", purchases,
+                   "What the autopilot answers the sandbox store: decline (the default: it never buys) or accept "
+                   "(it buys coin packs and the weekly pack when the free coins are not enough)")
+        ->check(CLI::IsMember({"accept", "decline"}));
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
     o.watchAdverts = !skipAds;
+    o.acceptPurchases = purchases == "accept";
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;
     return game::RunGame(o);

@@ -8,6 +8,7 @@
 #include "game/autopilot/ScreenTouch.h"
 #include "game/battle/GameManger.h"
 #include "game/data/PlayerModel.h"
+#include "game/data/UpgradePrices.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -17,6 +18,8 @@
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/home/TabBarView.h"
+
+#include <optional>
 
 namespace game {
 
@@ -71,6 +74,20 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
     const bool fading = NextLevel::self && NextLevel::self->fading();
+    if (home && home->mCenterView && views.IsOpened(ViewNames::HomeViewModel) && !fading) {
+        // The shop errand answers what it opens on top of the home screen itself.
+        const std::optional<int> price =
+            PlayerModel::self ? UpgradePrices::NextSkill(PlayerModel::self->SkillPoint) : std::nullopt;
+        if (price && (m_shopping || (!m_shopped && m_shop.Wants(*price)))) {
+            m_shopping = true;
+            if (m_shop.TopUpFor(*price, input) == ShopPilot::Result::Busy) {
+                return Result::Busy;
+            }
+            m_shopping = false;
+            m_shopped = true;
+            m_lastAction = "shop: " + m_shop.lastAction();
+        }
+    }
     if (!home || !home->mCenterView || !views.IsOpened(ViewNames::HomeViewModel) || fading ||
         !ViewOnTop(views, ViewNames::HomeViewModel)) {
         m_tries = 0;
@@ -111,6 +128,7 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     }
     tap(page.startBtn->gameObject(), "start");
     m_chosen = target;
+    m_shopped = false; // the next visit home may shop again
     return Result::Started;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/autopilot/ShopPilot.h"
 
 #include <deque>
 #include <string>
@@ -14,8 +15,10 @@ class Input;
 namespace game {
 
 // Plays the home screen the way a person would, from what is on the screen: goes to the level
-// select, swipes the chapter carousel to the highest open chapter, and presses start. Call Act once
-// per frame, before the frame is stepped; it feeds the finger through the engine's input.
+// select, swipes the chapter carousel to the highest open chapter, and presses start. Before that,
+// once per visit home, a next upgrade that is just out of reach sends it to the coin shop for the
+// free-coin adverts (ShopPilot). Call Act once per frame, before the frame is stepped; it feeds the
+// finger through the engine's input.
 class HomePilot {
 public:
     enum class Result {
@@ -32,6 +35,8 @@ public:
     int chosenChapter() const { return m_chosen; }
     // What the pilot did last, for the run's log.
     const std::string& lastAction() const { return m_lastAction; }
+    // The pilot's errands in the coin shop (its switches for adverts and purchases).
+    ShopPilot& shop() { return m_shop; }
 
 private:
     struct Touch {
@@ -47,6 +52,9 @@ private:
     int m_tries = 0;
     bool m_reportedStuck = false;
     std::string m_lastAction;
+    ShopPilot m_shop;
+    bool m_shopping = false; // an errand in the shop is under way
+    bool m_shopped = false;  // this visit home has been to the shop already
 };
 
 } // namespace game

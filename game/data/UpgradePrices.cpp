@@ -3,6 +3,8 @@
 #include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
 
+#include <algorithm>
+
 namespace game::UpgradePrices {
 
 namespace {
@@ -26,6 +28,17 @@ std::optional<int> FreeCoin(int skillPoint) {
     const SkillPoint_SkillPoint* row = skillRow(skillPoint);
     if (!row) return std::nullopt;
     return row->free_coin;
+}
+
+std::optional<int> FreeCoinAdvert(int skillPoint, int advertsPaid) {
+    std::optional<int> base = FreeCoin(skillPoint);
+    if (!base) {
+        // Past the last upgrade row the gift stays that of the last row.
+        const auto& rows = tables().GetSkillPoint_SkillPointModelInstance().GetAllElements();
+        if (rows.empty() || skillPoint < 0) return std::nullopt;
+        base = rows.back().free_coin;
+    }
+    return *base + std::clamp(advertsPaid, 0, kFreeCoinBonusSteps) * kFreeCoinBonusStep;
 }
 
 std::optional<LevelPrice> NextGunLevel(int level) {

@@ -1,6 +1,7 @@
 #include "game/frame/GameApp.h"
 
 #include "game/audio/SettingDataModel.h"
+#include "game/data/WeekDataModel.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/DataModuleManager.h"
@@ -48,7 +49,7 @@ void GameApp::RegisterAllDataModules() {
     AddData<SettingDataModel>(); // 1. the settings switches
     // 2. TimeWardDataModel    (timed reward clock)
     AddData<SituResultDataModel>(); // 3. revivals per battle
-    // 4. WeekDataModel        (weekly pack)
+    AddData<WeekDataModel>(); // 4. the weekly pack
 }
 
 void GameApp::RegisterAllViewModules() {

@@ -7,6 +7,10 @@ namespace {
 
 using Result = game::HomePilot::Result;
 
+// A fresh game (no coins) first fetches the free coins for its first upgrade in the shop, two
+// adverts of five seconds, so the pilot is given a minute of game time.
+constexpr int kPilotFrames = 60 * 60;
+
 // Runs the pilot frame by frame until it presses start or `frames` pass.
 Result fly(engine::Runtime& rt, game::HomePilot& pilot, int frames) {
     Result r = Result::NotHome;
@@ -35,7 +39,7 @@ TEST_P(HomePilotTest, GoesToTheHighestOpenChapterAndPressesStart) {
     home().TabBarBlock(GetParam().page);
     carousel().SetIndex(0);
     game::HomePilot pilot;
-    ASSERT_EQ(fly(*runtime, pilot, 600), Result::Started) << pilot.lastAction();
+    ASSERT_EQ(fly(*runtime, pilot, kPilotFrames), Result::Started) << pilot.lastAction();
     EXPECT_EQ(pilot.chosenChapter(), GetParam().chapter);
     EXPECT_EQ(home().currentID, 2);
     EXPECT_EQ(carousel().currentIndex, GetParam().chapter);
@@ -57,7 +61,7 @@ class HomePilotStaminaTest : public ::testing::Test, public HomeFixture {};
 TEST_F(HomePilotStaminaTest, ReportsAnEmptyStaminaBarInsteadOfPressingStart) {
     game::PlayerModel::self->AddSpirit(-4);
     game::HomePilot pilot;
-    EXPECT_EQ(fly(*runtime, pilot, 600), Result::NoStamina);
+    EXPECT_EQ(fly(*runtime, pilot, kPilotFrames), Result::NoStamina);
     EXPECT_FALSE(views().IsOpened(game::ViewNames::AlertViewModule)) << "start was not pressed";
 }
 

@@ -142,6 +142,60 @@ TEST_F(UITest, PressThenDragAwayIsNoClickButADrag) {
     EXPECT_NEAR(content->getComponent<RectTransform>()->anchoredPosition().x, x0, 1e-3);
 }
 
+// A vertical list on a page of a sideways pager: up-and-down drags scroll the list, sideways drags
+// turn the pager, whichever of the two the finger went down on.
+TEST_F(UITest, AListThatScrollsOneWayHandsDragsTheOtherWayToTheAreaAroundIt) {
+    GameObject* pager = element("Pager", nullptr, {720, 1000});
+    pager->addComponent<Image>();
+    auto* outer = pager->addComponent<ScrollRect>();
+    outer->vertical = false;
+    outer->inertia = false;
+    GameObject* strip = element("Strip", &pager->transform(), {1440, 1000});
+    auto* stripRect = strip->getComponent<RectTransform>();
+    stripRect->setPivot({0, 0.5f});
+    stripRect->setAnchors({0, 0.5f}, {0, 0.5f});
+    outer->setContent(stripRect);
+    int pagerEnds = 0;
+    outer->onEndDragListener = [&](const PointerEventData&) { ++pagerEnds; };
+
+    GameObject* page = element("List", &strip->transform(), {720, 1000}, {-360, 0}); // the first page
+    page->addComponent<Image>();
+    auto* inner = page->addComponent<ScrollRect>();
+    inner->horizontal = false;
+    inner->inertia = false;
+    GameObject* list = element("Content", &page->transform(), {720, 2000});
+    auto* listRect = list->getComponent<RectTransform>();
+    listRect->setAnchors({0.5f, 1}, {0.5f, 1});
+    listRect->setPivot({0.5f, 1});
+    inner->setContent(listRect);
+    rt.step();
+
+    auto drag = [&](Vec2 from, Vec2 by) {
+        Input& in = rt.input();
+        in.injectPointerDown(from);
+        rt.step();
+        for (int i = 1; i <= 5; ++i) {
+            in.injectPointerMove(from + by * (static_cast<float>(i) / 5.0f));
+            rt.step();
+        }
+        in.injectPointerUp(from + by);
+        rt.step();
+    };
+    const Vec2 listStart = listRect->anchoredPosition();
+    const Vec2 stripStart = stripRect->anchoredPosition();
+    drag({360, 400}, {10, 300}); // mostly up: the list scrolls
+    EXPECT_NEAR(listRect->anchoredPosition().y, listStart.y + 300, 1e-3);
+    EXPECT_NEAR(listRect->anchoredPosition().x, listStart.x, 1e-3);
+    EXPECT_NEAR(stripRect->anchoredPosition().x, stripStart.x, 1e-3);
+    EXPECT_EQ(pagerEnds, 0);
+
+    drag({600, 640}, {-250, 20}); // mostly sideways: the pager moves, the list stays
+    EXPECT_NEAR(stripRect->anchoredPosition().x, stripStart.x - 250, 1e-3);
+    EXPECT_NEAR(listRect->anchoredPosition().y, listStart.y + 300, 1e-3);
+    EXPECT_EQ(pagerEnds, 1);
+    EXPECT_FALSE(inner->dragging());
+}
+
 TEST_F(UITest, RootCanvasesDrawBySortingOrderThenHierarchyAndOnlyWhileSwitchedOn) {
     Scene& scene = rt.scene();
     auto canvasAt = [&](const char* name, Transform* parent, int order) {

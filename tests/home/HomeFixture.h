@@ -19,6 +19,7 @@
 #include "game/screens/home/CenterView.h"
 #include "game/screens/home/HomeHeadView.h"
 #include "game/screens/home/HomeViewModel.h"
+#include "game/screens/home/TabBarView.h"
 
 #include <gtest/gtest.h>
 

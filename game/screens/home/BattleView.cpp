@@ -1,7 +1,6 @@
 #include "game/screens/home/BattleView.h"
 
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/battle/BattleRig.h"
@@ -96,11 +95,8 @@ void BattleView::BattleCenterBlock(int index, bool b, bool max) {
     }
     currentLevel = index;
     if (startBtn) {
-        startBtn->setInteractable(b);
         // A closed chapter's start button reads as unavailable.
-        if (auto* look = startBtn->gameObject().getComponent<engine::CanvasGroup>()) {
-            look->alpha = b ? 1.0f : 0.45f;
-        }
+        HomeKit::ShowClickable(*startBtn, b);
     }
     if (b) {
         if (LevelDesigner::self) {

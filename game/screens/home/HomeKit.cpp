@@ -100,4 +100,11 @@ float RootWidth() {
     return 720.0f;
 }
 
+void ShowClickable(engine::Button& button, bool clickable) {
+    button.setInteractable(clickable);
+    if (auto* look = button.gameObject().getComponent<engine::CanvasGroup>()) {
+        look->alpha = clickable ? 1.0f : 0.45f;
+    }
+}
+
 } // namespace game::HomeKit

@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace engine {
+class Button;
 class RectTransform;
 class ScrollRect;
 class TweenHandle;
@@ -64,6 +65,10 @@ void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::Poin
 
 // Width of the main user-interface root in canvas units (720 before the root exists).
 float RootWidth();
+
+// Whether a button takes presses, and reads so: one that does not is drawn faded (through the
+// CanvasGroup on its object, when it has one).
+void ShowClickable(engine::Button& button, bool clickable);
 
 } // namespace HomeKit
 } // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "game/frame/UIChildViewBase.h"
-#include "game/services/AdsScenes.h"
+#include "game/screens/home/ShopView.h"
 
 namespace game {
 
@@ -10,13 +10,5 @@ namespace game {
 class PowerView : public UIChildViewBase {};
 class WeaponView : public UIChildViewBase {};
 class SettingView : public UIChildViewBase {};
-
-// The coin-shop page. Other screens send the player here with the placement of the shop's advert
-// (where the player came from); leaving the page forgets it.
-class ShopView : public UIChildViewBase {
-public:
-    void ViewExit() override { mShopViewSource = AdsScenes::Money; }
-    AdsScenes mShopViewSource = AdsScenes::Money;
-};
 
 } // namespace game

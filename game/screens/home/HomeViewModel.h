@@ -17,6 +17,8 @@ class TabBarView;
 // five pages and the tab bar. Every opening lands on the level select (page 2).
 class HomeViewModel : public ViewModule {
 public:
+    static constexpr int kPowerPage = 0;
+    static constexpr int kWeaponPage = 1;
     static constexpr int kBattlePage = 2;
     static constexpr int kShopPage = 3;
 
