@@ -39,9 +39,13 @@ constexpr int kAdvertPatienceFrames = 60 * 6;
 constexpr int kMaxOpens = 3;
 constexpr int kMaxBuys = 6;
 
-bool pressable(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+bool pressable(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->interactable();
+}
 
-int money() { return PlayerModel::self ? PlayerModel::self->money : 0; }
+int money() {
+    return PlayerModel::self ? PlayerModel::self->money : 0;
+}
 
 // The shop's packs, smallest first: the button and the coins it brings.
 struct Pack {
@@ -109,9 +113,15 @@ bool ShopPilot::feed(engine::Input& input) {
     const Touch t = m_touches.front();
     m_touches.pop_front();
     switch (t.kind) {
-    case Touch::Kind::Down: input.injectPointerDown(t.at); break;
-    case Touch::Kind::Move: input.injectPointerMove(t.at); break;
-    case Touch::Kind::Up: input.injectPointerUp(t.at); break;
+    case Touch::Kind::Down:
+        input.injectPointerDown(t.at);
+        break;
+    case Touch::Kind::Move:
+        input.injectPointerMove(t.at);
+        break;
+    case Touch::Kind::Up:
+        input.injectPointerUp(t.at);
+        break;
     }
     m_wait = t.holdFrames;
     return true;
@@ -162,7 +172,8 @@ bool ShopPilot::buySomething(ShopView& shop, int shortfall) {
         }
     }
     // Then the smallest coin pack that covers what is missing, or the largest.
-    const Pack packs[] = {{shop.m1000Button, packCoins(5)}, {shop.m10000Button, packCoins(6)},
+    const Pack packs[] = {{shop.m1000Button, packCoins(5)},
+                          {shop.m10000Button, packCoins(6)},
                           {shop.m20000Button, packCoins(7)}};
     const Pack* choice = nullptr;
     for (const Pack& p : packs) {
@@ -206,7 +217,8 @@ ShopPilot::Result ShopPilot::TopUpFor(int price, engine::Input& input) {
     }
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
-    if (!home || !home->mCenterView || !home->mCenterView->mShopView || !views.IsOpened(ViewNames::HomeViewModel)) {
+    if (!home || !home->mCenterView || !home->mCenterView->mShopView ||
+        !views.IsOpened(ViewNames::HomeViewModel)) {
         return finish(Result::GaveUp, "the home screen is not showing");
     }
     // What covers the screen takes the finger first: an advert is watched to its end, the store's
@@ -238,9 +250,10 @@ ShopPilot::Result ShopPilot::TopUpFor(int price, engine::Input& input) {
             return finish(Result::GaveUp, "left the shop still short");
         }
         if (m_opens >= kMaxOpens) {
-            engine::logError("Shop pilot: the coin display's button did not open the coin shop after {} presses; "
-                             "giving up on the shop.",
-                             m_opens);
+            engine::logError(
+                "Shop pilot: the coin display's button did not open the coin shop after {} presses; "
+                "giving up on the shop.",
+                m_opens);
             return finish(Result::GaveUp, "the shop did not open");
         }
         const auto* head = home->mHomeHeadView.get();
@@ -259,7 +272,8 @@ ShopPilot::Result ShopPilot::TopUpFor(int price, engine::Input& input) {
             if (inView(shop, shop.mBuyButton->gameObject())) {
                 m_leftWhenPressed = left;
                 m_waitedForAdvert = 0;
-                tap(shop.mBuyButton->gameObject(), fmt::format("watch a free-coin advert ({} left today)", left));
+                tap(shop.mBuyButton->gameObject(),
+                    fmt::format("watch a free-coin advert ({} left today)", left));
             }
             return Result::Busy;
         }
@@ -269,8 +283,9 @@ ShopPilot::Result ShopPilot::TopUpFor(int price, engine::Input& input) {
     if (acceptPurchases && buySomething(shop, price - money())) {
         return Result::Busy;
     }
-    return finish(Result::GaveUp, fmt::format("{} coins of {} wanted; the shop has nothing more for free today",
-                                              money(), price));
+    return finish(
+        Result::GaveUp,
+        fmt::format("{} coins of {} wanted; the shop has nothing more for free today", money(), price));
 }
 
 } // namespace game

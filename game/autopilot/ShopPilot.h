@@ -72,7 +72,7 @@ private:
     int m_opens = 0;        // presses that should have opened the shop
     int m_waitedForAdvert = 0;
     int m_leftWhenPressed = -1; // free adverts left when the free-coins button was last pressed
-    int m_buys = 0; // purchases asked for in this errand
+    int m_buys = 0;             // purchases asked for in this errand
     int m_adverts = 0;
     int m_purchases = 0;
     std::string m_lastAction;

@@ -7,7 +7,9 @@
 
 namespace game {
 
-std::string WeekDataModel::GetName() const { return std::string(DataNames::WeekDataModel); }
+std::string WeekDataModel::GetName() const {
+    return std::string(DataNames::WeekDataModel);
+}
 
 void WeekDataModel::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_OPEN_TIMEREWARD, this);

@@ -32,10 +32,7 @@ class HomeFixture {
 protected:
     // `beforeStart` runs on the store once it can be written, before the home screen opens.
     explicit HomeFixture(int highestLevel = 0, const std::function<void()>& beforeStart = {}) {
-        auto fixed = std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0));
-        clock = fixed.get();
-        runtime->device().setClock(std::move(fixed));
-        start = game::BuildStartScene(*runtime);
+        boot(engine::makeTime(2026, 12, 23, 10, 0));
         if (highestLevel > 0) {
             game::PlayerDataModule::SetInt(game::PlayerDataKey::player_max_level_11_18_1, highestLevel);
         }
@@ -47,6 +44,17 @@ protected:
     ~HomeFixture() {
         game::battleHooks() = {};
         game::GameApp::ReleaseAll();
+    }
+
+    // The game closed and started again on the same saved game, its clock at `now`; the first frame
+    // opens the home screen and runs the day check.
+    void restart(engine::SystemTime now) {
+        game::battleHooks() = {};
+        game::GameApp::ReleaseAll();
+        runtime.reset();
+        runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+        boot(now);
+        runtime->step();
     }
 
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
@@ -74,6 +82,13 @@ protected:
         runtime->stepSeconds(0.4f); // the snap
     }
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
+
+    void boot(engine::SystemTime now) {
+        auto fixed = std::make_unique<engine::FixedClock>(now);
+        clock = fixed.get();
+        runtime->device().setClock(std::move(fixed));
+        start = game::BuildStartScene(*runtime);
+    }
 
     testing_support::TempDir dataDir;
     std::unique_ptr<engine::Runtime> runtime =

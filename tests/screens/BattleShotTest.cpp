@@ -36,31 +36,7 @@ namespace {
 
 using game::ViewNames;
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb hex(unsigned v) {
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-}
-
-// Share of a widget's on-screen box whose pixels are near a colour.
-float share(const engine::Pixels& p, engine::GameObject& widget, unsigned color, int tolerance = 40) {
-    engine::Vec3 c[4];
-    widget.getComponent<engine::RectTransform>()->worldCorners(c);
-    const Rgb want = hex(color);
-    int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
-        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
-            const auto px = p.at(x, p.height - 1 - y);
-            ++all;
-            hits += std::abs(px[0] - want.r) <= tolerance && std::abs(px[1] - want.g) <= tolerance &&
-                            std::abs(px[2] - want.b) <= tolerance
-                        ? 1
-                        : 0;
-        }
-    }
-    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
-}
+using testing_support::colourShare;
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
 // and a heal offer over it; the pictures land in the build folder's screenshots/.
@@ -131,27 +107,27 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     std::vector<engine::GameObject*> fills;
     for (engine::Transform* t : game::HealthbarRoot::self->transform().children()) {
         engine::Transform* fill = t->find("Health");
-        if (t->gameObject().activeInHierarchy() && fill && share(battle, fill->gameObject(), 0xE5484D) > 0.3f) {
+        if (t->gameObject().activeInHierarchy() && fill && colourShare(battle, fill->gameObject(), 0xE5484D) > 0.3f) {
             fills.push_back(&fill->gameObject());
         }
     }
     EXPECT_GE(fills.size(), 3u) << "the player and the first robots";
     auto* head = view<game::GameHeadView>(ViewNames::GameHeadView);
-    EXPECT_GT(share(battle, head->text->gameObject(), 0xFBF130), 0.01f) << "the coin count in gold";
-    EXPECT_GT(share(battle, *head->groupList[0], 0xFF6800), 0.4f) << "level 1 is lit";
+    EXPECT_GT(colourShare(battle, head->text->gameObject(), 0xFBF130), 0.01f) << "the coin count in gold";
+    EXPECT_GT(colourShare(battle, *head->groupList[0], 0xFF6800), 0.4f) << "level 1 is lit";
     auto* skill = view<game::PlayerSkillViewModule>(ViewNames::PlayerSkillViewModule);
-    EXPECT_GT(share(battle, skill->shieldBtn->gameObject(), 0x3DD6F5), 0.05f) << "the shield button";
+    EXPECT_GT(colourShare(battle, skill->shieldBtn->gameObject(), 0x3DD6F5), 0.05f) << "the shield button";
 
     runtime->input().injectPointerUp({360, 500});
     testing_support::tapButton(*runtime, head->btn);
     auto* paused = view<game::PausedView>(ViewNames::PausedView);
     ASSERT_TRUE(views().IsOpened(ViewNames::PausedView));
     const engine::Pixels pause = shoot("battle_pause.png");
-    EXPECT_GT(share(pause, paused->text->gameObject(), 0xF2F4F7), 0.03f) << "\"Paused\" in light text";
-    EXPECT_GT(share(pause, paused->btn->gameObject(), 0xFF6800), 0.5f) << "continue is the orange action";
-    EXPECT_GT(share(pause, paused->returnBtn->gameObject(), 0xF2F4F7), 0.01f) << "home is labelled";
+    EXPECT_GT(colourShare(pause, paused->text->gameObject(), 0xF2F4F7), 0.03f) << "\"Paused\" in light text";
+    EXPECT_GT(colourShare(pause, paused->btn->gameObject(), 0xFF6800), 0.5f) << "continue is the orange action";
+    EXPECT_GT(colourShare(pause, paused->returnBtn->gameObject(), 0xF2F4F7), 0.01f) << "home is labelled";
     for (engine::GameObject* fill : fills) {
-        EXPECT_LT(share(pause, *fill, 0xE5484D), 0.05f) << "the pause screen covers the bars";
+        EXPECT_LT(colourShare(pause, *fill, 0xE5484D), 0.05f) << "the pause screen covers the bars";
     }
     testing_support::tapButton(*runtime, paused->btn);
 
@@ -163,10 +139,10 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     offer->InitData(60, 3, 3);
     runtime->stepSeconds(2.3f);
     const engine::Pixels heal = shoot("battle_heal_offer.png");
-    EXPECT_GT(share(heal, offer->addHp->gameObject(), 0x30A46C), 0.015f) << "the heal amount in green";
-    EXPECT_GT(share(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
-    EXPECT_GT(share(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
-    EXPECT_GT(share(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
+    EXPECT_GT(colourShare(heal, offer->addHp->gameObject(), 0x30A46C), 0.015f) << "the heal amount in green";
+    EXPECT_GT(colourShare(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
+    EXPECT_GT(colourShare(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
+    EXPECT_GT(colourShare(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
 }
 
 } // namespace

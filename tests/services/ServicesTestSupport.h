@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ReportLines.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
@@ -70,26 +71,10 @@ public:
 
     // The field texts sent to one report table, in order.
     std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.value("type", "") == "report" && entry.value("table", "") == table) {
-                out.push_back(entry["data"].get<std::string>());
-            }
-        }
-        return out;
+        return testing_support::reportsOf(dir.path(), table);
     }
     std::vector<nlohmann::json> analytics() const {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.value("type", "") == "analytics") {
-                out.push_back(std::move(entry));
-            }
-        }
-        return out;
+        return testing_support::reportLogEntries(dir.path(), "analytics");
     }
 
     void tap(engine::Button* button) { testing_support::tapButton(runtime, button); }

@@ -38,20 +38,34 @@ constexpr const char* kList = "bg/Scroll View/Viewport/Content/";
 constexpr float kCardGap = 24.0f;
 constexpr int kFreeCoinsFontSize = 30;
 
-std::string listPath(const char* path) { return std::string(kList) + path; }
+std::string listPath(const char* path) {
+    return std::string(kList) + path;
+}
 
-int skillPoint() { return PlayerModel::self ? PlayerModel::self->SkillPoint : 0; }
+int skillPoint() {
+    return PlayerModel::self ? PlayerModel::self->SkillPoint : 0;
+}
 
-int freeAdvertsLeft() { return PlayerDataModule::GetInt(PlayerDataKey::AddCoin_Free_5, ShopView::kFreeAdverts); }
+int freeAdvertsLeft() {
+    return PlayerDataModule::GetInt(PlayerDataKey::AddCoin_Free_5, ShopView::kFreeAdverts);
+}
 
-int advertsPaid() { return PlayerDataModule::GetInt(PlayerDataKey::AddCoin_Free_Add, 0); }
+int advertsPaid() {
+    return PlayerDataModule::GetInt(PlayerDataKey::AddCoin_Free_Add, 0);
+}
 
 // Coins the next free-coin advert pays.
-int advertCoins() { return UpgradePrices::FreeCoinAdvert(skillPoint(), advertsPaid()).value_or(0); }
+int advertCoins() {
+    return UpgradePrices::FreeCoinAdvert(skillPoint(), advertsPaid()).value_or(0);
+}
 
-bool advertReady() { return GameManger::hasInternet() && SDKManager::IsRewardedVideoReady(); }
+bool advertReady() {
+    return GameManger::hasInternet() && SDKManager::IsRewardedVideoReady();
+}
 
-void track(const char* label) { SDKManager::trackAnalyticsEvent(AnalyticsEventId::Add_coin_ads, label); }
+void track(const char* label) {
+    SDKManager::trackAnalyticsEvent(AnalyticsEventId::Add_coin_ads, label);
+}
 
 // The shop's advert placements: one per screen that sends the player here.
 bool shopPlacement(AdsScenes scene) {
@@ -60,15 +74,18 @@ bool shopPlacement(AdsScenes scene) {
     case AdsScenes::Money:
     case AdsScenes::GunAdd:
     case AdsScenes::Bulletproof:
-    case AdsScenes::shopTili: return true;
-    default: return false;
+    case AdsScenes::shopTili:
+        return true;
+    default:
+        return false;
     }
 }
 
 // "+" and the coins of a pack ("+150,000").
 std::string packAmount(int productRow) {
     const Product_neigou* row =
-        Singleton<LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetElementById(productRow);
+        Singleton<LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetElementById(
+            productRow);
     if (!row) {
         engine::logError("ShopView: the product table has no row {}, which names a coin pack of the shop; "
                          "add it to Product_neigou.",
@@ -119,9 +136,10 @@ void ShopView::ElementInit() {
             text->setText(packAmount(row));
         }
     }
-    const std::pair<engine::Button*, const char*> packs[] = {{m1000Button, PurchaseManager::Product_5000Coins},
-                                                              {m10000Button, PurchaseManager::Product_50000Coins},
-                                                              {m20000Button, PurchaseManager::Product_150000Coins}};
+    const std::pair<engine::Button*, const char*> packs[] = {
+        {m1000Button, PurchaseManager::Product_5000Coins},
+        {m10000Button, PurchaseManager::Product_50000Coins},
+        {m20000Button, PurchaseManager::Product_150000Coins}};
     for (const auto& [button, product] : packs) {
         if (button) {
             button->addListener([this, id = product] { buy(id); });
@@ -132,18 +150,22 @@ void ShopView::ElementInit() {
 }
 
 void ShopView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_RewardVideo_Close), [this](NotificationMessage m) {
-        const auto* scene = std::any_cast<AdsScenes>(&m.obj);
-        // The payout does not depend on the page being current: the way back may already have left it.
-        if (scene && shopPlacement(*scene)) {
-            payOut(*scene);
-        }
-    });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Is_Same_Date), [this](NotificationMessage) {
-        // A new day gives the free adverts back; the bonus of the adverts already paid stays.
-        PlayerDataModule::SetInt(PlayerDataKey::AddCoin_Free_5, kFreeAdverts);
-        refreshCount();
-    });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_RewardVideo_Close),
+                               [this](NotificationMessage m) {
+                                   const auto* scene = std::any_cast<AdsScenes>(&m.obj);
+                                   // The payout does not depend on the page being current: the way back may
+                                   // already have left it.
+                                   if (scene && shopPlacement(*scene)) {
+                                       payOut(*scene);
+                                   }
+                               });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Is_Same_Date),
+                               [this](NotificationMessage) {
+                                   // A new day gives the free adverts back; the bonus of the adverts already
+                                   // paid stays.
+                                   PlayerDataModule::SetInt(PlayerDataKey::AddCoin_Free_5, kFreeAdverts);
+                                   refreshCount();
+                               });
     ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_BUY_Coin), [](NotificationMessage) {
         UIManager::CloseView(ViewNames::LoadingViewModule);
     });
@@ -246,9 +268,10 @@ void ShopView::payOut(AdsScenes scene) {
     if (PlayerModel::self) {
         PlayerModel::self->AddMoney(amount, 3, MoneyEnum::Ads);
     } else {
-        engine::logError("ShopView: no player model to credit the {} coins of a free-coin advert to; build the "
-                         "scene with its player model.",
-                         amount);
+        engine::logError(
+            "ShopView: no player model to credit the {} coins of a free-coin advert to; build the "
+            "scene with its player model.",
+            amount);
     }
     UIManager::ShowAlert(fmt::format("Add {0} Coins!", amount));
     CheckUIViewBlock(scene);
@@ -286,7 +309,8 @@ void ShopView::CheckUIViewBlock(AdsScenes scene) {
         price = UpgradePrices::NextSkill(PlayerModel::self->SkillPoint);
         page = HomeViewModel::kPowerPage;
         break;
-    default: return;
+    default:
+        return;
     }
     // A fully upgraded card has no price, so there is nothing to go back for.
     if (!price || PlayerModel::self->money < *price) {
@@ -300,7 +324,8 @@ void ShopView::CheckUIViewBlock(AdsScenes scene) {
 
 void ShopView::buy(const char* productId) {
     if (!PurchaseManager::self) {
-        engine::logError("ShopView: no purchase service to buy '{}' with; build the scene with it.", productId);
+        engine::logError("ShopView: no purchase service to buy '{}' with; build the scene with it.",
+                         productId);
         return;
     }
     UIManager::OpenView(ViewNames::LoadingViewModule, true);

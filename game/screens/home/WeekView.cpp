@@ -34,7 +34,8 @@ const engine::Color kText = engine::Color::fromHex(0xF2F4F7);
 const engine::Color kMuted = engine::Color::fromHex(0x98A2B3);
 
 WeekDataModel* model() {
-    auto* m = Singleton<DataModuleManager>::GetSingleton().GetDataModule<WeekDataModel>(DataNames::WeekDataModel);
+    auto* m =
+        Singleton<DataModuleManager>::GetSingleton().GetDataModule<WeekDataModel>(DataNames::WeekDataModel);
     if (!m) {
         engine::logError("WeekView: no \"WeekDataModel\" is registered; register it at start-up.");
     }
@@ -53,7 +54,9 @@ std::string productOf(const std::any& payload) {
 
 // --- a gift ---
 
-void WeekItem::Awake() { ElementInit(); }
+void WeekItem::Awake() {
+    ElementInit();
+}
 
 void WeekItem::ElementInit() {
     buyBtn = HomeKit::Need<engine::Button>(*this, kItemPart, "1000_btn");
@@ -88,7 +91,8 @@ void WeekItem::Refresh(const WeekData& mdata) {
     }
     if (auto* image = buyBtn->gameObject().getComponent<engine::Image>()) {
         image->color = fill;
-        image->outline = mdata.open && WeekDataModel::RewardClaimed(index) ? kClaimGreen : engine::Color{0, 0, 0, 0};
+        image->outline =
+            mdata.open && WeekDataModel::RewardClaimed(index) ? kClaimGreen : engine::Color{0, 0, 0, 0};
     }
     text->color = label;
 }
@@ -153,8 +157,9 @@ void WeekView::ElementInit() {
         itemList.push_back(std::move(item));
     }
     if (count != WeekDataModel::kRewardCount) {
-        engine::logError("Screen part WeekView: \"rewardBg\" holds {} gifts, the pack has {}; fix the template.",
-                         count, WeekDataModel::kRewardCount);
+        engine::logError(
+            "Screen part WeekView: \"rewardBg\" holds {} gifts, the pack has {}; fix the template.", count,
+            WeekDataModel::kRewardCount);
     }
 }
 
@@ -206,7 +211,8 @@ void WeekView::Refresh() {
 
 void WeekView::Buy() {
     if (!PurchaseManager::self) {
-        engine::logError("WeekView: no purchase service to buy the weekly pack with; build the scene with it.");
+        engine::logError(
+            "WeekView: no purchase service to buy the weekly pack with; build the scene with it.");
         return;
     }
     UIManager::OpenView(ViewNames::LoadingViewModule, true);
