@@ -2,9 +2,6 @@
 #include "support/GLContext.h"
 #include "support/Screenshots.h"
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
-
 #include <filesystem>
 
 namespace {
@@ -18,16 +15,13 @@ int brightness(const engine::Pixels& p, engine::Vec2 at) {
 class HomeScreenshotTest : public ::testing::Test, public HomeFixture {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        if (!drawing.attach(*runtime)) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
     }
     engine::Pixels shoot(const char* name) {
         runtime->stepSeconds(0.5f);
-        return testing_support::keepScreenshot(*renderer, name);
+        return testing_support::keepScreenshot(*drawing.renderer, name);
     }
     // A point on the centred card's frame (the background band around its picture).
     engine::Vec2 frameOf(int card) {
@@ -40,8 +34,7 @@ protected:
         battle().startBtn->gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return {c[0].x + 20.0f, (c[0].y + c[1].y) * 0.5f};
     }
-    engine::Window* window = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
+    testing_support::OffscreenDrawing drawing;
 };
 
 TEST_F(HomeScreenshotTest, LevelSelectShowsTheOpenFirstChapterThenALockedOne) {

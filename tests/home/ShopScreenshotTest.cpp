@@ -2,9 +2,6 @@
 #include "support/GLContext.h"
 #include "support/Screenshots.h"
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
-
 namespace {
 
 using testing_support::colourShare;
@@ -18,17 +15,14 @@ constexpr unsigned kNavy = 0x101828;
 class ShopScreenshotTest : public ::testing::Test, public ShopFixture {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        if (!drawing.attach(*runtime)) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
     }
     // Lets the alerts float away first.
     engine::Pixels shoot(const char* name) {
         runtime->stepSeconds(2.0f);
-        return testing_support::keepScreenshot(*renderer, name);
+        return testing_support::keepScreenshot(*drawing.renderer, name);
     }
     engine::GameObject& claim(int gift) {
         return week().itemList[static_cast<size_t>(gift)]->buyBtn->gameObject();
@@ -36,8 +30,7 @@ protected:
     engine::GameObject& label(int gift) {
         return week().itemList[static_cast<size_t>(gift)]->text->gameObject();
     }
-    engine::Window* window = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
+    testing_support::OffscreenDrawing drawing;
 };
 
 TEST_F(ShopScreenshotTest, TheShopReadsAtTheTopWithThePackBoughtAndOnceEveryGiftIsClaimed) {

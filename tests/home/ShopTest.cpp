@@ -159,6 +159,15 @@ TEST_F(ShopTest, WithoutAConnectionTheButtonWaitsAndLooksAgainEveryTwoSecondsWhi
     runtime->device().setReachability(engine::Reachability::ViaLocalArea);
     runtime->stepSeconds(5.0f);
     EXPECT_EQ(reports("voltarro_ads").size(), reportsBefore);
+
+    // So does the home screen closing over the page (a battle started from a screen above it).
+    runtime->device().setReachability(engine::Reachability::NotReachable);
+    visitShop();
+    game::UIManager::CloseView(game::ViewNames::HomeViewModel);
+    runtime->device().setReachability(engine::Reachability::ViaLocalArea);
+    runtime->stepSeconds(2.2f);
+    EXPECT_EQ(game::CoroutineManager::RunningCount(game::CoroutineManagerType::Wait_Shop_Refresh_Ads), 0u);
+    EXPECT_EQ(reports("voltarro_ads").size(), reportsBefore + 1) << "only the visit's own report";
 }
 
 TEST_F(ShopTest, APressWhenTheAdvertHasGoneAwaySpendsNoViewAndWaitsForTheNext) {

@@ -44,7 +44,12 @@ protected:
 TEST_F(WeekPackTest, AFreshGameShowsTheCardToBuyWithItsGiftsLocked) {
     visitShop();
     EXPECT_EQ(reads(), "buy Get- Get- Get-");
-    EXPECT_EQ(week().itemList.size(), 3u);
+    ASSERT_EQ(week().itemList.size(), 3u);
+    const char* gifts[] = {"50,000", "+300", "+30"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(week().itemList[static_cast<size_t>(i)]->FindChild<engine::Text>("Amount")->text(),
+                  gifts[i]);
+    }
     tap(claim(0));
     EXPECT_EQ(money(), 0) << "a locked gift gives nothing";
     auto* model = game::Singleton<game::DataModuleManager>::GetSingleton().GetDataModule<game::WeekDataModel>(

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/app/Runtime.h"
 #include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
 
 #include <memory>
 #include <string>
@@ -31,5 +34,21 @@ inline std::string offscreenError() {
     }
     return e;
 }
+
+// A renderer that draws a runtime's scene into the shared offscreen window every frame.
+struct OffscreenDrawing {
+    // False where this machine has no offscreen OpenGL (the test skips, naming offscreenError()).
+    bool attach(engine::Runtime& runtime) {
+        window = offscreenWindow();
+        if (!window) {
+            return false;
+        }
+        renderer = engine::createRenderer(window);
+        runtime.scene().addSystem<engine::RenderSystem>(*renderer);
+        return true;
+    }
+    engine::Window* window = nullptr;
+    std::unique_ptr<engine::Renderer> renderer;
+};
 
 } // namespace testing_support

@@ -234,6 +234,10 @@ void ShopView::refreshAds() {
 engine::Routine ShopView::retryRoutine() {
     for (;;) {
         co_await engine::WaitForSeconds{kRetrySeconds};
+        // A battle started from a screen over the shop closes the home screen without leaving the page.
+        if (!Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::HomeViewModel)) {
+            co_return;
+        }
         if (advertReady()) {
             SDKManager::ReportAds(static_cast<int>(mShopViewSource), 1);
             refreshCount();

@@ -11,6 +11,7 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
+#include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/services/PurchaseManager.h"
@@ -61,12 +62,18 @@ void WeekItem::Awake() {
 void WeekItem::ElementInit() {
     buyBtn = HomeKit::Need<engine::Button>(*this, kItemPart, "1000_btn");
     text = HomeKit::Need<engine::Text>(*this, kItemPart, "1000_btn/1000_text");
+    amount = HomeKit::Need<engine::Text>(*this, kItemPart, "Amount");
     if (buyBtn) {
         buyBtn->addListener([this] { BtnClick(); });
     }
 }
 
 void WeekItem::Refresh(const WeekData& mdata) {
+    if (amount) {
+        // The gift as the card shows it: the coins grouped, the stats as a gain.
+        const int gift = WeekDataModel::kGifts[static_cast<size_t>(index)];
+        amount->setText(index == 0 ? Utils::GetNumber(std::to_string(gift)) : "+" + std::to_string(gift));
+    }
     if (!buyBtn || !text) {
         return;
     }

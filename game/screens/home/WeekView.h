@@ -29,6 +29,9 @@ public:
     engine::Button* buyBtn = nullptr;
     int index = 0;
     engine::Text* text = nullptr;
+
+private:
+    engine::Text* amount = nullptr; // what the gift brings
 };
 
 // The weekly pack's card on the coin shop: buys the pack once through the store, then hosts its three
