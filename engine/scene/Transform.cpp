@@ -15,12 +15,12 @@ Mat4 Transform::localMatrix() const {
     return m;
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = localMatrix();
-    for (const Transform* p = m_parent; p; p = p->m_parent) {
-        m = p->localMatrix() * m;
+const Mat4& Transform::localToWorldMatrix() const {
+    if (m_worldDirty) {
+        m_world = m_parent ? m_parent->localToWorldMatrix() * localMatrix() : localMatrix();
+        m_worldDirty = false;
     }
-    return m;
+    return m_world;
 }
 
 Vec3 Transform::position() const {
@@ -127,10 +127,11 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
-        m_localScale = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                            parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                            parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        setLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                           parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                           parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
     }
+    ++s_hierarchyStamp;
     m_owner.scene().onHierarchyActivationMaybeChanged(m_owner, wasActive);
 }
 
@@ -175,6 +176,7 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    ++s_hierarchyStamp;
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }

@@ -12,7 +12,8 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a game object relative to its parent, and its place among its
-// siblings. World values are derived through the parent chain on demand.
+// siblings. The world matrix is kept from the last time it was asked for and computed again only
+// after this transform or one above it changed (parent's world matrix times the local matrix).
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
@@ -56,7 +57,7 @@ public:
     Vec3 up() const { return rotation() * math::up; }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
@@ -87,6 +88,9 @@ public:
     // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
     // (physics) compare it to skip re-reading transforms that cannot have moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
+    // Grows whenever any transform gets another parent or another place among its siblings; the
+    // user interface lays itself out again only after such a change (or a change of a rectangle).
+    static std::uint64_t hierarchyStamp() { return s_hierarchyStamp; }
     // Grows whenever a watched transform changes: one that carries a collider, or lies above one.
     // Physics compares it to skip the colliders altogether while only other objects (bullets,
     // user interface) move.
@@ -116,6 +120,18 @@ private:
         if (m_watched) {
             ++s_watchedStamp;
         }
+        worldMoved();
+    }
+    // A transform whose world matrix is out of date has every descendant out of date too, so the
+    // walk down stops at a branch that is already marked.
+    void worldMoved() {
+        if (m_worldDirty) {
+            return;
+        }
+        m_worldDirty = true;
+        for (Transform* child : m_children) {
+            child->worldMoved();
+        }
     }
 
     GameObject& m_owner;
@@ -125,8 +141,11 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
+    mutable Mat4 m_world{1.0f};
+    mutable bool m_worldDirty = true;
     bool m_watched = false;
     static inline std::uint64_t s_changeStamp = 0;
+    static inline std::uint64_t s_hierarchyStamp = 0;
     static inline std::uint64_t s_watchedStamp = 0;
 };
 
