@@ -191,8 +191,11 @@ void HealthBar::update() {
         camDistance = glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
     }
     int value = healthLink.Get();
-    if (healthInfo) {
+    if (healthInfo && (value != m_shownValue || !m_shownOnce)) {
+        // Written only when the figure changes: formatting it every frame costs a text each time.
         healthInfo->setText(showHealthInfo ? std::to_string(value) : std::string());
+        m_shownValue = value;
+        m_shownOnce = true;
     }
     const float now = static_cast<float>(scene().time().time());
     if (static_cast<float>(value) != lastHealth) {

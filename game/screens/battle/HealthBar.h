@@ -91,6 +91,9 @@ public:
 private:
     void linkHealth();
     engine::Transform* m_layer = nullptr;
+    // The figure the bar's text shows now.
+    int m_shownValue = 0;
+    bool m_shownOnce = false;
 };
 
 } // namespace game
