@@ -158,6 +158,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
+    size_t m_slot = 0; // index in the scene's object list
     std::vector<std::unique_ptr<Component>> m_components;
     mutable std::array<Lookup, kLookups> m_lookups{};
     mutable size_t m_nextLookup = 0;
