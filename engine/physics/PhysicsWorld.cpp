@@ -574,8 +574,16 @@ void PhysicsWorld::Impl::step(float dt) {
         b->stepAngular = b->body->getAngularVelocity();
         b->stepCenter = b->body->getCenterOfMassPosition();
     }
-    // Forces added since the last step act over this one.
-    world.stepSimulation(dt, 0, dt);
+    // Forces added since the last step act over this one. With every body asleep (and none
+    // kinematic, which never sleeps) a step moves nothing and starts no contact, since Bullet
+    // pairs nothing that is asleep with what is at rest: it is skipped. Anything that pushes a
+    // body wakes it first.
+    const bool anyAwake = std::any_of(bodies.begin(), bodies.end(), [](const auto& b) {
+        return b->inWorld && (b->rigidbody->m_isKinematic || b->body->isActive());
+    });
+    if (anyAwake) {
+        world.stepSimulation(dt, 0, dt);
+    }
     ++steps;
 
     for (auto& b : bodies) {
