@@ -131,7 +131,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                            parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
                            parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
     }
-    ++s_hierarchyStamp;
+    if (m_laidOut) {
+        ++s_hierarchyStamp;
+    }
     m_owner.scene().onHierarchyActivationMaybeChanged(m_owner, wasActive);
 }
 
@@ -176,7 +178,9 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
-    ++s_hierarchyStamp;
+    if (m_laidOut) {
+        ++s_hierarchyStamp;
+    }
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }

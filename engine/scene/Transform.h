@@ -88,9 +88,11 @@ public:
     // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
     // (physics) compare it to skip re-reading transforms that cannot have moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
-    // Grows whenever any transform gets another parent or another place among its siblings; the
-    // user interface lays itself out again only after such a change (or a change of a rectangle).
+    // Grows whenever a laid-out transform (a user-interface element) gets another parent or another
+    // place among its siblings; the user interface lays itself out again only after such a change
+    // (or a change of a rectangle). Bullets going back to their pool do not count.
     static std::uint64_t hierarchyStamp() { return s_hierarchyStamp; }
+    void setLaidOut() { m_laidOut = true; }
     // Grows whenever a watched transform changes: one that carries a collider, or lies above one.
     // Physics compares it to skip the colliders altogether while only other objects (bullets,
     // user interface) move.
@@ -144,6 +146,7 @@ private:
     mutable Mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
     bool m_watched = false;
+    bool m_laidOut = false;
     static inline std::uint64_t s_changeStamp = 0;
     static inline std::uint64_t s_hierarchyStamp = 0;
     static inline std::uint64_t s_watchedStamp = 0;

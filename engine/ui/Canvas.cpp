@@ -13,6 +13,7 @@ namespace engine {
 void Canvas::configure(const nlohmann::json& s) { m_sortingOrder = s.value("sortingOrder", m_sortingOrder); }
 
 void Canvas::awake() {
+    transform().setLaidOut();
     if (!transform().parent()) {
         fitToScreen(static_cast<int>(m_size.x), static_cast<int>(m_size.y));
     }

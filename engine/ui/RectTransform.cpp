@@ -27,6 +27,12 @@ void RectTransform::configure(const nlohmann::json& s) {
     m_pivot = jsonVec2(s, "pivot", m_pivot);
     m_sizeDelta = jsonVec2(s, "sizeDelta", m_sizeDelta);
     m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
+    transform().setLaidOut();
+    layoutChanged();
+}
+
+void RectTransform::awake() {
+    transform().setLaidOut();
     layoutChanged();
 }
 

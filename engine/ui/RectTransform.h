@@ -60,6 +60,7 @@ public:
     // size), an element is built or switched on: the layout pass runs again only after that.
     static std::uint64_t layoutStamp() { return s_layoutStamp; }
     static void layoutChanged() { ++s_layoutStamp; }
+    void awake() override;
     void onEnable() override { layoutChanged(); }
 
 private:

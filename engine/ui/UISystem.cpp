@@ -84,8 +84,9 @@ GameObject* hitInTree(Transform& t, const Vec2& screen) {
             return hit;
         }
     }
-    for (Graphic* g : go.getComponents<Graphic>()) {
-        if (!g->raycastTarget || !g->isActiveAndEnabled()) {
+    for (const auto& c : go.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) {
             continue;
         }
         RectTransform* rt = g->rectTransform();
