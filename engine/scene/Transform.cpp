@@ -15,10 +15,23 @@ Mat4 Transform::localMatrix() const {
     return m;
 }
 
+void Transform::refreshWorld() const {
+    if (m_parent) {
+        if (m_parent->m_worldDirty) {
+            m_parent->refreshWorld();
+        }
+        m_world = m_parent->m_world * localMatrix();
+        m_worldScale = m_parent->m_worldScale * m_localScale;
+    } else {
+        m_world = localMatrix();
+        m_worldScale = m_localScale;
+    }
+    m_worldDirty = false;
+}
+
 const Mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
-        m_world = m_parent ? m_parent->localToWorldMatrix() * localMatrix() : localMatrix();
-        m_worldDirty = false;
+        refreshWorld();
     }
     return m_world;
 }
@@ -30,6 +43,8 @@ Vec3 Transform::position() const {
     return m_parent->transformPoint(m_localPosition);
 }
 
+// Composed up the chain on every call: composing it from a kept parent rotation would round
+// differently and change the battles that recorded seeds replay.
 Quat Transform::rotation() const {
     Quat q = m_localRotation;
     for (const Transform* p = m_parent; p; p = p->m_parent) {
@@ -38,12 +53,11 @@ Quat Transform::rotation() const {
     return q;
 }
 
-Vec3 Transform::lossyScale() const {
-    Vec3 s = m_localScale;
-    for (const Transform* p = m_parent; p; p = p->m_parent) {
-        s *= p->m_localScale;
+const Vec3& Transform::lossyScale() const {
+    if (m_worldDirty) {
+        refreshWorld();
     }
-    return s;
+    return m_worldScale;
 }
 
 void Transform::setPosition(const Vec3& world) {

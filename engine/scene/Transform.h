@@ -42,7 +42,7 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossyScale() const;
+    const Vec3& lossyScale() const;
     Vec3 eulerAngles() const { return math::toEuler(rotation()); }
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
@@ -143,7 +143,10 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
+    // World values kept from the last time they were asked for; all out of date together.
+    void refreshWorld() const;
     mutable Mat4 m_world{1.0f};
+    mutable Vec3 m_worldScale{1, 1, 1};
     mutable bool m_worldDirty = true;
     bool m_watched = false;
     bool m_laidOut = false;
