@@ -124,10 +124,18 @@ void Animator::awake() {
     }
 }
 
-void Animator::addState(const std::string& name, State state) { m_states[name] = std::move(state); }
+void Animator::addState(const std::string& name, State state) {
+    m_states[name] = std::move(state);
+    // The current state may have been replaced: look it up again on the next frame.
+    if (!m_current.empty()) {
+        m_currentState = nullptr;
+        m_boundClip = nullptr;
+    }
+}
 
 void Animator::play(const std::string& name) {
-    if (!m_states.count(name)) {
+    auto it = m_states.find(name);
+    if (it == m_states.end()) {
         if (std::find(m_warned.begin(), m_warned.end(), name) == m_warned.end()) {
             m_warned.push_back(name);
             logWarning("Animator on '{}': no state named '{}'; add it to the object's template.", gameObject().name(),
@@ -136,6 +144,7 @@ void Animator::play(const std::string& name) {
         return;
     }
     m_current = name;
+    m_currentState = &it->second;
     m_time = 0;
     apply();
 }
@@ -154,61 +163,93 @@ float Animator::normalizedTime() const {
     return m_time / it->second.clip->length;
 }
 
-Transform* Animator::bone(const std::string& path) {
-    if (path.empty()) {
+void Animator::bindCurrent() {
+    m_boundClip = m_currentState ? m_currentState->clip.get() : nullptr;
+    m_links.clear();
+    if (!m_boundClip) {
+        return;
+    }
+    m_links.resize(m_boundClip->tracks.size());
+    for (size_t i = 0; i < m_links.size(); ++i) {
+        m_links[i].self = m_boundClip->tracks[i].path.empty();
+    }
+}
+
+Transform* Animator::bone(TrackLink& link, const BoneTrack& track) {
+    if (link.self) {
         return &transform();
     }
-    auto it = m_bones.find(path);
-    if (it != m_bones.end() && it->second) {
-        return &it->second->transform();
+    if (!link.bone) {
+        Transform* t = transform().find(track.path);
+        if (!t) {
+            return nullptr;
+        }
+        link.bone = &t->gameObject();
+        link.lastEuler.reset();
     }
-    Transform* t = transform().find(path);
-    m_bones[path] = t ? &t->gameObject() : nullptr;
-    return t;
+    return &link.bone->transform();
 }
 
 void Animator::update() {
     if (m_current.empty() && !m_default.empty()) {
         play(m_default);
     }
-    auto it = m_states.find(m_current);
-    if (it == m_states.end()) {
-        return;
+    if (!m_currentState) {
+        auto it = m_states.find(m_current);
+        if (it == m_states.end()) {
+            return;
+        }
+        m_currentState = &it->second;
     }
-    m_time += scene().time().deltaTime() * speed * it->second.speed;
-    const auto& clip = it->second.clip;
-    if (clip && !clip->loop && m_time >= clip->length && !it->second.next.empty()) {
-        play(it->second.next);
+    const State& state = *m_currentState;
+    m_time += scene().time().deltaTime() * speed * state.speed;
+    const auto& clip = state.clip;
+    if (clip && !clip->loop && m_time >= clip->length && !state.next.empty()) {
+        play(state.next);
         return;
     }
     apply();
 }
 
 void Animator::apply() {
-    auto it = m_states.find(m_current);
-    if (it == m_states.end() || !it->second.clip) {
+    if (!m_currentState || !m_currentState->clip) {
         return;
     }
-    const AnimationClip& clip = *it->second.clip;
+    const AnimationClip& clip = *m_currentState->clip;
+    if (&clip != m_boundClip) {
+        bindCurrent();
+    }
     float t = m_time;
     if (clip.loop) {
         t = std::fmod(t, clip.length);
     } else {
         t = std::min(t, clip.length);
     }
-    for (const BoneTrack& track : clip.tracks) {
-        Transform* b = bone(track.path);
+    for (size_t i = 0; i < clip.tracks.size(); ++i) {
+        const BoneTrack& track = clip.tracks[i];
+        TrackLink& link = m_links[i];
+        Transform* b = bone(link, track);
         if (!b) {
             continue;
         }
+        // A pose equal to the bone's own is not written: nothing moved, so nothing downstream
+        // (world matrices, colliders on the bone) needs to look again.
         if (auto p = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.position; })) {
-            b->setLocalPosition(*p);
+            if (b->localPosition() != *p) {
+                b->setLocalPosition(*p);
+            }
         }
         if (auto r = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.rotation; })) {
-            b->setLocalEulerAngles(*r);
+            if (link.lastEuler != *r || b->localRotation() != link.lastRotation) {
+                b->setLocalEulerAngles(*r);
+                link.lastEuler = *r;
+                link.lastRotation = b->localRotation();
+            }
         }
         if (auto s = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.scale; })) {
-            b->setLocalScale(*s);
+            if (b->localScale() != *s) {
+                b->setLocalScale(*s);
+            }
         }
     }
 }

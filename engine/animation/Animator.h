@@ -69,11 +69,24 @@ public:
     float speed = 1;
 
 private:
+    // What the current clip's tracks are bound to, found once when the state starts: the bone of
+    // each track and the last rotation written to it (as angles and as the quaternion they made),
+    // so an unchanged pose is not written again.
+    struct TrackLink {
+        Ref<GameObject> bone;
+        bool self = false; // the track animates the animator's own object
+        std::optional<Vec3> lastEuler;
+        Quat lastRotation{1, 0, 0, 0};
+    };
+
     void apply();
-    Transform* bone(const std::string& path);
+    void bindCurrent();
+    Transform* bone(TrackLink& link, const BoneTrack& track);
 
     std::map<std::string, State> m_states;
-    std::map<std::string, Ref<GameObject>> m_bones;
+    const State* m_currentState = nullptr;
+    const AnimationClip* m_boundClip = nullptr;
+    std::vector<TrackLink> m_links;
     std::vector<std::string> m_warned;
     std::string m_default;
     std::string m_current;

@@ -225,8 +225,9 @@ Navigation::~Navigation() {
 
 void Navigation::clear() {
     m_mesh.reset();
-    const auto agents = m_agents;
-    for (NavMeshAgent* agent : agents) {
+    // A move may add or remove agents: walk a copy, kept from frame to frame.
+    m_moving.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* agent : m_moving) {
         agent->resetPath();
     }
 }
@@ -447,8 +448,9 @@ bool Navigation::build() {
     m_mesh = std::move(mesh);
 
     // Routes planned on the old surface are planned again on the new one.
-    const auto agents = m_agents;
-    for (NavMeshAgent* agent : agents) {
+    // A move may add or remove agents: walk a copy, kept from frame to frame.
+    m_moving.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* agent : m_moving) {
         if (agent->hasPath() && !agent->plan(agent->transform().position())) {
             agent->resetPath();
         }
@@ -549,8 +551,9 @@ void Navigation::preUpdate(Scene& scene) {
     if (dt <= 0 || m_agents.empty()) {
         return;
     }
-    const auto agents = m_agents;
-    for (NavMeshAgent* agent : agents) {
+    // A move may add or remove agents: walk a copy, kept from frame to frame.
+    m_moving.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* agent : m_moving) {
         if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
             agent->isActiveAndEnabled()) {
             agent->move(dt);

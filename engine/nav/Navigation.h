@@ -69,6 +69,7 @@ private:
     Scene* m_scene = nullptr;
     std::unique_ptr<Mesh> m_mesh;
     std::vector<NavMeshAgent*> m_agents; // in the order they were enabled
+    std::vector<NavMeshAgent*> m_moving; // scratch of preUpdate
 };
 
 } // namespace engine

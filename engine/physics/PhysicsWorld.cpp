@@ -493,8 +493,10 @@ void PhysicsWorld::Impl::sync() {
     syncedWatchedStamp = Transform::watchedChangeStamp();
 }
 
-void PhysicsWorld::Impl::collectContacts(std::vector<PendingCollision>& out) {
-    std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> now;
+void PhysicsWorld::Impl::collectContacts() {
+    std::vector<Pair>& now = touchingNext;
+    now.clear();
+    events.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -507,8 +509,8 @@ void PhysicsWorld::Impl::collectContacts(std::vector<PendingCollision>& out) {
         if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
             continue; // triggers push nothing and report no collisions
         }
-        const auto key = a < b ? std::make_pair(a, b) : std::make_pair(b, a);
-        const bool was = touching.count(key) > 0;
+        const Pair key = a < b ? Pair(a, b) : Pair(b, a);
+        const bool was = std::binary_search(touching.begin(), touching.end(), key);
         int deepest = 0;
         for (int k = 1; k < n; ++k) {
             if (m->getContactPoint(k).getDistance() < m->getContactPoint(deepest).getDistance()) {
@@ -519,7 +521,12 @@ void PhysicsWorld::Impl::collectContacts(std::vector<PendingCollision>& out) {
         if (!was && p.getDistance() > physics::kEnterDistance) {
             continue;
         }
-        if (!now.insert(key).second || was) {
+        const auto slot = std::lower_bound(now.begin(), now.end(), key);
+        if (slot != now.end() && *slot == key) {
+            continue;
+        }
+        now.insert(slot, key);
+        if (was) {
             continue;
         }
         PendingCollision e;
@@ -540,9 +547,9 @@ void PhysicsWorld::Impl::collectContacts(std::vector<PendingCollision>& out) {
         };
         e.velocityA = velocityAt(a);
         e.velocityB = velocityAt(b);
-        out.push_back(std::move(e));
+        events.push_back(std::move(e));
     }
-    touching = std::move(now);
+    std::swap(touching, touchingNext);
 }
 
 namespace {
@@ -574,8 +581,16 @@ void PhysicsWorld::Impl::step(float dt) {
         b->stepAngular = b->body->getAngularVelocity();
         b->stepCenter = b->body->getCenterOfMassPosition();
     }
-    // Forces added since the last step act over this one.
-    world.stepSimulation(dt, 0, dt);
+    // Forces added since the last step act over this one. With every body asleep (and none
+    // kinematic, which never sleeps) a step moves nothing and starts no contact, since Bullet
+    // pairs nothing that is asleep with what is at rest: it is skipped. Anything that pushes a
+    // body wakes it first.
+    const bool anyAwake = std::any_of(bodies.begin(), bodies.end(), [](const auto& b) {
+        return b->inWorld && (b->rigidbody->m_isKinematic || b->body->isActive());
+    });
+    if (anyAwake) {
+        world.stepSimulation(dt, 0, dt);
+    }
     ++steps;
 
     for (auto& b : bodies) {
@@ -593,8 +608,7 @@ void PhysicsWorld::Impl::step(float dt) {
         rec.rot = t.rotation();
     }
 
-    std::vector<PendingCollision> events;
-    collectContacts(events);
+    collectContacts();
     // Callbacks may move, disable or destroy anything; each event checks its colliders again.
     for (const PendingCollision& e : events) {
         Collider* a = e.a.get();
@@ -758,7 +772,9 @@ bool containsPoint(const btCollisionObject& object, const btCollisionShape& shap
 struct RayCallback : btCollisionWorld::RayResultCallback {
     RayCallback(PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to, unsigned mask,
                 QueryTriggers triggers, bool all)
-        : impl(impl), from(from), to(to), mask(mask), triggers(triggers), all(all) {}
+        : impl(impl), from(from), to(to), mask(mask), triggers(triggers), all(all), hits(impl.rayHits) {
+        hits.clear();
+    }
 
     bool accepts(const Collider& c) const {
         if (c.isTrigger() && triggers == QueryTriggers::Ignore) {
@@ -829,14 +845,17 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     unsigned mask;
     QueryTriggers triggers;
     bool all;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits; // the world's scratch list
 };
 
 // Gathers the objects whose bounds the ray enters, with the entry point along the ray, without
 // testing their shapes: the shapes are then tested nearest first, so a closest-hit query stops
 // at the first box it meets instead of testing every box along the line.
 struct BoundsCallback : btCollisionWorld::RayResultCallback {
-    BoundsCallback(const btVector3& from, const btVector3& to) : from(from), to(to) {}
+    BoundsCallback(const btVector3& from, const btVector3& to, std::vector<std::pair<float, const btCollisionObject*>>& found)
+        : from(from), to(to), found(found) {
+        found.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!RayResultCallback::needsCollision(proxy)) {
@@ -874,17 +893,19 @@ struct BoundsCallback : btCollisionWorld::RayResultCallback {
 
     btVector3 from;
     btVector3 to;
-    mutable std::vector<std::pair<float, const btCollisionObject*>> found;
+    std::vector<std::pair<float, const btCollisionObject*>>& found; // the world's scratch list
 };
 
 } // namespace
 
-static std::vector<RaycastHit> castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direction,
-                                       float maxDistance, unsigned mask, QueryTriggers triggers, bool all) {
+// The hits, nearest first, in the world's scratch list: valid until the next cast.
+static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direction,
+                                              float maxDistance, unsigned mask, QueryTriggers triggers, bool all) {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance >= 0) || !std::isfinite(length) ||
         !std::isfinite(origin.x + origin.y + origin.z)) {
-        return {};
+        impl.rayHits.clear();
+        return impl.rayHits;
     }
     impl.sync();
     const Vec3 dir = direction / length;
@@ -898,7 +919,7 @@ static std::vector<RaycastHit> castRay(PhysicsWorld::Impl& impl, const Vec3& ori
     const btVector3 to = toBt(origin + dir * distance);
     RayCallback callback(impl, from, to, mask, triggers, all);
     if (distance > 0) {
-        BoundsCallback bounds(from, to);
+        BoundsCallback bounds(from, to, impl.rayBounds);
         impl.world.rayTest(from, to, bounds);
         std::sort(bounds.found.begin(), bounds.found.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -915,12 +936,12 @@ static std::vector<RaycastHit> castRay(PhysicsWorld::Impl& impl, const Vec3& ori
     }
     std::sort(callback.hits.begin(), callback.hits.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    return std::move(callback.hits);
+    return callback.hits;
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 unsigned layerMask, QueryTriggers triggers) {
-    auto hits = castRay(*m_impl, origin, direction, maxDistance, layerMask, triggers, false);
+    const auto& hits = castRay(*m_impl, origin, direction, maxDistance, layerMask, triggers, false);
     if (hits.empty()) {
         return std::nullopt;
     }

@@ -115,7 +115,15 @@ struct PhysicsWorld::Impl {
     bool anyDirty = false;
     std::uint64_t syncedStamp = ~std::uint64_t{0};
     std::uint64_t syncedWatchedStamp = ~std::uint64_t{0};
-    std::set<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
+    // Pairs in contact after the last step, sorted; kept with the next step's list so that a step
+    // allocates nothing once both have grown to the number of contacts the level keeps.
+    using Pair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    std::vector<Pair> touching;
+    std::vector<Pair> touchingNext;
+    std::vector<physics::PendingCollision> events;
+    // A ray cast's scratch: the bounds it enters and the hits it keeps, reused by every cast.
+    std::vector<std::pair<float, const btCollisionObject*>> rayBounds;
+    std::vector<RaycastHit> rayHits;
     long long steps = 0;
 
 private:
@@ -125,7 +133,7 @@ private:
     void rebuildBody(physics::BodyRec& rec);
     void detach(physics::ColliderRec& rec);
     void forgetPairs(const btCollisionObject* object);
-    void collectContacts(std::vector<physics::PendingCollision>& out);
+    void collectContacts();
 };
 
 } // namespace engine

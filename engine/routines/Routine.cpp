@@ -6,8 +6,23 @@
 #include "engine/time/Time.h"
 
 #include <algorithm>
+#include <memory_resource>
 
 namespace engine {
+
+namespace {
+// Never freed: a routine's frame may be let go after every scene is gone.
+std::pmr::memory_resource& routineMemory() {
+    static auto* pool = new std::pmr::unsynchronized_pool_resource();
+    return *pool;
+}
+} // namespace
+
+void* routineAllocate(std::size_t bytes) { return routineMemory().allocate(bytes, alignof(std::max_align_t)); }
+
+void routineFree(void* p, std::size_t bytes) noexcept {
+    routineMemory().deallocate(p, bytes, alignof(std::max_align_t));
+}
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {

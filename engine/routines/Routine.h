@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace engine {
 
 class Component;
 class Time;
+
+// Memory of routine frames and of the scheduler's entries: a pool that keeps what it was given back,
+// so robots starting their firing routines in a warm battle do not touch the heap.
+void* routineAllocate(std::size_t bytes);
+void routineFree(void* p, std::size_t bytes) noexcept;
 
 // What a routine may wait for: co_await one of these inside a Routine.
 struct WaitForSeconds {
@@ -39,6 +45,9 @@ public:
     enum class Wait { None, Scaled, Real, NextFrame, EndOfFrame, Until, Child };
 
     struct promise_type {
+        static void* operator new(std::size_t bytes) { return routineAllocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { routineFree(p, bytes); }
+
         Wait wait = Wait::None;
         float seconds = 0;
         std::function<bool()> condition;
@@ -136,6 +145,9 @@ public:
 
 private:
     struct Entry {
+        static void* operator new(std::size_t bytes) { return routineAllocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { routineFree(p, bytes); }
+
         uint64_t id = 0;
         Ref<Component> owner;
         const Component* ownerKey = nullptr;

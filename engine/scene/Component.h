@@ -66,6 +66,7 @@ private:
     bool m_noLateUpdate = false;
     bool m_noFixedUpdate = false;
     std::uint64_t m_order = 0; // place in the scene's update order: later added or requeued, later called
+    size_t m_updateSlot = 0;   // index in the scene's update list
 };
 
 } // namespace engine

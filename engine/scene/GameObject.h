@@ -28,7 +28,7 @@ public:
     const Transform& transform() const { return m_transform; }
 
     const std::string& name() const { return m_name; }
-    void setName(std::string name) { m_name = std::move(name); }
+    void setName(std::string_view name) { m_name.assign(name); }
     const std::string& tag() const { return m_tag; }
     void setTag(std::string tag) { m_tag = std::move(tag); }
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
@@ -158,6 +158,7 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_destroyPending = false;
+    size_t m_slot = 0; // index in the scene's object list
     std::vector<std::unique_ptr<Component>> m_components;
     mutable std::array<Lookup, kLookups> m_lookups{};
     mutable size_t m_nextLookup = 0;

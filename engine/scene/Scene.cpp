@@ -24,6 +24,7 @@ Scene::~Scene() {
 GameObject* Scene::createObject(std::string name, Transform* parent) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* raw = object.get();
+    raw->m_slot = m_objects.size();
     m_objects.push_back(std::move(object));
     if (parent) {
         raw->transform().m_parent = parent;
@@ -37,6 +38,7 @@ GameObject* Scene::createObject(std::string name, Transform* parent) {
 
 void Scene::onComponentAdded(Component& component) {
     component.m_order = ++m_lastOrder;
+    component.m_updateSlot = m_updateOrder.size();
     m_updateOrder.push_back(&component);
     if (m_constructionDepth > 0) {
         m_constructed.push_back(&component);
@@ -199,11 +201,13 @@ void Scene::onHierarchyActivationMaybeChanged(GameObject& object, bool wasActive
 }
 
 void Scene::requeueComponent(Component& component) {
-    auto it = std::find(m_updateOrder.begin(), m_updateOrder.end(), &component);
-    if (it == m_updateOrder.end()) {
+    const size_t slot = component.m_updateSlot;
+    if (slot >= m_updateOrder.size() || m_updateOrder[slot] != &component) {
         return;
     }
-    *it = nullptr; // compacted with the destroyed ones at the end of the frame
+    m_updateOrder[slot] = nullptr; // compacted with the destroyed ones at the end of the frame
+    m_listGaps = true;
+    component.m_updateSlot = m_updateOrder.size();
     m_updateOrder.push_back(&component);
     const bool live = component.m_enabledCalled;
     if (live) {
@@ -252,9 +256,9 @@ void Scene::finishComponent(Component& c) {
     for (auto& s : m_systems) {
         s.system->onComponentDestroyed(c);
     }
-    auto it = std::find(m_updateOrder.begin(), m_updateOrder.end(), &c);
-    if (it != m_updateOrder.end()) {
-        *it = nullptr;
+    if (c.m_updateSlot < m_updateOrder.size() && m_updateOrder[c.m_updateSlot] == &c) {
+        m_updateOrder[c.m_updateSlot] = nullptr;
+        m_listGaps = true;
     }
 }
 
@@ -274,10 +278,10 @@ void Scene::removeObjectNow(GameObject& object) {
     } else {
         std::erase(m_roots, &object);
     }
-    auto it = std::find_if(m_objects.begin(), m_objects.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != m_objects.end()) {
-        std::unique_ptr<GameObject> owned = std::move(*it);
-        m_objects.erase(it);
+    const size_t slot = object.m_slot;
+    if (slot < m_objects.size() && m_objects[slot].get() == &object) {
+        std::unique_ptr<GameObject> owned = std::move(m_objects[slot]);
+        m_listGaps = true;
         owned.reset();
     }
 }
@@ -287,6 +291,22 @@ void Scene::destroyImmediate(GameObject* object) {
         return;
     }
     removeObjectNow(*object);
+    compactLists();
+}
+
+void Scene::compactLists() {
+    if (!m_listGaps) {
+        return;
+    }
+    m_listGaps = false;
+    std::erase(m_objects, nullptr);
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        m_objects[i]->m_slot = i;
+    }
+    std::erase(m_updateOrder, nullptr);
+    for (size_t i = 0; i < m_updateOrder.size(); ++i) {
+        m_updateOrder[i]->m_updateSlot = i;
+    }
 }
 
 void Scene::flushDestroys() {
@@ -309,13 +329,12 @@ void Scene::flushDestroys() {
         auto objects = std::move(m_pendingObjects);
         m_pendingObjects.clear();
         // Decide first which are tops of destroyed branches: removing a parent frees its children.
+        // A branch marked for removal is marked all the way down, so an object whose parent is
+        // marked goes with a destroyed branch above it.
         std::vector<GameObject*> tops;
         for (GameObject* go : objects) {
-            bool underAnother = false;
-            for (Transform* p = go->transform().parent(); p && !underAnother; p = p->parent()) {
-                underAnother = std::find(objects.begin(), objects.end(), &p->gameObject()) != objects.end();
-            }
-            if (!underAnother && std::find(tops.begin(), tops.end(), go) == tops.end()) {
+            const Transform* p = go->transform().parent();
+            if (!p || !p->gameObject().m_destroyPending) {
                 tops.push_back(go);
             }
         }
@@ -323,7 +342,7 @@ void Scene::flushDestroys() {
             removeObjectNow(*go);
         }
     }
-    std::erase(m_updateOrder, nullptr);
+    compactLists();
 }
 
 GameObject* Scene::find(std::string_view nameOrPath) const {
@@ -341,7 +360,7 @@ GameObject* Scene::find(std::string_view nameOrPath) const {
         return nullptr;
     }
     for (const auto& o : m_objects) {
-        if (o->name() == nameOrPath && !o->m_destroyPending && o->activeInHierarchy()) {
+        if (o && o->name() == nameOrPath && !o->m_destroyPending && o->activeInHierarchy()) {
             return o.get();
         }
     }
@@ -350,7 +369,7 @@ GameObject* Scene::find(std::string_view nameOrPath) const {
 
 GameObject* Scene::findWithTag(std::string_view tag) const {
     for (const auto& o : m_objects) {
-        if (o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
+        if (o && o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
             return o.get();
         }
     }
@@ -360,7 +379,7 @@ GameObject* Scene::findWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::findGameObjectsWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     for (const auto& o : m_objects) {
-        if (o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
+        if (o && o->tag() == tag && !o->m_destroyPending && o->activeInHierarchy()) {
             out.push_back(o.get());
         }
     }

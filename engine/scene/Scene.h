@@ -37,7 +37,7 @@ public:
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     template <typename T> T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : m_updateOrder) {
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyPending() &&
+            if (auto* t = dynamic_cast<T*>(c); t && !t->destroyPending() &&
                                                 (includeInactive || c->isActiveAndEnabled())) {
                 return t;
             }
@@ -131,9 +131,13 @@ private:
     void flushDestroys();
     void removeObjectNow(GameObject& object);
 
-    std::vector<std::unique_ptr<GameObject>> m_objects;
+    // Closes the gaps that removals left in the object and update lists, keeping their order.
+    void compactLists();
+
+    std::vector<std::unique_ptr<GameObject>> m_objects; // in creation order; null where removed
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_updateOrder; // every component in update order; null where destroyed
+    bool m_listGaps = false;               // a list above has a null entry to close
     FrameList m_starting;
     FrameList m_fixedUpdating;
     FrameList m_updating;

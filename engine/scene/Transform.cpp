@@ -15,12 +15,25 @@ Mat4 Transform::localMatrix() const {
     return m;
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-    Mat4 m = localMatrix();
-    for (const Transform* p = m_parent; p; p = p->m_parent) {
-        m = p->localMatrix() * m;
+void Transform::refreshWorld() const {
+    if (m_parent) {
+        if (m_parent->m_worldDirty) {
+            m_parent->refreshWorld();
+        }
+        m_world = m_parent->m_world * localMatrix();
+        m_worldScale = m_parent->m_worldScale * m_localScale;
+    } else {
+        m_world = localMatrix();
+        m_worldScale = m_localScale;
     }
-    return m;
+    m_worldDirty = false;
+}
+
+const Mat4& Transform::localToWorldMatrix() const {
+    if (m_worldDirty) {
+        refreshWorld();
+    }
+    return m_world;
 }
 
 Vec3 Transform::position() const {
@@ -30,6 +43,8 @@ Vec3 Transform::position() const {
     return m_parent->transformPoint(m_localPosition);
 }
 
+// Composed up the chain on every call: composing it from a kept parent rotation would round
+// differently and change the battles that recorded seeds replay.
 Quat Transform::rotation() const {
     Quat q = m_localRotation;
     for (const Transform* p = m_parent; p; p = p->m_parent) {
@@ -38,12 +53,11 @@ Quat Transform::rotation() const {
     return q;
 }
 
-Vec3 Transform::lossyScale() const {
-    Vec3 s = m_localScale;
-    for (const Transform* p = m_parent; p; p = p->m_parent) {
-        s *= p->m_localScale;
+const Vec3& Transform::lossyScale() const {
+    if (m_worldDirty) {
+        refreshWorld();
     }
-    return s;
+    return m_worldScale;
 }
 
 void Transform::setPosition(const Vec3& world) {
@@ -127,9 +141,12 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 parentScale = parent ? parent->lossyScale() : Vec3(1);
-        m_localScale = Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                            parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                            parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z);
+        setLocalScale(Vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
+                           parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
+                           parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
+    }
+    if (m_laidOut) {
+        ++s_hierarchyStamp;
     }
     m_owner.scene().onHierarchyActivationMaybeChanged(m_owner, wasActive);
 }
@@ -175,6 +192,9 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    if (m_laidOut) {
+        ++s_hierarchyStamp;
+    }
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }

@@ -12,7 +12,8 @@ namespace engine {
 class GameObject;
 
 // Position, rotation and scale of a game object relative to its parent, and its place among its
-// siblings. World values are derived through the parent chain on demand.
+// siblings. The world matrix is kept from the last time it was asked for and computed again only
+// after this transform or one above it changed (parent's world matrix times the local matrix).
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
@@ -41,7 +42,7 @@ public:
 
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 lossyScale() const;
+    const Vec3& lossyScale() const;
     Vec3 eulerAngles() const { return math::toEuler(rotation()); }
     void setPosition(const Vec3& world);
     void setRotation(const Quat& world);
@@ -56,7 +57,7 @@ public:
     Vec3 up() const { return rotation() * math::up; }
 
     Mat4 localMatrix() const;
-    Mat4 localToWorldMatrix() const;
+    const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
@@ -87,6 +88,11 @@ public:
     // Grows whenever any transform's pose, scale or parent changes; systems that mirror poses
     // (physics) compare it to skip re-reading transforms that cannot have moved.
     static std::uint64_t changeStamp() { return s_changeStamp; }
+    // Grows whenever a laid-out transform (a user-interface element) gets another parent or another
+    // place among its siblings; the user interface lays itself out again only after such a change
+    // (or a change of a rectangle). Bullets going back to their pool do not count.
+    static std::uint64_t hierarchyStamp() { return s_hierarchyStamp; }
+    void setLaidOut() { m_laidOut = true; }
     // Grows whenever a watched transform changes: one that carries a collider, or lies above one.
     // Physics compares it to skip the colliders altogether while only other objects (bullets,
     // user interface) move.
@@ -116,6 +122,18 @@ private:
         if (m_watched) {
             ++s_watchedStamp;
         }
+        worldMoved();
+    }
+    // A transform whose world matrix is out of date has every descendant out of date too, so the
+    // walk down stops at a branch that is already marked.
+    void worldMoved() {
+        if (m_worldDirty) {
+            return;
+        }
+        m_worldDirty = true;
+        for (Transform* child : m_children) {
+            child->worldMoved();
+        }
     }
 
     GameObject& m_owner;
@@ -125,8 +143,15 @@ private:
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
+    // World values kept from the last time they were asked for; all out of date together.
+    void refreshWorld() const;
+    mutable Mat4 m_world{1.0f};
+    mutable Vec3 m_worldScale{1, 1, 1};
+    mutable bool m_worldDirty = true;
     bool m_watched = false;
+    bool m_laidOut = false;
     static inline std::uint64_t s_changeStamp = 0;
+    static inline std::uint64_t s_hierarchyStamp = 0;
     static inline std::uint64_t s_watchedStamp = 0;
 };
 

@@ -160,7 +160,7 @@ private:
     float m_randomness;
     Random* m_random;
     Vec3 m_origin{0};
-    std::vector<Vec3> m_offsets;
+    std::pmr::vector<Vec3> m_offsets{&tweenMemory()}; // from the tweens' own pool
 };
 
 class CallTween : public Tween {

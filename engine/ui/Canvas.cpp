@@ -3,6 +3,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 #include <cmath>
@@ -12,12 +13,16 @@ namespace engine {
 void Canvas::configure(const nlohmann::json& s) { m_sortingOrder = s.value("sortingOrder", m_sortingOrder); }
 
 void Canvas::awake() {
+    transform().setLaidOut();
     if (!transform().parent()) {
         fitToScreen(static_cast<int>(m_size.x), static_cast<int>(m_size.y));
     }
 }
 
-void Canvas::onEnable() { uiSystem(scene()).canvasSwitchedOn(*this); }
+void Canvas::onEnable() {
+    uiSystem(scene()).canvasSwitchedOn(*this);
+    RectTransform::layoutChanged();
+}
 
 void Canvas::onDisable() {
     if (UISystem* ui = scene().system<UISystem>()) {
@@ -32,8 +37,12 @@ void Canvas::fitToScreen(int screenWidth, int screenHeight) {
     if (auto* scaler = gameObject().getComponent<CanvasScaler>()) {
         factor = scaler->scaleFactorFor(screenWidth, screenHeight);
     }
+    const Vec2 size{w / factor, h / factor};
+    if (factor != m_scaleFactor || size != m_size) {
+        RectTransform::layoutChanged();
+    }
     m_scaleFactor = factor;
-    m_size = {w / factor, h / factor};
+    m_size = size;
     transform().setLocalPosition({w * 0.5f, h * 0.5f, 0});
     transform().setLocalRotation(Quat(1, 0, 0, 0));
     transform().setLocalScale({factor, factor, 1});

@@ -27,6 +27,13 @@ void RectTransform::configure(const nlohmann::json& s) {
     m_pivot = jsonVec2(s, "pivot", m_pivot);
     m_sizeDelta = jsonVec2(s, "sizeDelta", m_sizeDelta);
     m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
+    transform().setLaidOut();
+    layoutChanged();
+}
+
+void RectTransform::awake() {
+    transform().setLaidOut();
+    layoutChanged();
 }
 
 UIRect RectTransform::parentRect() const { return rectOfParentSpace(transform()); }
@@ -81,18 +88,27 @@ void RectTransform::setAnchoredPosition(const Vec2& v) {
 
 void RectTransform::setAnchorMin(const Vec2& v) {
     syncLayout();
+    if (m_anchorMin != v) {
+        layoutChanged();
+    }
     m_anchorMin = v;
     writeLocalPosition();
 }
 
 void RectTransform::setAnchorMax(const Vec2& v) {
     syncLayout();
+    if (m_anchorMax != v) {
+        layoutChanged();
+    }
     m_anchorMax = v;
     writeLocalPosition();
 }
 
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
     syncLayout();
+    if (m_anchorMin != min || m_anchorMax != max) {
+        layoutChanged();
+    }
     m_anchorMin = min;
     m_anchorMax = max;
     writeLocalPosition();
@@ -100,12 +116,18 @@ void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
 
 void RectTransform::setPivot(const Vec2& v) {
     syncLayout();
+    if (m_pivot != v) {
+        layoutChanged();
+    }
     m_pivot = v;
     writeLocalPosition();
 }
 
 void RectTransform::setSizeDelta(const Vec2& v) {
     syncLayout();
+    if (m_sizeDelta != v) {
+        layoutChanged();
+    }
     m_sizeDelta = v;
     writeLocalPosition();
 }

@@ -3,6 +3,8 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // A rectangle in canvas units: x, y is the lower-left corner in the owner's local space.
@@ -54,6 +56,13 @@ public:
     // The element's rectangle when it lives in `parent`.
     UIRect rectIn(const UIRect& parent) const;
 
+    // Grows whenever an element's rectangle may have changed for its children (anchors, pivot,
+    // size), an element is built or switched on: the layout pass runs again only after that.
+    static std::uint64_t layoutStamp() { return s_layoutStamp; }
+    static void layoutChanged() { ++s_layoutStamp; }
+    void awake() override;
+    void onEnable() override { layoutChanged(); }
+
 private:
     // Where the anchor box of `parent` puts the pivot, in parent local space.
     Vec2 anchorPointIn(const UIRect& parent) const;
@@ -68,6 +77,7 @@ private:
     Vec2 m_anchoredPosition{0, 0};
     Vec2 m_written{0, 0};
     bool m_hasWritten = false;
+    static inline std::uint64_t s_layoutStamp = 0;
 };
 
 // The rectangle any UI element's parent provides; implemented by RectTransform and Canvas.

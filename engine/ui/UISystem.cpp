@@ -84,8 +84,9 @@ GameObject* hitInTree(Transform& t, const Vec2& screen) {
             return hit;
         }
     }
-    for (Graphic* g : go.getComponents<Graphic>()) {
-        if (!g->raycastTarget || !g->isActiveAndEnabled()) {
+    for (const auto& c : go.components()) {
+        auto* g = dynamic_cast<Graphic*>(c.get());
+        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) {
             continue;
         }
         RectTransform* rt = g->rectTransform();
@@ -189,10 +190,20 @@ const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
 
 void UISystem::layout(Scene& scene) {
     Device& dev = Runtime::current().device();
-    for (Canvas* c : canvasesInDrawOrder(scene)) {
+    const auto& canvases = canvasesInDrawOrder(scene);
+    for (Canvas* c : canvases) {
         c->fitToScreen(dev.screenWidth(), dev.screenHeight());
+    }
+    // Every setter places its element at once; the pass is only needed where a rectangle that
+    // children stand in changed, an element was built, switched on or moved in the hierarchy.
+    const LayoutStamp now{RectTransform::layoutStamp(), Transform::hierarchyStamp()};
+    if (now == m_laidOut) {
+        return;
+    }
+    for (Canvas* c : canvases) {
         syncTree(c->transform(), rectOfParentSpace(c->transform()));
     }
+    m_laidOut = now;
 }
 
 GameObject* UISystem::raycast(Scene& scene, const Vec2& screen) const {

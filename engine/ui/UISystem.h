@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneSystem.h"
@@ -52,6 +54,13 @@ private:
     bool m_down = false;
     std::vector<Canvas*> m_canvases; // every canvas switched on, root or not, in no order
     mutable std::vector<Canvas*> m_drawOrder;
+    // The layout and hierarchy stamps of the last layout pass.
+    struct LayoutStamp {
+        std::uint64_t rects = ~std::uint64_t{0};
+        std::uint64_t hierarchy = ~std::uint64_t{0};
+        bool operator==(const LayoutStamp&) const = default;
+    };
+    LayoutStamp m_laidOut;
 };
 
 // The UI system of the current scene, added on first use.

@@ -14,7 +14,7 @@
 namespace game {
 
 BloodTextManager* BloodTextManager::self = nullptr;
-std::deque<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
+engine::FifoQueue<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
 
 void BloodTextManager::awake() {
     self = this;

@@ -2,7 +2,7 @@
 
 #include "engine/scene/Component.h"
 
-#include <deque>
+#include "engine/core/FifoQueue.h"
 #include <string>
 
 namespace engine {
@@ -31,7 +31,7 @@ private:
 class BloodTextManager : public engine::Component {
 public:
     static BloodTextManager* self;
-    static std::deque<engine::Ref<engine::GameObject>> prefabQueue;
+    static engine::FifoQueue<engine::Ref<engine::GameObject>> prefabQueue;
 
     engine::Transform* nomal = nullptr;
     engine::Transform* Double = nullptr;

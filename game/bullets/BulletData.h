@@ -24,15 +24,16 @@ struct Buffer {
     void Clear() { SetData(0, 0, 0); }
 };
 
-// The three object templates of one bullet kind.
+// The three object templates of one bullet kind. The names are those of the bullet table's row,
+// which is kept for the whole run, so a shot's data copies no text.
 struct BulletModel {
-    std::string bulletName;   // the flying bullet
-    std::string bulletFire;   // the muzzle flash
-    std::string bulletEffect; // the effect where it strikes
+    std::string_view bulletName;   // the flying bullet
+    std::string_view bulletFire;   // the muzzle flash
+    std::string_view bulletEffect; // the effect where it strikes
 
     BulletModel() = default;
-    BulletModel(std::string name, std::string fire, std::string effect)
-        : bulletName(std::move(name)), bulletFire(std::move(fire)), bulletEffect(std::move(effect)) {}
+    BulletModel(std::string_view name, std::string_view fire, std::string_view effect)
+        : bulletName(name), bulletFire(fire), bulletEffect(effect) {}
 };
 
 // One shot's data, made fresh for every shot.

@@ -9,11 +9,11 @@
 
 namespace game {
 
-std::shared_ptr<const engine::Template> BulletPoolManager::GetPrefab(const std::string& type) {
-    return engine::resources().loadTemplate("BulletPrefab/" + type);
+std::shared_ptr<const engine::Template> BulletPoolManager::GetPrefab(std::string_view type) {
+    return engine::resources().loadTemplate(std::string("BulletPrefab/").append(type));
 }
 
-engine::GameObject* BulletPoolManager::GetGameObject(const std::string& type) {
+engine::GameObject* BulletPoolManager::GetGameObject(std::string_view type) {
     auto it = PoolDic.find(type);
     if (it != PoolDic.end()) {
         auto& queue = it->second;
@@ -29,7 +29,7 @@ engine::GameObject* BulletPoolManager::GetGameObject(const std::string& type) {
             return g;
         }
     } else {
-        PoolDic[type];
+        PoolDic.emplace(std::string(type), engine::FifoQueue<engine::Ref<engine::GameObject>>{});
     }
     auto prefab = GetPrefab(type);
     if (!prefab) {
@@ -43,13 +43,13 @@ engine::GameObject* BulletPoolManager::GetGameObject(const std::string& type) {
         // so a battle's effects are built once per pool rather than once per shot.
         auto* burst = g->getComponent<engine::ParticleBurst>();
         if (burst && burst->stopAction == engine::ParticleBurst::StopAction::Destroy) {
-            burst->onFinished = [type](engine::GameObject& done) { Recovery(type, &done); };
+            burst->onFinished = [type = std::string(type)](engine::GameObject& done) { Recovery(type, &done); };
         }
     }
     return g;
 }
 
-void BulletPoolManager::Recovery(const std::string& type, engine::GameObject* g) {
+void BulletPoolManager::Recovery(std::string_view type, engine::GameObject* g) {
     auto it = PoolDic.find(type);
     if (it == PoolDic.end()) {
         engine::logError("没有这个对象池！！！=={}", type);

@@ -2,10 +2,11 @@
 
 #include "engine/core/Object.h"
 
-#include <deque>
+#include "engine/core/FifoQueue.h"
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class GameObject;
@@ -17,14 +18,14 @@ namespace game {
 // Pools of bullet, muzzle-flash and hit-effect objects, keyed by template name under "BulletPrefab/".
 class BulletPoolManager {
 public:
-    static inline std::map<std::string, std::deque<engine::Ref<engine::GameObject>>, std::less<>> PoolDic;
+    static inline std::map<std::string, engine::FifoQueue<engine::Ref<engine::GameObject>>, std::less<>> PoolDic;
     static inline engine::Ref<engine::GameObject> Objectpool;
 
     // An active object of template `type`; null (logged) when the template does not exist.
-    static engine::GameObject* GetGameObject(const std::string& type);
-    static void Recovery(const std::string& type, engine::GameObject* g);
-    static std::shared_ptr<const engine::Template> GetPrefab(const std::string& type);
-    static bool HasKey(const std::string& type) { return PoolDic.contains(type); }
+    static engine::GameObject* GetGameObject(std::string_view type);
+    static void Recovery(std::string_view type, engine::GameObject* g);
+    static std::shared_ptr<const engine::Template> GetPrefab(std::string_view type);
+    static bool HasKey(std::string_view type) { return PoolDic.find(type) != PoolDic.end(); }
     static void ClearALL();
 };
 

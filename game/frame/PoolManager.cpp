@@ -24,7 +24,7 @@ engine::GameObject* PoolManager::GetGameObject(GameObjType type, bool player) {
             return g;
         }
     } else {
-        PoolDic.emplace(type, std::deque<engine::Ref<engine::GameObject>>{});
+        PoolDic.emplace(type, engine::FifoQueue<engine::Ref<engine::GameObject>>{});
     }
     const auto prefab = GetPrefab(type, player);
     if (!prefab) {

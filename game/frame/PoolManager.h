@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "game/frame/GameObjType.h"
 
-#include <deque>
+#include "engine/core/FifoQueue.h"
 #include <map>
 #include <memory>
 
@@ -33,7 +33,7 @@ public:
     static void Reset();
 
 private:
-    static inline std::map<GameObjType, std::deque<engine::Ref<engine::GameObject>>> PoolDic;
+    static inline std::map<GameObjType, engine::FifoQueue<engine::Ref<engine::GameObject>>> PoolDic;
     static inline engine::Ref<engine::GameObject> Objectpool;
 };
 

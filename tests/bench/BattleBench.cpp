@@ -124,6 +124,42 @@ void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleFrameAtPeakLoad)->Unit(benchmark::kMicrosecond);
 
+// Whole frames of a steady battle, the robots firing as they please and the player rising to fire
+// and ducking again, after a warm-up long enough for every pool to hold what the rhythm needs:
+// every heap allocation of the frame is counted (there should be none).
+void BM_SteadyBattleFrameAllocations(benchmark::State& state) {
+    Battle b(kPeakLevel);
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    engine::Input& input = b.rt->input();
+    // Two seconds up and firing, one second in cover: the rhythm a player keeps.
+    auto frame = [&](int i) {
+        const int phase = i % 180;
+        if (phase == 0) {
+            input.injectPointerDown({360, 704});
+        } else if (phase == 120) {
+            input.injectPointerUp({360, 704});
+        }
+        b.rt->step();
+    };
+    int i = 0;
+    for (; i < 60 * 40; ++i) {
+        frame(i);
+    }
+    int64_t allocations = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        bench::AllocationScope count;
+        frame(i++);
+        allocations += count.allocations();
+        ++frames;
+    }
+    state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyBattleFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+
 // One shot of the player's rifle at the targeted robot once the pools are warm: the heap
 // allocations it makes are counted (there should be none).
 void BM_PlayerShot(benchmark::State& state) {
@@ -160,7 +196,9 @@ void BM_PlayerShot(benchmark::State& state) {
         settle();
     }
     int64_t allocations = 0;
+    int64_t flightAllocations = 0;
     for (auto _ : state) {
+        bench::AllocationScope flight;
         {
             bench::AllocationScope count;
             gun->Shooting();
@@ -168,10 +206,14 @@ void BM_PlayerShot(benchmark::State& state) {
         }
         state.PauseTiming();
         settle();
+        flightAllocations += flight.allocations();
         state.ResumeTiming();
     }
     state.counters["allocations_per_shot"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // The shot and every frame of its flight to the hit, robots' fire included.
+    state.counters["allocations_per_flight"] =
+        static_cast<double>(flightAllocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PlayerShot)->Unit(benchmark::kMicrosecond)->Iterations(300);
 

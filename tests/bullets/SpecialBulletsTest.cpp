@@ -37,8 +37,8 @@ protected:
     ~SpecialBulletsTest() override { BulletPoolManager::PoolDic.clear(); }
 
     // A bullet object of template `name` with one visible child, waiting in its pool.
-    engine::GameObject* pooledBullet(const std::string& name) {
-        engine::GameObject* obj = rt.scene().createObject(name);
+    engine::GameObject* pooledBullet(std::string_view name) {
+        engine::GameObject* obj = rt.scene().createObject(std::string(name));
         obj->addComponent<Bullet>();
         rt.scene().createObject("Visual")->transform().setParent(&obj->transform());
         BulletPoolManager::Recovery(name, obj);
@@ -50,7 +50,7 @@ protected:
         auto data = BulletBase::CreateData(id, true);
         EXPECT_TRUE(data.has_value());
         data->Speed = speed;
-        BulletPoolManager::PoolDic[data->BulletModel.bulletName];
+        BulletPoolManager::PoolDic[std::string(data->BulletModel.bulletName)];
         pooledBullet(data->BulletModel.bulletName);
         engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
         obj->transform().setPosition(from);

@@ -93,7 +93,7 @@ protected:
     void stock(const Robot_role& role) {
         auto data = BulletBase::CreateData(role.bulletid, true);
         ASSERT_TRUE(data.has_value());
-        const std::string& name = data->BulletModel.bulletName;
+        const std::string name(data->BulletModel.bulletName);
         BulletPoolManager::PoolDic[name];
         for (int i = 0; i < 12; ++i) {
             engine::GameObject* obj = rt.scene().createObject(name);

@@ -191,8 +191,11 @@ void HealthBar::update() {
         camDistance = glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
     }
     int value = healthLink.Get();
-    if (healthInfo) {
+    if (healthInfo && (value != m_shownValue || !m_shownOnce)) {
+        // Written only when the figure changes: formatting it every frame costs a text each time.
         healthInfo->setText(showHealthInfo ? std::to_string(value) : std::string());
+        m_shownValue = value;
+        m_shownOnce = true;
     }
     const float now = static_cast<float>(scene().time().time());
     if (static_cast<float>(value) != lastHealth) {
@@ -221,6 +224,17 @@ void HealthBar::update() {
     dist = keepSize ? camDistance / scale : scale;
     const engine::Vec2 barSize(healthbarSize.x / (dist - sizeOffsets.x / 100.0f),
                                healthbarSize.y / (dist - sizeOffsets.y / 100.0f));
+    const bool headShown = head && head->gameObject().activeSelf();
+    if (m_sized && barSize == m_sizedBar && headShown == m_sizedHead) {
+        // Same size as last frame: the bar, its text and its head are already laid out.
+        if (static_cast<float>(value) > defaultHealth) {
+            defaultHealth = static_cast<float>(value);
+        }
+        return;
+    }
+    m_sized = true;
+    m_sizedBar = barSize;
+    m_sizedHead = headShown;
     if (auto* rt = b->getComponent<engine::RectTransform>(); rt && std::isfinite(barSize.x) && std::isfinite(barSize.y)) {
         rt->setSizeDelta(barSize);
     }
@@ -242,7 +256,7 @@ void HealthBar::update() {
             }
         }
     }
-    if (head && head->gameObject().activeSelf()) {
+    if (headShown) {
         if (auto* rt = head->gameObject().getComponent<engine::RectTransform>()) {
             const engine::Vec2 headSize = barSize * 1.5f;
             rt->setSizeDelta(headSize);

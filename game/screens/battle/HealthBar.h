@@ -91,6 +91,13 @@ public:
 private:
     void linkHealth();
     engine::Transform* m_layer = nullptr;
+    // The figure the bar's text shows now.
+    int m_shownValue = 0;
+    bool m_shownOnce = false;
+    // The size the bar was last laid out at.
+    bool m_sized = false;
+    bool m_sizedHead = false;
+    engine::Vec2 m_sizedBar{0, 0};
 };
 
 } // namespace game

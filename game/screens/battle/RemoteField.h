@@ -50,10 +50,24 @@ public:
     bool IsValid() const { return address() != nullptr; }
 
 private:
+    // The field is looked up once per target: bars read it every frame. A target that offers no
+    // such field is remembered as offering none.
     T* address() const {
         engine::Component* c = targetScript.get();
-        return c ? static_cast<T*>(RemoteFieldRegistry::Find(c, fieldName, typeid(T))) : nullptr;
+        if (!c) {
+            return nullptr;
+        }
+        if (m_resolvedFor.get() != c || fieldName != m_resolvedName) {
+            m_address = static_cast<T*>(RemoteFieldRegistry::Find(c, fieldName, typeid(T)));
+            m_resolvedFor = c;
+            m_resolvedName = fieldName;
+        }
+        return m_address;
     }
+
+    mutable engine::Ref<engine::Component> m_resolvedFor; // reads as null once that target is gone
+    mutable std::string m_resolvedName;
+    mutable T* m_address = nullptr;
 };
 
 using RemoteIntHealth = RemoteField<int>;
