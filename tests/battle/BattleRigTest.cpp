@@ -23,8 +23,11 @@
 #include "game/screens/battle/HealthbarRoot.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -68,6 +71,44 @@ TEST(PlayerTemplate, CarriesTheAgentColliderAnimatorAndTheChildrenTheBattleFinds
     EXPECT_LT(crouched, 1.0f);
     EXPECT_GT(standing, 1.4f);
     EXPECT_LT(body->transform().position().y + 1.8f, 1.5f) << "the crouched body stays under shots at 1.5";
+}
+
+// A resource root laid over the game's own: the files written here replace the shipped ones.
+struct OverlayRoot {
+    testing_support::TempDir dir;
+    void write(const std::string& resource, const std::string& text) const {
+        const std::filesystem::path file = dir.path() / "assets" / resource;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+    static nlohmann::json shipped(const std::string& resource) {
+        std::ifstream in(std::filesystem::path(SC_SOURCE_DIR) / "assets" / resource);
+        return nlohmann::json::parse(in);
+    }
+    engine::RuntimeOptions options() const {
+        engine::RuntimeOptions o = testing_support::testOptions(dir.path() / "data");
+        o.roots.insert(o.roots.begin(), dir.path() / "assets");
+        return o;
+    }
+};
+
+TEST(PlayerTemplate, AValueOfTheWrongKindNamesTheFileAndThePathAndTheGameStillStarts) {
+    OverlayRoot overlay;
+    nlohmann::json player = OverlayRoot::shipped("Prefabs/Role/Player.json");
+    ASSERT_EQ(player["children"][0]["name"], "body");
+    player["children"][0]["components"][0]["type"] = 3; // a number where the body's collider names its kind
+    overlay.write("Prefabs/Role/Player.json", player.dump());
+    engine::Runtime rt(overlay.options());
+    engine::LogCapture log;
+    BuildStartScene(rt);
+    rt.stepFrames(2);
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Error,
+                     "Prefabs/Role/Player.json: /children/0/components/0/type: expected a text, found 3"));
+    ASSERT_NE(Player::self, nullptr) << "the rest of the player is built";
+    EXPECT_EQ(Player::self->gameObject().getComponentInChildren<engine::CapsuleCollider>(true), nullptr);
+    EXPECT_NE(Player::self->agent, nullptr);
+    GameApp::ReleaseAll();
 }
 
 class BattleRigTest : public ::testing::Test {
