@@ -122,6 +122,8 @@ void RobotBase::Death() {
     if (robotAnimator) {
         robotAnimator->play("death");
     }
+    // Its subscriptions go with it, so no later message would take the marker off a dead robot.
+    showMarker(false);
     withdrawMessages();
 }
 
