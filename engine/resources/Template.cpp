@@ -160,40 +160,36 @@ template <int N> bool readNumbers(const json& v, const float* fallback, float* o
 
 } // namespace
 
-Vec3 jsonVec3(const json& j, const char* key, const Vec3& fallback) {
+namespace {
+
+// A vector of N numbers under `key`: a list or an object of members "x", "y"(, "z").
+template <int N, typename V>
+V jsonVector(const json& j, const char* key, const V& fallback, std::string_view expected) {
     auto it = j.find(key);
     if (it == j.end()) {
         return fallback;
     }
-    if (it->is_number()) {
-        const float v = it->get<float>();
-        return {v, v, v};
-    }
-    Vec3 out = fallback;
+    V out = fallback;
     const json* bad = nullptr;
-    if ((it->is_array() && it->size() >= 3) || it->is_object()) {
-        if (readNumbers<3>(*it, &fallback.x, &out.x, bad)) {
-            return out;
-        }
+    if (((it->is_array() && it->size() >= N) || it->is_object()) &&
+        readNumbers<N>(*it, &fallback.x, &out.x, bad)) {
+        return out;
     }
-    settingFault(j, key, "three numbers, as [x, y, z]", *it);
+    settingFault(j, key, expected, *it);
     return fallback;
 }
 
+} // namespace
+
+Vec3 jsonVec3(const json& j, const char* key, const Vec3& fallback) {
+    if (auto it = j.find(key); it != j.end() && it->is_number()) {
+        return Vec3(it->get<float>());
+    }
+    return jsonVector<3>(j, key, fallback, "three numbers, as [x, y, z]");
+}
+
 Vec2 jsonVec2(const json& j, const char* key, const Vec2& fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) {
-        return fallback;
-    }
-    Vec2 out = fallback;
-    const json* bad = nullptr;
-    if ((it->is_array() && it->size() >= 2) || it->is_object()) {
-        if (readNumbers<2>(*it, &fallback.x, &out.x, bad)) {
-            return out;
-        }
-    }
-    settingFault(j, key, "two numbers, as [x, y]", *it);
-    return fallback;
+    return jsonVector<2>(j, key, fallback, "two numbers, as [x, y]");
 }
 
 Color jsonColor(const json& j, const char* key, const Color& fallback) {

@@ -1,3 +1,4 @@
+#include "support/TableOverlay.h"
 #include "support/TestRuntime.h"
 
 #include "engine/animation/Animator.h"
@@ -25,7 +26,6 @@
 #include "game/robots/AIManager.h"
 #include "game/screens/battle/HealthbarRoot.h"
 #include "game/tables/LocalModelManager.h"
-#include "support/TableOverlay.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

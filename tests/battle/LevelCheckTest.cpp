@@ -1,10 +1,11 @@
-#include "game/battle/LevelCheck.h"
-#include "engine/resources/Resources.h"
-#include "game/battle/CameraFraming.h"
-#include "game/battle/PropCatalogue.h"
-#include "game/tables/LocalModelManager.h"
 #include "support/TableOverlay.h"
 #include "support/TempDir.h"
+
+#include "engine/resources/Resources.h"
+#include "game/battle/CameraFraming.h"
+#include "game/battle/LevelCheck.h"
+#include "game/battle/PropCatalogue.h"
+#include "game/tables/LocalModelManager.h"
 
 #include <gtest/gtest.h>
 
@@ -111,78 +112,40 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
          "LevelData/Enviroment/level_1: prop 3 (id 3, 'car_99') names no level prop template"},
         {"missing cover", [](LevelFiles& f) { f.nav.modelList[1].EnvironmentID = 99; },
          "LevelData/Nav/level_1: point 2 names EnvironmentID 99"},
-        {"same id twice", [](LevelFiles& f) { f.environment.modelList[4].id = 2; },
-         "repeats the id of prop 2"},
+        {"same id twice", [](LevelFiles& f) { f.environment.modelList[4].id = 2; }, "repeats the id of prop 2"},
         {"too few robot points", [](LevelFiles& f) { f.nav.modelList.erase(f.nav.modelList.begin() + 3); },
          "group 1 has 1 robot points for 2 robots"},
         {"too few player points", [](LevelFiles& f) { f.nav.modelList.erase(f.nav.modelList.begin()); },
          "group 1 has 1 player points"},
-        {"no shield spot", [](LevelFiles& f) { f.nav.modelList.pop_back(); },
-         "0 \"Dun\" points for 1 shield"},
-        {"unknown type", [](LevelFiles& f) { f.nav.modelList[0].type = "Shield"; },
-         "write \"None\" or \"Dun\""},
-        {"point in a prop",
-         [](LevelFiles& f) {
-             f.nav.modelList[0].position = WriteVector3({-3, 0, -1.2f});
-         },
+        {"no shield spot", [](LevelFiles& f) { f.nav.modelList.pop_back(); }, "0 \"Dun\" points for 1 shield"},
+        {"unknown type", [](LevelFiles& f) { f.nav.modelList[0].type = "Shield"; }, "write \"None\" or \"Dun\""},
+        {"point in a prop", [](LevelFiles& f) { f.nav.modelList[0].position = WriteVector3({-3, 0, -1.2f}); },
          "stands inside prop id 2 'b_001'"},
-        {"cover far away", [](LevelFiles& f) { f.nav.modelList[0].EnvironmentID = 3; },
-         "m from its cover, prop id 3"},
-        {"cover on the wrong side",
-         [](LevelFiles& f) {
-             f.nav.modelList[2].position = WriteVector3({-11.9f, 0, -1.5f});
-         },
+        {"cover far away", [](LevelFiles& f) { f.nav.modelList[0].EnvironmentID = 3; }, "m from its cover, prop id 3"},
+        {"cover on the wrong side", [](LevelFiles& f) { f.nav.modelList[2].position = WriteVector3({-11.9f, 0, -1.5f}); },
          "point 3 (robot) stands on the wrong side of its cover"},
-        {"group of a prop", [](LevelFiles& f) { f.environment.modelList[1].group = 2; },
-         "belongs to group 2"},
+        {"group of a prop", [](LevelFiles& f) { f.environment.modelList[1].group = 2; }, "belongs to group 2"},
         {"robot count", [](LevelFiles& f) { f.environment.robotCount = 3; }, "robotCount is 3"},
         {"no end", [](LevelFiles& f) { f.group.modelList.pop_back(); }, "one more for the end"},
         {"no camera", [](LevelFiles& f) { f.camera.modelList.clear(); }, "0 camera points for 1 groups"},
-        {"camera looks away",
-         [](LevelFiles& f) {
-             f.camera.modelList[0].position = WriteVector3({-30, 5, 0});
-         },
+        {"camera looks away", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3({-30, 5, 0}); },
          "camera point 1 at (-30, 5, 0) does not show the player"},
-        {"camera misses a robot",
-         [](LevelFiles& f) {
-             f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9});
-             f.environment.modelList[4].position = WriteVector3({-13, 0, 9});
-         },
+        {"camera misses a robot", [](LevelFiles& f) { f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9}); f.environment.modelList[4].position = WriteVector3({-13, 0, 9}); },
          "does not show a robot standing on point 4"},
-        {"camera puts the player high",
-         [](LevelFiles& f) {
-             f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0));
-         },
+        {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0)); },
          "does not show the player low on the screen at point 1"},
-        {"robots start out of sight",
-         [](LevelFiles& f) {
-             f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9});
-         },
+        {"robots start out of sight", [](LevelFiles& f) { f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9}); },
          "does not show the robots' start point 1 at (-18, 0, 9)"},
         {"prop in the camera's line",
-         [](LevelFiles& f) {
-             f.environment.modelList.push_back(prop(9, "b_001", {-8, 0, -1.5f}, 0, {1, 3.5f, 1}));
-         },
+         [](LevelFiles& f) { f.environment.modelList.push_back(prop(9, "b_001", {-8, 0, -1.5f}, 0, {1, 3.5f, 1})); },
          "prop id 9 'b_001' hides the head of a robot standing on point 3"},
-        {"bad number",
-         [](LevelFiles& f) {
-             f.environment.modelList[0].scale = {"3", "one", "2"};
-         },
+        {"bad number", [](LevelFiles& f) { f.environment.modelList[0].scale = {"3", "one", "2"}; },
          "prop 1 (id 1) scale element 2 \"one\" is not a decimal number"},
-        {"huge scale",
-         [](LevelFiles& f) {
-             f.environment.modelList[0].scale = {"1e30", "1", "2"};
-         },
+        {"huge scale", [](LevelFiles& f) { f.environment.modelList[0].scale = {"1e30", "1", "2"}; },
          "LevelData/Enviroment/level_1: prop 1 (id 1) scale element 1 \"1e30\" is out of range"},
-        {"far point",
-         [](LevelFiles& f) {
-             f.nav.modelList[2].position = {"-14", "0", "-1e9"};
-         },
+        {"far point", [](LevelFiles& f) { f.nav.modelList[2].position = {"-14", "0", "-1e9"}; },
          "LevelData/Nav/level_1: point 3 position element 3 \"-1e9\" is out of range"},
-        {"end inside a prop",
-         [](LevelFiles& f) {
-             f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f});
-         },
+        {"end inside a prop", [](LevelFiles& f) { f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f}); },
          "group position 2"},
     };
     for (const auto& c : cases) {
