@@ -24,6 +24,11 @@ namespace {
 
 constexpr int kMaxPolys = 512;
 constexpr unsigned short kWalkFlag = 1;
+// The largest grid a surface is built on: cells along one side, and in all. A battle floor of
+// 150 x 20 m at a quarter metre is 600 x 80 cells; far beyond these a floor is a slip in the level
+// data, and the grid would not fit in memory (or its size in an int).
+constexpr double kMaxGridSide = 4096;
+constexpr double kMaxGridCells = 4096.0 * 1024.0;
 
 struct MarkedBox {
     std::array<Vec3, 8> corners;
@@ -71,8 +76,10 @@ std::vector<float> footprint(const MarkedBox& box) {
     }
     std::sort(points.begin(), points.end(),
               [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // In double: a prop scaled far past the level would overflow the products in float.
     auto cross = [](const Vec2& o, const Vec2& a, const Vec2& b) {
-        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+        return (static_cast<double>(a.x) - o.x) * (static_cast<double>(b.y) - o.y) -
+               (static_cast<double>(a.y) - o.y) * (static_cast<double>(b.x) - o.x);
     };
     std::vector<Vec2> hull(points.size() * 2);
     size_t k = 0;
@@ -95,6 +102,53 @@ std::vector<float> footprint(const MarkedBox& box) {
         verts.insert(verts.end(), {p.x, 0.0f, p.y});
     }
     return verts;
+}
+
+// The part of a convex outline (x, 0, z triples) inside the rectangle lo..hi on the ground: the
+// grid only takes outlines it can hold in its own cell numbers.
+std::vector<float> clipOutline(const std::vector<float>& outline, const Vec2& lo, const Vec2& hi) {
+    std::vector<Vec2> poly;
+    for (size_t i = 0; i + 2 < outline.size(); i += 3) {
+        poly.emplace_back(outline[i], outline[i + 2]);
+    }
+    // One side of the rectangle at a time: axis 0 is x, 1 is z; keep the points on the inner side.
+    auto clip = [&](int axis, float edge, bool keepBelow) {
+        std::vector<Vec2> out;
+        const auto inside = [&](const Vec2& p) { return keepBelow ? p[axis] <= edge : p[axis] >= edge; };
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec2& a = poly[i];
+            const Vec2& b = poly[(i + 1) % poly.size()];
+            if (inside(a)) {
+                out.push_back(a);
+            }
+            if (inside(a) != inside(b)) {
+                // The crossing lies on the edge; the other coordinate in double, as the ends may be far.
+                const int other = 1 - axis;
+                const double t =
+                    (static_cast<double>(edge) - a[axis]) / (static_cast<double>(b[axis]) - a[axis]);
+                Vec2 cut;
+                cut[axis] = edge;
+                cut[other] = static_cast<float>(a[other] + (static_cast<double>(b[other]) - a[other]) * t);
+                out.push_back(cut);
+            }
+        }
+        poly = std::move(out);
+    };
+    clip(0, lo.x, false);
+    clip(0, hi.x, true);
+    clip(1, lo.y, false);
+    clip(1, hi.y, true);
+    std::vector<float> verts;
+    for (const Vec2& p : poly) {
+        verts.insert(verts.end(), {p.x, 0.0f, p.y});
+    }
+    return verts;
+}
+
+bool finiteBox(const MarkedBox& box) {
+    return std::all_of(box.corners.begin(), box.corners.end(), [](const Vec3& c) {
+        return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z);
+    });
 }
 
 // The height of a box's top face when that face is level (the box stands upright).
@@ -263,6 +317,12 @@ bool Navigation::build() {
         if (b.area != NavArea::Walkable) {
             continue;
         }
+        if (!finiteBox(b)) {
+            logError("Navigation: a floor box has a corner at no finite place (a scale or position out of "
+                     "range?); "
+                     "nothing was built and the previous surface (if any) is kept.");
+            return false;
+        }
         if (squareToTheAxes(b)) {
             slabs.push_back(&b);
         } else {
@@ -304,6 +364,19 @@ bool Navigation::build() {
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
     hi.y += s.agentHeight;
+    // The grid's size is checked before any of it is counted in ints or allocated.
+    const double across = (static_cast<double>(hi.x) - lo.x) / cfg.cs;
+    const double along = (static_cast<double>(hi.z) - lo.z) / cfg.cs;
+    if (!(across <= kMaxGridSide && along <= kMaxGridSide && across * along <= kMaxGridCells)) {
+        logError(
+            "Navigation: the floor spans {:.0f} by {:.0f} m, more than a surface can cover ({:.0f} m a side, "
+            "{:.0f} square metres in all, at {} m a cell); nothing was built and the previous surface (if "
+            "any) "
+            "is kept. Check the floor's position and scale.",
+            static_cast<double>(hi.x) - lo.x, static_cast<double>(hi.z) - lo.z, kMaxGridSide * cfg.cs,
+            kMaxGridCells * cfg.cs * cfg.cs, cfg.cs);
+        return false;
+    }
     rcVcopy(cfg.bmin, &lo.x);
     rcVcopy(cfg.bmax, &hi.x);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
@@ -352,8 +425,12 @@ bool Navigation::build() {
     solid.reset();
     // Props are cut out before the erosion, so agents keep their radius from them as from edges.
     // A prop hanging lower than an agent's height above the floor blocks the floor beneath it.
+    // A prop reaching past the grid is cut to it (one cell beyond on each side, so its edge still
+    // counts), and heights are held within the grid's, so every cell number stays an int.
+    const Vec2 gridLo(cfg.bmin[0] - cfg.cs, cfg.bmin[2] - cfg.cs);
+    const Vec2 gridHi(cfg.bmax[0] + cfg.cs, cfg.bmax[2] + cfg.cs);
     for (const MarkedBox& b : boxes) {
-        if (b.area != NavArea::NotWalkable) {
+        if (b.area != NavArea::NotWalkable || !finiteBox(b)) {
             continue;
         }
         float minY = b.corners[0].y;
@@ -362,10 +439,12 @@ bool Navigation::build() {
             minY = std::min(minY, c.y);
             maxY = std::max(maxY, c.y);
         }
-        const std::vector<float> outline = footprint(b);
+        minY = std::clamp(minY - s.agentHeight, cfg.bmin[1] - 1.0f, cfg.bmax[1] + 1.0f);
+        maxY = std::clamp(maxY, cfg.bmin[1] - 1.0f, cfg.bmax[1] + 1.0f);
+        const std::vector<float> outline = clipOutline(footprint(b), gridLo, gridHi);
         if (outline.size() >= 9) {
-            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3),
-                                 minY - s.agentHeight, maxY, RC_NULL_AREA, *chf);
+            rcMarkConvexPolyArea(&ctx, outline.data(), static_cast<int>(outline.size() / 3), minY, maxY,
+                                 RC_NULL_AREA, *chf);
         }
     }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) {

@@ -4,8 +4,12 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace engine {
 
@@ -36,36 +40,156 @@ bool parseHexColor(std::string_view text, Color& out) {
     return true;
 }
 
-Vec3 jsonVec3(const json& j, const char* key, const Vec3& fallback) {
+namespace {
+
+// The template being built and the component whose settings are being read, so that a malformed
+// setting read by jsonVec3, jsonVec2 or jsonColor is reported with the file and its place.
+struct SettingsPlace {
+    std::string_view file;
+    std::string_view path; // JSON pointer of the component's settings object
+    const json* settings = nullptr;
+};
+thread_local const SettingsPlace* t_settingsPlace = nullptr;
+
+// Names the component being configured for as long as it lives (a component may build a template of
+// its own while it reads its settings).
+class SettingsScope {
+public:
+    explicit SettingsScope(const SettingsPlace& place) : m_previous(t_settingsPlace) {
+        t_settingsPlace = &place;
+    }
+    ~SettingsScope() { t_settingsPlace = m_previous; }
+    SettingsScope(const SettingsScope&) = delete;
+    SettingsScope& operator=(const SettingsScope&) = delete;
+
+private:
+    const SettingsPlace* m_previous;
+};
+
+// A value as a message quotes it: its JSON text, long ones cut short.
+std::string shown(const json& v) {
+    std::string text = v.dump();
+    if (text.size() > 48) {
+        text = text.substr(0, 45) + "...";
+    }
+    return text;
+}
+
+std::string pointerChild(std::string_view path, std::string_view key) {
+    std::string out(path);
+    out += '/';
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string pointerChild(std::string_view path, size_t index) {
+    return std::string(path) + "/" + std::to_string(index);
+}
+
+// The JSON pointer of `target` inside `node` (found by address), or nothing.
+bool findPointer(const json& node, const json* target, std::string& path) {
+    if (&node == target) {
+        return true;
+    }
+    const size_t mark = path.size();
+    if (node.is_object()) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            path = pointerChild(path, it.key());
+            if (findPointer(it.value(), target, path)) {
+                return true;
+            }
+            path.resize(mark);
+        }
+    } else if (node.is_array()) {
+        for (size_t i = 0; i < node.size(); ++i) {
+            path = pointerChild(path, i);
+            if (findPointer(node[i], target, path)) {
+                return true;
+            }
+            path.resize(mark);
+        }
+    }
+    return false;
+}
+
+// A malformed setting of a component: reported with the file and the setting's place when a template
+// is being built, silently defaulted otherwise (callers outside templates check their own input).
+void settingFault(const json& owner, const char* key, std::string_view expected, const json& found) {
+    const SettingsPlace* place = t_settingsPlace;
+    if (!place) {
+        return;
+    }
+    std::string path(place->path);
+    if (!place->settings || !findPointer(*place->settings, &owner, path)) {
+        path = std::string(place->path) + "/...";
+    }
+    logError("{}: {}: expected {}, found {}; the setting keeps its default.", place->file,
+             pointerChild(path, key), expected, shown(found));
+}
+
+// The numbers of a list, or of an object's members "x", "y", "z" (a missing member keeps `fallback`'s);
+// false when one of them is not a number.
+template <int N> bool readNumbers(const json& v, const float* fallback, float* out, const json*& bad) {
+    static constexpr const char* names[3] = {"x", "y", "z"};
+    for (int i = 0; i < N; ++i) {
+        const json* e = nullptr;
+        if (v.is_array()) {
+            e = &v[static_cast<size_t>(i)];
+        } else if (auto it = v.find(names[i]); it != v.end()) {
+            e = &*it;
+        }
+        if (!e) {
+            out[i] = fallback[i];
+        } else if (e->is_number()) {
+            out[i] = e->get<float>();
+        } else {
+            bad = e;
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// A vector of N numbers under `key`: a list or an object of members "x", "y"(, "z").
+template <int N, typename V>
+V jsonVector(const json& j, const char* key, const V& fallback, std::string_view expected) {
     auto it = j.find(key);
     if (it == j.end()) {
         return fallback;
     }
-    if (it->is_array() && it->size() >= 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
-        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    V out = fallback;
+    const json* bad = nullptr;
+    if (((it->is_array() && it->size() >= N) || it->is_object()) &&
+        readNumbers<N>(*it, &fallback.x, &out.x, bad)) {
+        return out;
     }
-    if (it->is_object()) {
-        return {it->value("x", fallback.x), it->value("y", fallback.y), it->value("z", fallback.z)};
-    }
-    if (it->is_number()) {
-        const float v = it->get<float>();
-        return {v, v, v};
-    }
+    settingFault(j, key, expected, *it);
     return fallback;
 }
 
+} // namespace
+
+Vec3 jsonVec3(const json& j, const char* key, const Vec3& fallback) {
+    if (auto it = j.find(key); it != j.end() && it->is_number()) {
+        return Vec3(it->get<float>());
+    }
+    return jsonVector<3>(j, key, fallback, "three numbers, as [x, y, z]");
+}
+
 Vec2 jsonVec2(const json& j, const char* key, const Vec2& fallback) {
-    auto it = j.find(key);
-    if (it == j.end()) {
-        return fallback;
-    }
-    if (it->is_array() && it->size() >= 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-        return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-    }
-    if (it->is_object()) {
-        return {it->value("x", fallback.x), it->value("y", fallback.y)};
-    }
-    return fallback;
+    return jsonVector<2>(j, key, fallback, "two numbers, as [x, y]");
 }
 
 Color jsonColor(const json& j, const char* key, const Color& fallback) {
@@ -77,11 +201,12 @@ Color jsonColor(const json& j, const char* key, const Color& fallback) {
     if (it->is_string() && parseHexColor(it->get<std::string>(), c)) {
         return c;
     }
-    if (it->is_array() && it->size() >= 3) {
-        c = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-             it->size() >= 4 ? (*it)[3].get<float>() : 1.0f};
-        return c;
+    if (it->is_array() && (it->size() == 3 || it->size() == 4) &&
+        std::all_of(it->begin(), it->end(), [](const json& e) { return e.is_number(); })) {
+        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
+                it->size() == 4 ? (*it)[3].get<float>() : 1.0f};
     }
+    settingFault(j, key, "a colour, as \"#RRGGBB\" or [r, g, b]", *it);
     return fallback;
 }
 
@@ -89,103 +214,243 @@ namespace {
 
 constexpr int kMaxTemplateDepth = 16;
 
-GameObject* build(Scene& scene, const json& node, Transform* parent, const std::string& where, int depth);
+// One instantiation: the scene it builds into and the first object it made, which carries the rest.
+struct Build {
+    Scene& scene;
+    GameObject* first = nullptr;
+};
 
-void applyNode(GameObject& go, const json& node) {
-    if (auto it = node.find("name"); it != node.end() && it->is_string()) {
-        go.setName(it->get<std::string>());
+// The file a message names: the resource path with its extension.
+std::string fileOf(const std::string& path) {
+    return path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0 ? path : path + ".json";
+}
+
+// A value of the wrong kind: the file, the place, what was expected and found, and what became of it.
+void fault(const std::string& file, const std::string& path, std::string_view expected, const json& found,
+           std::string_view outcome) {
+    logError("{}: {}: expected {}, found {}; {}.", file, path.empty() ? "/" : path, expected, shown(found),
+             outcome);
+}
+
+// Reads a position, rotation or scale of a node; false (reported) when it is malformed.
+bool readNodeVector(const json& node, const char* key, const std::string& file, const std::string& path,
+                    Vec3& out) {
+    const json& v = node.at(key);
+    const std::string at = pointerChild(path, key);
+    if (v.is_number()) {
+        out = Vec3(v.get<float>());
+        return true;
     }
-    if (auto it = node.find("tag"); it != node.end() && it->is_string()) {
-        go.setTag(it->get<std::string>());
+    if (!(v.is_array() && v.size() >= 3) && !v.is_object()) {
+        fault(file, at, "three numbers, as [x, y, z]", v, "the object keeps its " + std::string(key));
+        return false;
     }
-    if (auto it = node.find("layer"); it != node.end() && it->is_number_integer()) {
-        go.setLayer(it->get<int>());
+    const json* bad = nullptr;
+    Vec3 read = out;
+    if (!readNumbers<3>(v, &out.x, &read.x, bad)) {
+        std::string where = at;
+        findPointer(v, bad, where);
+        fault(file, where, "a number", *bad, "the object keeps its " + std::string(key));
+        return false;
+    }
+    out = read;
+    return true;
+}
+
+// The name, tag, layer and transform of a node.
+void applyNode(GameObject& go, const json& node, const std::string& file, const std::string& path) {
+    if (auto it = node.find("name"); it != node.end()) {
+        if (it->is_string()) {
+            go.setName(it->get<std::string>());
+        } else {
+            fault(file, pointerChild(path, "name"), "a text", *it,
+                  "the object is called '" + go.name() + "'");
+        }
+    }
+    if (auto it = node.find("tag"); it != node.end()) {
+        if (it->is_string()) {
+            go.setTag(it->get<std::string>());
+        } else {
+            fault(file, pointerChild(path, "tag"), "a text", *it, "the object keeps its tag");
+        }
+    }
+    if (auto it = node.find("layer"); it != node.end()) {
+        if (it->is_number_integer()) {
+            go.setLayer(it->get<int>());
+        } else {
+            fault(file, pointerChild(path, "layer"), "a whole number", *it, "the object keeps its layer");
+        }
     }
     Transform& t = go.transform();
-    if (node.contains("position")) {
-        t.setLocalPosition(jsonVec3(node, "position"));
+    Vec3 v(0);
+    if (node.contains("position") &&
+        (v = t.localPosition(), readNodeVector(node, "position", file, path, v))) {
+        t.setLocalPosition(v);
     }
-    if (node.contains("rotation")) {
-        t.setLocalEulerAngles(jsonVec3(node, "rotation"));
+    if (node.contains("rotation") &&
+        (v = t.localEulerAngles(), readNodeVector(node, "rotation", file, path, v))) {
+        t.setLocalEulerAngles(v);
     }
-    if (node.contains("scale")) {
-        t.setLocalScale(jsonVec3(node, "scale", Vec3(1)));
+    if (node.contains("scale") && (v = t.localScale(), readNodeVector(node, "scale", file, path, v))) {
+        t.setLocalScale(v);
     }
 }
 
-GameObject* build(Scene& scene, const json& node, Transform* parent, const std::string& where, int depth) {
+void addComponents(GameObject& go, const json& node, const std::string& file, const std::string& path) {
+    auto comps = node.find("components");
+    if (comps == node.end()) {
+        return;
+    }
+    const std::string listPath = pointerChild(path, "components");
+    if (!comps->is_array()) {
+        fault(file, listPath, "a list of components", *comps, "'" + go.name() + "' gets none of them");
+        return;
+    }
+    for (size_t i = 0; i < comps->size(); ++i) {
+        const json& c = (*comps)[i];
+        const std::string at = pointerChild(listPath, i);
+        if (!c.is_object()) {
+            fault(file, at, "a component (an object with a \"type\")", c, "it was skipped");
+            continue;
+        }
+        auto type = c.find("type");
+        if (type == c.end()) {
+            logError("{}: {}: a component of '{}' has no \"type\"; it was skipped.", file, at, go.name());
+            continue;
+        }
+        if (!type->is_string()) {
+            fault(file, pointerChild(at, "type"), "a text", *type, "the component was skipped");
+            continue;
+        }
+        const std::string typeName = type->get<std::string>();
+        if (!ComponentRegistry::contains(typeName)) {
+            logError("{}: {}: object '{}' names the unknown component '{}'; it was skipped.", file,
+                     pointerChild(at, "type"), go.name(), typeName);
+            continue;
+        }
+        Component* component = go.addComponent(typeName);
+        if (!component) {
+            continue;
+        }
+        const SettingsPlace place{file, at, &c};
+        const SettingsScope scope(place);
+        try {
+            component->configure(c);
+        } catch (const std::exception& e) {
+            // The library's words without its numbering: "type must be number, but is string".
+            std::string why = e.what();
+            if (const size_t cut = why.find("] ");
+                why.rfind("[json.exception", 0) == 0 && cut != std::string::npos) {
+                why = why.substr(cut + 2);
+            }
+            logError("{}: {}: the settings of component '{}' on '{}' are malformed ({}); it keeps the "
+                     "settings read "
+                     "before the fault.",
+                     file, at, typeName, go.name(), why);
+        }
+    }
+}
+
+GameObject* build(Build& b, const json& node, Transform* parent, const std::string& file,
+                  const std::string& path, int depth) {
     if (depth > kMaxTemplateDepth) {
-        logError("Template {}: templates nest deeper than {} levels (a template that includes itself?).", where,
-                 kMaxTemplateDepth);
+        logError(
+            "{}: {}: templates nest deeper than {} levels (a template that includes itself?); the object was "
+            "skipped.",
+            file, path.empty() ? "/" : path, kMaxTemplateDepth);
         return nullptr;
     }
     GameObject* go = nullptr;
-    if (auto ref = node.find("template"); ref != node.end() && ref->is_string()) {
-        auto inner = Runtime::current().resources().loadTemplate(ref->get<std::string>());
-        if (!inner) {
-            logError("Template {}: the template '{}' it includes is missing.", where, ref->get<std::string>());
+    if (auto ref = node.find("template"); ref != node.end()) {
+        if (!ref->is_string()) {
+            fault(file, pointerChild(path, "template"), "the path of a template", *ref,
+                  "the object was skipped");
             return nullptr;
         }
-        go = build(scene, inner->root(), parent, inner->path(), depth + 1);
+        auto inner = Runtime::current().resources().loadTemplate(ref->get<std::string>());
+        if (!inner) {
+            logError("{}: {}: the template '{}' it includes is missing; the object was skipped.", file,
+                     pointerChild(path, "template"), ref->get<std::string>());
+            return nullptr;
+        }
+        go = build(b, inner->root(), parent, fileOf(inner->path()), "", depth + 1);
         if (!go) {
             return nullptr;
         }
     } else {
-        go = scene.createObject(node.value("name", std::string("GameObject")), parent);
+        go = b.scene.createObject("GameObject", parent);
+        if (!b.first) {
+            b.first = go;
+        }
     }
-    applyNode(*go, node);
-    if (auto comps = node.find("components"); comps != node.end() && comps->is_array()) {
-        for (const json& c : *comps) {
-            const std::string type = c.is_object() ? c.value("type", std::string()) : std::string();
-            if (type.empty()) {
-                logError("Template {}: a component of '{}' has no \"type\"; it was skipped.", where, go->name());
-                continue;
-            }
-            Component* component = go->addComponent(type);
-            if (!component) {
-                logError("Template {}: object '{}' names the unknown component '{}'; it was skipped.", where,
-                         go->name(), type);
-                continue;
-            }
-            try {
-                component->configure(c);
-            } catch (const std::exception& e) {
-                logError("Template {}: settings of component '{}' on '{}' are malformed ({}); defaults kept.", where,
-                         type, go->name(), e.what());
+    applyNode(*go, node, file, path);
+    addComponents(*go, node, file, path);
+    if (auto children = node.find("children"); children != node.end()) {
+        const std::string listPath = pointerChild(path, "children");
+        if (!children->is_array()) {
+            fault(file, listPath, "a list of objects", *children, "'" + go->name() + "' gets none of them");
+        } else {
+            for (size_t i = 0; i < children->size(); ++i) {
+                const json& child = (*children)[i];
+                if (child.is_object()) {
+                    build(b, child, &go->transform(), file, pointerChild(listPath, i), depth + 1);
+                } else {
+                    fault(file, pointerChild(listPath, i), "an object", child, "it was skipped");
+                }
             }
         }
     }
-    if (auto children = node.find("children"); children != node.end() && children->is_array()) {
-        for (const json& child : *children) {
-            if (child.is_object()) {
-                build(scene, child, &go->transform(), where, depth + 1);
-            }
+    if (auto active = node.find("active"); active != node.end()) {
+        if (active->is_boolean()) {
+            go->setActive(active->get<bool>());
+        } else {
+            fault(file, pointerChild(path, "active"), "true or false", *active, "the object stays as it is");
         }
     }
-    if (auto active = node.find("active"); active != node.end() && active->is_boolean()) {
-        go->setActive(active->get<bool>());
+    return go;
+}
+
+// Builds the whole tree in one construction batch, so that awake and onEnable run once the tree
+// stands, once each, and only for what was built. Should anything unforeseen throw halfway, what
+// was built so far is destroyed before the batch closes and no part of it ever wakes.
+GameObject* buildAll(Scene& scene, const json& root, Transform* parent, const std::string& path,
+                     const std::function<void(GameObject&)>& place) {
+    const std::string file = fileOf(path);
+    Build b{scene};
+    GameObject* go = nullptr;
+    scene.beginConstruction();
+    try {
+        go = build(b, root, parent, file, "", 0);
+        if (go && place) {
+            place(*go);
+        }
+    } catch (const std::exception& e) {
+        logError("{}: building the object failed ({}); nothing of it was kept.", file, e.what());
+        if (b.first) {
+            scene.destroy(b.first);
+        }
+        go = nullptr;
     }
+    scene.endConstruction();
     return go;
 }
 
 } // namespace
 
+const std::string Template::name() const {
+    auto it = m_root.find("name");
+    return it != m_root.end() && it->is_string() ? it->get<std::string>() : m_path;
+}
+
 GameObject* Template::instantiate(Scene& scene, Transform* parent) const {
-    scene.beginConstruction();
-    GameObject* go = build(scene, m_root, parent, m_path, 0);
-    scene.endConstruction();
-    return go;
+    return buildAll(scene, m_root, parent, m_path, nullptr);
 }
 
 GameObject* Template::instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) const {
-    scene.beginConstruction();
-    GameObject* go = build(scene, m_root, parent, m_path, 0);
-    if (go) {
-        go->transform().setPosition(position);
-        go->transform().setRotation(rotation);
-    }
-    scene.endConstruction();
-    return go;
+    return buildAll(scene, m_root, parent, m_path, [&](GameObject& go) {
+        go.transform().setPosition(position);
+        go.transform().setRotation(rotation);
+    });
 }
 
 } // namespace engine

@@ -21,13 +21,17 @@ class Transform;
 // A node with "template" copies that template in its place (its own keys override name, tag,
 // active and the transform). Instantiating makes a deep copy; components are created through the
 // registry by "type", given their settings through configure(), and woken once the tree is built.
+// A value of the wrong kind is reported with the file and its JSON path
+// ("Prefabs/Role/Player.json: /children/2/components/0/type: expected a text, found 3") and what
+// cannot be built from it is skipped: a component without a usable type, a child that is not an
+// object, an include that is missing; a malformed name, tag or vector keeps the object's own.
 class Template {
 public:
     Template(std::string path, nlohmann::json root) : m_path(std::move(path)), m_root(std::move(root)) {}
 
     const std::string& path() const { return m_path; }
     const nlohmann::json& root() const { return m_root; }
-    const std::string name() const { return m_root.value("name", m_path); }
+    const std::string name() const;
 
     GameObject* instantiate(Scene& scene, Transform* parent = nullptr) const;
     GameObject* instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
@@ -37,7 +41,8 @@ private:
     nlohmann::json m_root;
 };
 
-// Reads [x, y, z] (or {"x":..,"y":..,"z":..}); `fallback` when absent or malformed.
+// Reads [x, y, z] (or {"x":..,"y":..,"z":..}); `fallback` when absent or malformed. While a template
+// is being built, a malformed value is reported with the template's file and the setting's place.
 Vec3 jsonVec3(const nlohmann::json& j, const char* key, const Vec3& fallback = Vec3(0));
 Vec2 jsonVec2(const nlohmann::json& j, const char* key, const Vec2& fallback = Vec2(0));
 // "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1.

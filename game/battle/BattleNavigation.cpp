@@ -16,12 +16,12 @@ void SetNavMarker(engine::GameObject& prop, bool marked) {
     }
 }
 
-void RebuildNavigation(engine::Scene& scene) {
+bool RebuildNavigation(engine::Scene& scene) {
     engine::Navigation* nav = scene.system<engine::Navigation>();
     if (!nav) {
         nav = &scene.addSystem<engine::Navigation>();
     }
-    nav->build();
+    return nav->build();
 }
 
 } // namespace game

@@ -9,7 +9,8 @@ namespace game {
 
 // Whether a prop shapes the ground the fighters walk on (movable and "noNav" props do not).
 void SetNavMarker(engine::GameObject& prop, bool marked);
-// Rebuilds the walkable ground of the loaded level from the floor and every marked prop.
-void RebuildNavigation(engine::Scene& scene);
+// Rebuilds the walkable ground of the loaded level from the floor and every marked prop; false (with
+// the reason in the error log) when there is none to walk on.
+bool RebuildNavigation(engine::Scene& scene);
 
 } // namespace game

@@ -2,6 +2,9 @@
 
 #include "game/battle/CameraFraming.h"
 #include "game/battle/PropCatalogue.h"
+#include "game/frame/GameObjType.h"
+#include "game/tables/LocalModelManager.h"
+#include "game/tables/TableRules.h"
 
 #include <fmt/format.h>
 
@@ -48,46 +51,24 @@ struct Checker {
         return false;
     }
 
-    bool readList(std::string_view folder, const char* what, const std::vector<std::string>& list, Vec3& out) {
-        std::string why;
-        if (!ReadVector3(list, out, why)) {
-            return fail(fmt::format("{}: {} {}; write three decimal numbers as texts, x first", file(folder), what, why));
+    template <typename T> static std::vector<Vec3> positions(const std::vector<T>& list) {
+        std::vector<Vec3> out;
+        for (const T& e : list) {
+            out.push_back(ValidatedVector3(e.position));
         }
-        return true;
-    }
-
-    template <typename T> bool readPositions(std::string_view folder, const std::vector<T>& list, std::vector<Vec3>& out) {
-        for (size_t i = 0; i < list.size(); ++i) {
-            Vec3 v;
-            if (!readList(folder, fmt::format("entry {} position", i + 1).c_str(), list[i].position, v)) {
-                return false;
-            }
-            out.push_back(v);
-        }
-        return true;
+        return out;
     }
 
     bool checkFiles() {
-        if (f.group.modelList.size() < 2) {
-            return fail(fmt::format("{}: lists {} positions; a level needs one per group and one more for the end",
-                                    file(kGroupFolder), f.group.modelList.size()));
-        }
-        summary.groups = static_cast<int>(f.group.modelList.size()) - 1;
-        if (!readPositions(kGroupFolder, f.group.modelList, groupPos) ||
-            !readPositions(kAIStartFolder, f.aiStart.modelList, aiStart) ||
-            !readPositions(kCameraFolder, f.camera.modelList, cameras) ||
-            !readList(kEnviromentFolder, "endPosition", f.environment.endPosition, endPos)) {
+        if (!ValidateLevelFiles(f, error)) {
             return false;
         }
+        summary.groups = static_cast<int>(f.group.modelList.size()) - 1;
+        groupPos = positions(f.group.modelList);
+        aiStart = positions(f.aiStart.modelList);
+        cameras = positions(f.camera.modelList);
+        endPos = ValidatedVector3(f.environment.endPosition);
         const int g = summary.groups;
-        if (static_cast<int>(aiStart.size()) < g) {
-            return fail(fmt::format("{}: lists {} robot start points for {} groups; add one per group",
-                                    file(kAIStartFolder), aiStart.size(), g));
-        }
-        if (static_cast<int>(cameras.size()) < g) {
-            return fail(fmt::format("{}: lists {} camera points for {} groups; add one per group", file(kCameraFolder),
-                                    cameras.size(), g));
-        }
         if (in.plan) {
             if (static_cast<int>(in.plan->size()) != g) {
                 return fail(fmt::format("{}: the layout has {} groups but the group plan gives it {}; change the "
@@ -128,10 +109,6 @@ struct Checker {
             if (m.group < 0 || m.group > summary.groups) {
                 return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {} (0: never damaged)",
                                         where, m.group, summary.groups));
-            }
-            const Vec3& s = props[i].scale;
-            if (!(s.x > 0 && s.y > 0 && s.z > 0)) {
-                return fail(fmt::format("{} has the scale {}; every part of a scale must be above 0", where, fmtVec(s)));
             }
             if (in.catalogue && !in.catalogue->find(m.name)) {
                 return fail(fmt::format("{} is missing from the prop catalogue", where));
@@ -176,10 +153,7 @@ struct Checker {
         for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
             const NavModel& n = f.nav.modelList[i];
             const std::string where = fmt::format("{}: point {}", file(kNavFolder), i + 1);
-            Vec3 pos;
-            if (!readList(kNavFolder, fmt::format("point {} position", i + 1).c_str(), n.position, pos)) {
-                return false;
-            }
+            const Vec3 pos = ValidatedVector3(n.position);
             pointPos.push_back(pos);
             auto prop = byId.find(n.EnvironmentID);
             if (prop == byId.end()) {
@@ -407,6 +381,60 @@ float GroundBox::distanceTo(const Vec2& p) const {
     return std::sqrt(ox * ox + oz * oz);
 }
 
+bool CheckLevelRobots(LocalModelManager& tables, int designerId, int groups, std::string& error) {
+    const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(designerId);
+    if (!row) {
+        error = fmt::format(
+            "Level_RobotDesigner has no row {}, which gives the robots of layout {}; add the row to "
+            "Level_RobotDesigner.csv",
+            designerId, designerId);
+        return false;
+    }
+    std::string fault;
+    const std::vector<std::vector<int>> robots = parseRobotGroups(*row, &fault);
+    if (!fault.empty()) {
+        error = fault;
+        return false;
+    }
+    if (static_cast<int>(robots.size()) < groups) {
+        error = fmt::format(
+            "Level_RobotDesigner row {}: the index \"{}\" gives {} groups of robots, but the layout has "
+            "{} groups; give each group its robots, groups parted by \"|\"",
+            row->id, row->index, robots.size(), groups);
+        return false;
+    }
+    for (int g = 0; g < groups; ++g) {
+        const std::vector<int>& ids = robots[static_cast<size_t>(g)];
+        if (ids.empty()) {
+            error = fmt::format(
+                "Level_RobotDesigner row {}: group {} of the index \"{}\" lists no robot, so it could "
+                "never be cleared; list its Robot_role ids",
+                row->id, g + 1, row->index);
+            return false;
+        }
+        for (const int id : ids) {
+            const Robot_role* role = tables.GetRobot_roleModelInstance().GetElementById(id);
+            if (!role) {
+                error = fmt::format(
+                    "Level_RobotDesigner row {}: group {} names the robot role {}, which Robot_role "
+                    "has no row for; use the id of a Robot_role row",
+                    row->id, g + 1, id);
+                return false;
+            }
+            const auto type = GameObjTypeFromName(role->notes);
+            if (!type || !IsRoleTemplate(*type)) {
+                error = fmt::format(
+                    "Robot_role row {} (group {} of Level_RobotDesigner row {}) names the template "
+                    "'{}', which is not a robot template; write NewRobot, Robot1 or robot_1 to "
+                    "robot_30 in its notes",
+                    id, g + 1, row->id, role->notes);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool PlaceProps(const LevelFiles& files, std::vector<PlacedProp>& out, std::string& error) {
     out.clear();
     out.reserve(files.environment.modelList.size());
@@ -416,18 +444,18 @@ bool PlaceProps(const LevelFiles& files, std::vector<PlacedProp>& out, std::stri
         p.model = &m;
         std::string why;
         const char* field = "position";
-        bool ok = ReadVector3(m.position, p.position, why);
+        bool ok = ReadLevelVector(m.position, LevelVector::Position, p.position, why);
         if (ok) {
             field = "rotation";
-            ok = ReadVector3(m.rotation, p.euler, why);
+            ok = ReadLevelVector(m.rotation, LevelVector::Rotation, p.euler, why);
         }
         if (ok) {
             field = "scale";
-            ok = ReadVector3(m.scale, p.scale, why);
+            ok = ReadLevelVector(m.scale, LevelVector::Scale, p.scale, why);
         }
         if (!ok) {
-            error = fmt::format("{}{}: prop {} (id {}) {} {}; write three decimal numbers as texts, x first",
-                                kEnviromentFolder, files.name, i + 1, m.id, field, why);
+            error = fmt::format("{}{}: prop {} (id {}) {} {}", kEnviromentFolder, files.name, i + 1, m.id,
+                                field, why);
             return false;
         }
         out.push_back(p);

@@ -57,6 +57,14 @@ struct LevelCheckSummary {
 // file, the entry and what to change.
 std::optional<LevelCheckSummary> CheckLevel(const LevelCheckInput& input, std::string& error);
 
+class LocalModelManager;
+
+// The robots of a layout's groups: row `designerId` of Level_RobotDesigner must give each of the
+// `groups` groups at least one robot, each a Robot_role row whose `notes` names a robot template. A
+// group without a robot could never be cleared. On the first fault returns false and `error` names
+// the row, the group and the value.
+bool CheckLevelRobots(LocalModelManager& tables, int designerId, int groups, std::string& error);
+
 // The props of a layout in world space (vectors already read); false with `error` on a malformed one.
 bool PlaceProps(const LevelFiles& files, std::vector<PlacedProp>& out, std::string& error);
 

@@ -4,12 +4,13 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/battle/BattleNavigation.h"
 #include "game/battle/BattleReports.h"
 #include "game/battle/BattleScreens.h"
 #include "game/battle/CameraController.h"
 #include "game/battle/EnvironmentBase.h"
+#include "game/battle/LevelCheck.h"
 #include "game/battle/LevelModels.h"
-#include "game/battle/BattleNavigation.h"
 #include "game/battle/NavBase.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
@@ -33,20 +34,10 @@ LevelDesigner* LevelDesigner::self = nullptr;
 
 namespace {
 
-engine::Vec3 toVec(const std::vector<std::string>& list, const std::string& where, bool& ok) {
-    engine::Vec3 v(0);
-    std::string error;
-    if (!ReadVector3(list, v, error)) {
-        engine::logError("Level {}: {}", where, error);
-        ok = false;
-    }
-    return v;
-}
-
-template <typename List> std::vector<engine::Vec3> positions(const List& models, const std::string& where, bool& ok) {
+template <typename List> std::vector<engine::Vec3> positions(const List& models) {
     std::vector<engine::Vec3> out;
     for (const auto& m : models.modelList) {
-        out.push_back(toVec(m.position, where, ok));
+        out.push_back(ValidatedVector3(m.position));
     }
     return out;
 }
@@ -141,19 +132,24 @@ bool LevelDesigner::ReadLevelData(int lv) {
         engine::logError("Level {}: {}; the battle is not entered. Add the row to Level_LevelID.csv.", lv, loadError);
         return false;
     }
+    // Everything is checked before anything is placed: a level that cannot be fought to its end is
+    // refused whole, as a missing file is.
     std::string error;
     auto files = LoadLevelFiles(engine::resources(), row->levelid, error);
+    if (files && !CheckLevelRobots(Singleton<LocalModelManager>::GetSingleton(), row->levelid,
+                                   static_cast<int>(files->group.modelList.size()) - 1, error)) {
+        files.reset();
+    }
     if (!files) {
         loadError = error;
         engine::logError("Level {} (layout {}): {}; the battle is not entered.", lv, row->levelid, error);
         return false;
     }
-    bool ok = true;
 
     environmentList.clear();
     environmenDic.clear();
     if (engine::GameObject* end = playerEndPosition.get()) {
-        end->transform().setPosition(toVec(files->environment.endPosition, files->name + " endPosition", ok));
+        end->transform().setPosition(ValidatedVector3(files->environment.endPosition));
     }
     std::string missing;
     for (const LevelModel& m : files->environment.modelList) {
@@ -174,9 +170,9 @@ bool LevelDesigner::ReadLevelData(int lv) {
         }
         obj->setName(m.name);
         obj->transform().setParent(&transform(), false);
-        obj->transform().setLocalPosition(toVec(m.position, files->name + " prop " + std::to_string(m.id), ok));
-        obj->transform().setLocalEulerAngles(toVec(m.rotation, files->name + " prop " + std::to_string(m.id), ok));
-        obj->transform().setLocalScale(toVec(m.scale, files->name + " prop " + std::to_string(m.id), ok));
+        obj->transform().setLocalPosition(ValidatedVector3(m.position));
+        obj->transform().setLocalEulerAngles(ValidatedVector3(m.rotation));
+        obj->transform().setLocalScale(ValidatedVector3(m.scale));
         prop->id = m.id;
         prop->hp = m.hp;
         prop->move = m.move;
@@ -202,7 +198,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
         }
         obj->setName("NavPos");
         obj->transform().setParent(navRoot, false);
-        obj->transform().setLocalPosition(toVec(n.position, files->name + " nav point", ok));
+        obj->transform().setLocalPosition(ValidatedVector3(n.position));
         nav->EnvironmentID = n.EnvironmentID;
         nav->isRobot = n.isRobot;
         nav->groupID = n.group;
@@ -213,23 +209,26 @@ bool LevelDesigner::ReadLevelData(int lv) {
         }
     }
 
-    auto groups = positions(files->group, files->name + " group", ok);
+    auto groups = positions(files->group);
     maxLevelGroup = static_cast<int>(groups.size());
     if (BuffPostionController::self) {
         BuffPostionController::self->SetBuffPostion(groups);
     }
     if (AIManager::self) {
-        AIManager::self->SetAIStartPostion(positions(files->aiStart, files->name + " robot start", ok));
+        AIManager::self->SetAIStartPostion(positions(files->aiStart));
     }
     if (CameraController::self) {
-        CameraController::self->SetCameraPosition(positions(files->camera, files->name + " camera", ok));
+        CameraController::self->SetCameraPosition(positions(files->camera));
     }
-    // The props shape the ground the fighters walk on.
-    RebuildNavigation(scene());
-    if (!ok) {
-        loadError = "malformed positions in " + files->name;
+    // The props shape the ground the fighters walk on; without it no one could move.
+    if (!RebuildNavigation(scene())) {
+        loadError =
+            "the walkable ground of " + files->name + " could not be built (see the navigation error above)";
+        engine::logError("Level {} (layout {}): {}; the battle is not entered.", lv, row->levelid, loadError);
+        ClearAll();
+        return false;
     }
-    return ok;
+    return true;
 }
 
 void LevelDesigner::InitRobot() {

@@ -164,6 +164,40 @@ bool ReadVector3(const std::vector<std::string>& list, engine::Vec3& out, std::s
     return true;
 }
 
+bool ReadLevelVector(const std::vector<std::string>& list, LevelVector kind, engine::Vec3& out,
+                     std::string& error) {
+    if (!ReadVector3(list, out, error)) {
+        error += "; write three decimal numbers as texts, x first";
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const float v = out[i];
+        const char* range = nullptr;
+        if (kind == LevelVector::Position && std::fabs(v) > kMaxLevelCoordinate) {
+            range = "a coordinate from -1000 to 1000 (metres)";
+        } else if (kind == LevelVector::Rotation && std::fabs(v) > kMaxLevelRotation) {
+            range = "an angle from -360 to 360 (degrees)";
+        } else if (kind == LevelVector::Scale && !(v >= kMinLevelScale && v <= kMaxLevelScale)) {
+            range = "a scale from 0.01 to 100";
+        }
+        if (range) {
+            error = fmt::format("element {} \"{}\" is out of range; write {}", i + 1,
+                                list[static_cast<size_t>(i)], range);
+            return false;
+        }
+    }
+    return true;
+}
+
+engine::Vec3 ValidatedVector3(const std::vector<std::string>& list) {
+    engine::Vec3 v(0);
+    std::string unused;
+    if (!ReadVector3(list, v, unused)) {
+        return engine::Vec3(0);
+    }
+    return v;
+}
+
 std::vector<std::string> WriteVector3(const engine::Vec3& v) {
     std::vector<std::string> out;
     for (int i = 0; i < 3; ++i) {
@@ -201,6 +235,76 @@ template std::optional<CameraAllModel> ParseLevelFile<CameraAllModel>(std::strin
 
 namespace {
 
+bool checkVector(const std::string& file, const std::string& what, const std::vector<std::string>& list,
+                 LevelVector kind, std::string& error) {
+    engine::Vec3 v;
+    std::string why;
+    if (!ReadLevelVector(list, kind, v, why)) {
+        error = fmt::format("{}: {} {}", file, what, why);
+        return false;
+    }
+    return true;
+}
+
+template <typename T>
+bool checkPositions(const std::string& file, const std::vector<T>& list, std::string& error) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!checkVector(file, fmt::format("entry {} position", i + 1), list[i].position,
+                         LevelVector::Position, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ValidateLevelFiles(const LevelFiles& f, std::string& error) {
+    auto file = [&](std::string_view folder) { return fmt::format("{}{}", folder, f.name); };
+    const size_t entries = f.group.modelList.size();
+    if (entries < 2) {
+        error = fmt::format("{}: lists {} positions; a level needs one per group and one more for the end",
+                            file(kGroupFolder), entries);
+        return false;
+    }
+    const size_t groups = entries - 1;
+    if (f.aiStart.modelList.size() < groups) {
+        error = fmt::format("{}: lists {} robot start points for {} groups; add one per group",
+                            file(kAIStartFolder), f.aiStart.modelList.size(), groups);
+        return false;
+    }
+    if (f.camera.modelList.size() < groups) {
+        error = fmt::format("{}: lists {} camera points for {} groups; add one per group",
+                            file(kCameraFolder), f.camera.modelList.size(), groups);
+        return false;
+    }
+    const std::string env = file(kEnviromentFolder);
+    if (!checkVector(env, "endPosition", f.environment.endPosition, LevelVector::Position, error)) {
+        return false;
+    }
+    for (size_t i = 0; i < f.environment.modelList.size(); ++i) {
+        const LevelModel& m = f.environment.modelList[i];
+        const std::string prop = fmt::format("prop {} (id {})", i + 1, m.id);
+        if (!checkVector(env, prop + " position", m.position, LevelVector::Position, error) ||
+            !checkVector(env, prop + " rotation", m.rotation, LevelVector::Rotation, error) ||
+            !checkVector(env, prop + " scale", m.scale, LevelVector::Scale, error)) {
+            return false;
+        }
+    }
+    const std::string nav = file(kNavFolder);
+    for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
+        if (!checkVector(nav, fmt::format("point {} position", i + 1), f.nav.modelList[i].position,
+                         LevelVector::Position, error)) {
+            return false;
+        }
+    }
+    return checkPositions(file(kGroupFolder), f.group.modelList, error) &&
+           checkPositions(file(kAIStartFolder), f.aiStart.modelList, error) &&
+           checkPositions(file(kCameraFolder), f.camera.modelList, error);
+}
+
+namespace {
+
 template <typename T>
 bool loadOne(const engine::Resources& resources, std::string_view folder, const std::string& name, T& out,
              std::string& error) {
@@ -231,7 +335,8 @@ std::optional<LevelFiles> LoadLevelFiles(const engine::Resources& resources, int
         !loadOne(resources, kNavFolder, files.name, files.nav, error) ||
         !loadOne(resources, kGroupFolder, files.name, files.group, error) ||
         !loadOne(resources, kAIStartFolder, files.name, files.aiStart, error) ||
-        !loadOne(resources, kCameraFolder, files.name, files.camera, error)) {
+        !loadOne(resources, kCameraFolder, files.name, files.camera, error) ||
+        !ValidateLevelFiles(files, error)) {
         return std::nullopt;
     }
     return files;

@@ -92,6 +92,23 @@ void from_json(const nlohmann::json& j, CameraAllModel& m);
 // Reads the first three numbers of a position, rotation or scale list. False (and `error` says
 // which element) when the list is shorter or an element is not a decimal number.
 bool ReadVector3(const std::vector<std::string>& list, engine::Vec3& out, std::string& error);
+// The sane ranges of the numbers of a level file. A level is a lane some hundred metres long; a
+// number far outside these is a slip of the editor, and would blow up the navigation grid built over
+// the props.
+inline constexpr float kMaxLevelCoordinate = 1000; // metres from the origin, on every axis
+inline constexpr float kMaxLevelRotation = 360;    // degrees either way
+inline constexpr float kMinLevelScale = 0.01f;     // on every axis; no prop is mirrored or flattened
+inline constexpr float kMaxLevelScale = 100;
+
+enum class LevelVector { Position, Rotation, Scale };
+
+// ReadVector3 and the range of `kind`; `error` names the element and its text and what to write.
+bool ReadLevelVector(const std::vector<std::string>& list, LevelVector kind, engine::Vec3& out,
+                     std::string& error);
+
+// A vector of a file that ValidateLevelFiles passed (zero should it not read).
+engine::Vec3 ValidatedVector3(const std::vector<std::string>& list);
+
 // The list form of a vector, as the level files write it.
 std::vector<std::string> WriteVector3(const engine::Vec3& v);
 
@@ -119,7 +136,13 @@ struct LevelFiles {
 // returns nothing and `error` names the file, the field and what is wrong.
 template <typename T> std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error);
 
-// Loads the five files of layout `levelid` through the resource loader.
+// Checks what every battle relies on in the five files of a layout: a group file of at least two
+// entries (one per group and the end), a robot start point and a camera point for every group, and
+// every position, rotation and scale a decimal number in its range. On the first fault returns false
+// and `error` names the file, the entry and the value.
+bool ValidateLevelFiles(const LevelFiles& files, std::string& error);
+
+// Loads the five files of layout `levelid` through the resource loader, validated as above.
 std::optional<LevelFiles> LoadLevelFiles(const engine::Resources& resources, int levelid, std::string& error);
 
 } // namespace game

@@ -599,9 +599,16 @@ void Player::SetBug(float time) {
 }
 
 engine::Routine Player::invincibleTimer(float time) {
+    // The shield lasts exactly as long as its timer, however the timer ends: running out, a new
+    // press, or the player switched off meanwhile (home from the pause, a chapter's end, the next
+    // level), which stops the timer without ever resuming it.
+    struct ShieldDown {
+        bool& invincible;
+        ~ShieldDown() { invincible = false; }
+    };
     invincible = true;
+    const ShieldDown down{invincible};
     co_await engine::WaitForSeconds{time};
-    invincible = false;
 }
 
 void Player::reportPower(int scenes) {

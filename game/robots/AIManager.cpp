@@ -40,17 +40,20 @@ void AIManager::InitRobot(int LevelId, int Group) {
     const Level_LevelID* level = tables.GetLevel_LevelIDModelInstance().GetElementById(LevelId);
     const Level_RobotDesigner* designer =
         level ? tables.GetLevel_RobotDesignerModelInstance().GetElementById(level->levelid) : nullptr;
+    roobtList.clear();
+    currentAICount = 0;
+    const int serial = ++m_groupSerial;
     if (!designer) {
         engine::logError("Robot Create Fail to  AI Manager === {}", LevelId);
+        startRoutine(startNextFrame({}, serial));
         return;
     }
     const auto groups = parseRobotGroups(*designer);
-    roobtList.clear();
     if (Group < 0 || Group >= static_cast<int>(groups.size())) {
         engine::logError("Robots: Level_RobotDesigner row {} has no group {}; the group is empty. Add the group to "
                          "the row's index.",
                          designer->id, Group + 1);
-        currentAICount = 0;
+        startRoutine(startNextFrame({}, serial));
         return;
     }
     const int currentLevel = LevelDesigner::self ? LevelDesigner::self->LevelID : LevelId;
@@ -98,11 +101,23 @@ void AIManager::InitRobot(int LevelId, int Group) {
         currentLevelAllRobot.emplace_back(robot);
     }
     currentAICount = static_cast<int>(roobtList.size());
-    startRoutine(startNextFrame(roobtList));
+    startRoutine(startNextFrame(roobtList, serial));
 }
 
-engine::Routine AIManager::startNextFrame(std::vector<engine::Ref<RobotBase>> robots) {
+engine::Routine AIManager::startNextFrame(std::vector<engine::Ref<RobotBase>> robots, int serial) {
     co_await engine::NextFrame{};
+    if (serial != m_groupSerial) {
+        co_return; // the level was cleared or the group replaced meanwhile
+    }
+    if (robots.empty()) {
+        // Every robot of the group was skipped: nothing would ever die to end it.
+        engine::logError(
+            "Robots: group {} of level {} has no robot to fight (each one was skipped, see above); the "
+            "player moves on.",
+            LevelDesigner::self ? LevelDesigner::self->levelGroup : 0, currentLevelID);
+        GroupCleared();
+        co_return;
+    }
     for (auto& r : robots) {
         if (RobotBase* robot = r.get()) {
             robot->StartGame();
@@ -115,6 +130,10 @@ void AIManager::RobotDeath() {
     if (currentAICount > 0) {
         return;
     }
+    GroupCleared();
+}
+
+void AIManager::GroupCleared() {
     Utils::Log("一小关完成！！");
     LevelDesigner* level = LevelDesigner::self;
     if (!level) {
@@ -165,6 +184,7 @@ RoobtClassModel AIManager::GetRoobt() const {
 }
 
 void AIManager::ClearRobot() {
+    ++m_groupSerial;
     auto robots = currentLevelAllRobot;
     for (auto& r : robots) {
         if (RobotBase* robot = r.get()) {

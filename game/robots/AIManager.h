@@ -49,7 +49,11 @@ public:
     void AddBlood(engine::GameObject* g);
 
 private:
-    engine::Routine startNextFrame(std::vector<engine::Ref<RobotBase>> robots);
+    // The group's robots start a frame after they appear; a group left without any moves on then.
+    engine::Routine startNextFrame(std::vector<engine::Ref<RobotBase>> robots, int serial);
+    // The group is done: the player runs on to the next group, or after the last one to the end.
+    void GroupCleared();
+    int m_groupSerial = 0; // counts groups made and levels cleared, so a stale start does nothing
 };
 
 } // namespace game

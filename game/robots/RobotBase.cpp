@@ -122,6 +122,8 @@ void RobotBase::Death() {
     if (robotAnimator) {
         robotAnimator->play("death");
     }
+    // Its subscriptions go with it, so no later message would take the marker off a dead robot.
+    showMarker(false);
     withdrawMessages();
 }
 
@@ -133,8 +135,8 @@ void RobotBase::Init(const Robot_role& role) {
     if (engine::GameObject* old = m_model.get()) {
         scene().destroy(old);
     }
-    if (auto tpl = ResourcesManager::Load<engine::Template>("Prefabs/Role/robot/juese_" + role.mesh)) {
-        engine::GameObject* model = tpl->instantiate(scene(), &transform());
+    auto tpl = ResourcesManager::Load<engine::Template>("Prefabs/Role/robot/juese_" + role.mesh);
+    if (engine::GameObject* model = tpl ? tpl->instantiate(scene(), &transform()) : nullptr) {
         model->transform().setLocalPosition({0, 0, 0});
         model->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
         m_model = model;
@@ -151,14 +153,15 @@ void RobotBase::Init(const Robot_role& role) {
             bulletPosition = &m->gameObject();
         }
     } else {
-        engine::logError("Robot: model 'Prefabs/Role/robot/juese_{}' of Robot_role row {} is missing.", role.mesh,
-                         role.id);
+        engine::logError("Robot: model 'Prefabs/Role/robot/juese_{}' of Robot_role row {} is missing or "
+                         "could not be built.",
+                         role.mesh, role.id);
     }
     if (engine::GameObject* old = Jiantou.get()) {
         scene().destroy(old);
     }
-    if (auto marker = ResourcesManager::Load<engine::Template>("Prefabs/Role/Jiantou")) {
-        engine::GameObject* j = marker->instantiate(scene(), &transform());
+    auto marker = ResourcesManager::Load<engine::Template>("Prefabs/Role/Jiantou");
+    if (engine::GameObject* j = marker ? marker->instantiate(scene(), &transform()) : nullptr) {
         j->transform().setLocalPosition(MarkerPosition());
         j->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
         j->transform().setLocalScale(engine::Vec3(MarkerScale()));

@@ -82,7 +82,9 @@ public:
     virtual void AddBuffer(int hp, const Buffer& buffer);
 
     void SetRobotModel(const Robot_anim* anmi, const Robot_gun* gunmodel, const Robot_role* role);
-    void ChangeRobot(RobotBase* b) { CurrentRobot(b); }
+    // The gun fired at `b`: moves the marker onto it. Only rising to aim (CurrentRobot) may make a
+    // rifleman duck; each shot of the gun must not roll that chance again.
+    void ChangeRobot(RobotBase* b) { showMarker(b == this); }
     bool CheckCollision(const engine::Vec3& point) const;
     void DeathSelf();
 

@@ -91,6 +91,9 @@ void RobotBoomerang::Throw() {
             return;
         }
         engine::GameObject* obj = tpl->instantiate(scene());
+        if (!obj) {
+            return; // the template's own error says why
+        }
         b = obj->getComponent<BulletBoomerang>();
         if (!b) {
             engine::logError("RobotBoomerang: the 'Boomerang' template has no BulletBoomerang component.");

@@ -103,6 +103,7 @@ void PurchaseManager::onDestroy() {
 void PurchaseManager::RequestAllProductPrice() { sdk::MarrowPurchaseUtils::Instance().requestProducts(GetProductList()); }
 
 void PurchaseManager::BuyProduct(const std::string& ProductId) {
+    ++m_inProgress;
     sdk::MarrowPurchaseUtils::Instance().buyProduct(ProductId, "0", "0");
     if (const Product_neigou* row = byIosId(ProductId)) {
         TallyManager::Report(TallyManager::voltarro_neigou, fmt::format("scenes={0}&action={1}", row->tally_sence, 1));
@@ -137,6 +138,9 @@ void PurchaseManager::GetAllProductPrice(const std::string& json) {
 }
 
 void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
+    if (m_inProgress > 0) {
+        --m_inProgress;
+    }
     try {
         const nlohmann::json result = nlohmann::json::parse(obj);
         if (!result.is_object()) {
@@ -160,7 +164,7 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
                 Singleton<EventSystem>::GetSingleton().DispatchEvent(
                     EventObject(LocalMessageType::CC_BUY_Coin, productId));
             }
-        } else {
+        } else if (m_inProgress == 0) {
             UIManager::CloseView(std::string(ViewNames::LoadingViewModule));
         }
     } catch (const nlohmann::json::exception& e) {

@@ -9,7 +9,8 @@ namespace game {
 
 // In-app purchases. A screen opens the loading screen and calls BuyProduct; the purchase SDK answers
 // with one result per purchase. Success credits the product's coins, shows "Add {0} Coins!" and
-// dispatches CC_BUY_Coin with the product id; any failure closes the loading screen.
+// dispatches CC_BUY_Coin with the product id; a failure closes the loading screen unless another
+// purchase is still in progress (a second purchase the store refuses leaves the first one's up).
 class PurchaseManager : public engine::Component {
 public:
     static PurchaseManager* self;
@@ -50,6 +51,9 @@ public:
     static std::string GetProductList();
 
 private:
+    // The store answers every purchase once, refusals included; the loading screen belongs to all
+    // purchases in progress, so a failure closes it only when no other purchase still waits.
+    int m_inProgress = 0;
     sdk::SdkConnection m_productList;
     sdk::SdkConnection m_purchaseComplete;
     sdk::SdkConnection m_restoreComplete;

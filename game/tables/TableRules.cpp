@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 
 namespace game {
@@ -22,18 +24,26 @@ template <typename F> void forEachPart(std::string_view text, char sep, F&& f) {
 
 } // namespace
 
-std::vector<std::vector<int>> parseRobotGroups(const Level_RobotDesigner& row) {
+std::vector<std::vector<int>> parseRobotGroups(const Level_RobotDesigner& row, std::string* fault) {
     std::vector<std::vector<int>> groups;
     forEachPart(row.index, '|', [&](std::string_view group) {
         auto& ids = groups.emplace_back();
+        if (group.empty()) {
+            return; // a group without robots: its users decide what that means
+        }
         forEachPart(group, ',', [&](std::string_view token) {
             int id = 0;
             const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), id);
             if (token.empty() || ec != std::errc{} || end != token.data() + token.size()) {
-                engine::logError(
+                const std::string why = fmt::format(
                     "Level_RobotDesigner row {}: group {} names robot '{}', which is not a role id; "
                     "that robot is left out. Fix the row's index in Level_RobotDesigner.csv.",
                     row.id, groups.size(), token);
+                if (!fault) {
+                    engine::logError("{}", why);
+                } else if (fault->empty()) {
+                    *fault = why;
+                }
                 return;
             }
             ids.push_back(id);
@@ -46,7 +56,7 @@ int groupRobotCount(const Level_RobotDesigner& row, int group) {
     int index = 1;
     int count = 0;
     forEachPart(row.index, '|', [&](std::string_view part) {
-        if (index++ == group) {
+        if (index++ == group && !part.empty()) {
             forEachPart(part, ',', [&](std::string_view) { ++count; });
         }
     });

@@ -1,9 +1,15 @@
+#include "support/TableOverlay.h"
+#include "support/TempDir.h"
+
+#include "engine/resources/Resources.h"
 #include "game/battle/CameraFraming.h"
 #include "game/battle/LevelCheck.h"
 #include "game/battle/PropCatalogue.h"
+#include "game/tables/LocalModelManager.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 using namespace game;
@@ -135,6 +141,10 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
          "prop id 9 'b_001' hides the head of a robot standing on point 3"},
         {"bad number", [](LevelFiles& f) { f.environment.modelList[0].scale = {"3", "one", "2"}; },
          "prop 1 (id 1) scale element 2 \"one\" is not a decimal number"},
+        {"huge scale", [](LevelFiles& f) { f.environment.modelList[0].scale = {"1e30", "1", "2"}; },
+         "LevelData/Enviroment/level_1: prop 1 (id 1) scale element 1 \"1e30\" is out of range"},
+        {"far point", [](LevelFiles& f) { f.nav.modelList[2].position = {"-14", "0", "-1e9"}; },
+         "LevelData/Nav/level_1: point 3 position element 3 \"-1e9\" is out of range"},
         {"end inside a prop", [](LevelFiles& f) { f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f}); },
          "group position 2"},
     };
@@ -164,6 +174,59 @@ TEST_F(LevelCheckTest, DisagreementWithTheGroupPlanIsAFault) {
     std::string error;
     EXPECT_FALSE(check(smallLevel(), error));
     EXPECT_NE(error.find("the layout has 1 groups but the group plan gives it 2"), std::string::npos) << error;
+}
+
+// Designer rows of our own over the shipped role table: what each group of a layout spawns.
+class LevelRobotsTest : public ::testing::Test {
+protected:
+    LevelRobotsTest() {
+        testing_support::writeTable(dir.path(), "Level_RobotDesigner",
+                                    "id,notes,index\n"
+                                    "1,sound,\"1,1|1,2\"\n"
+                                    "2,one group short,\"1,2\"\n"
+                                    "3,an empty group,\"1,2|\"\n"
+                                    "4,an empty group first,\"|1,2\"\n"
+                                    "5,an unknown role,\"1,999|2\"\n"
+                                    "6,not a number,\"1,x|2\"\n"
+                                    "7,a prop as a robot,\"1|90\"\n");
+        std::string roles =
+            *engine::readFileText(std::filesystem::path(SC_SOURCE_DIR) / "content/tables/Robot_role.csv");
+        roles += "90,Crate,rifleman,grey_orange,1,car_01,240,0,0,5,3.5,1,1,0\n";
+        testing_support::writeTable(dir.path(), "Robot_role", roles);
+    }
+
+    bool check(int row, int groups, std::string& error) {
+        return CheckLevelRobots(tables, row, groups, error);
+    }
+
+    testing_support::TempDir dir;
+    engine::Resources resources{{dir.path(), std::filesystem::path(SC_BUILD_DIR) / "generated_assets"}};
+    LocalModelManager tables{resources};
+};
+
+TEST_F(LevelRobotsTest, EveryGroupNeedsRobotsOfKnownRolesAndTemplates) {
+    std::string error;
+    EXPECT_TRUE(check(1, 2, error)) << error;
+    const struct {
+        int row;
+        const char* expected;
+    } cases[] = {
+        {2, "Level_RobotDesigner row 2: the index \"1,2\" gives 1 groups of robots, but the layout has 2 "
+            "groups"},
+        {3, "Level_RobotDesigner row 3: group 2 of the index \"1,2|\" lists no robot, so it could never be "
+            "cleared"},
+        {4, "Level_RobotDesigner row 4: group 1 of the index \"|1,2\" lists no robot"},
+        {5, "Level_RobotDesigner row 5: group 1 names the robot role 999, which Robot_role has no row for"},
+        {6, "Level_RobotDesigner row 6: group 1 names robot 'x', which is not a role id"},
+        {7, "Robot_role row 90 (group 2 of Level_RobotDesigner row 7) names the template 'car_01', which is "
+            "not a "
+            "robot template"},
+        {8, "Level_RobotDesigner has no row 8"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(check(c.row, 2, error)) << c.row;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 } // namespace

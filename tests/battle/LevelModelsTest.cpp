@@ -4,8 +4,13 @@
 #include "game/battle/LevelModels.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
 
 using namespace game;
 
@@ -124,6 +129,127 @@ TEST(LevelModels, LoadsTheFiveFilesAndNamesTheMissingOne) {
     EXPECT_EQ(files->nav.modelList.at(0).type, "Dun");
     EXPECT_EQ(files->group.modelList.size(), 2u);
     EXPECT_EQ(files->camera.modelList.at(0).position, (std::vector<std::string>{"9", "5", "0"}));
+}
+
+// The five files of a small sound layout, written under a root of their own; a case may replace one.
+struct LayoutOnDisk {
+    testing_support::TempDir dir;
+    std::map<std::string_view, nlohmann::json> files{
+        {kEnviromentFolder, nlohmann::json::parse(kEnvironment)},
+        {kNavFolder, nlohmann::json::parse(R"({"modelList":[{"position":["1","0","0"],"EnvironmentID":4,)"
+                                           R"("isRobot":true,"group":1,"type":"Dun"}]})")},
+        {kGroupFolder,
+         nlohmann::json::parse(R"({"modelList":[{"position":["0","0","0"]},{"position":["-20","0","0"]}]})")},
+        {kAIStartFolder, nlohmann::json::parse(R"({"modelList":[{"position":["-15","0","0"]}]})")},
+        {kCameraFolder, nlohmann::json::parse(R"({"modelList":[{"position":["9","5","0"]}]})")},
+    };
+    std::optional<LevelFiles> load(std::string& error) {
+        for (const auto& [folder, json] : files) {
+            std::filesystem::create_directories(dir.path() / folder);
+            std::ofstream(dir.path() / folder / "level_3.json") << json.dump();
+        }
+        return LoadLevelFiles(engine::Resources({dir.path()}), 3, error);
+    }
+};
+
+TEST(LevelModels, RefusesNumbersOutOfRangeNamingTheFileTheEntryAndTheValue) {
+    using Json = nlohmann::json;
+    const struct {
+        std::string_view folder;
+        std::function<void(Json&)> breakIt;
+        const char* expected;
+    } cases[] = {
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["scale"] = {"1e30", "1", "1"};
+         },
+         "LevelData/Enviroment/level_3: prop 1 (id 4) scale element 1 \"1e30\" is out of range; write a "
+         "scale from "
+         "0.01 to 100"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][1]["scale"] = {"2", "0", "1"};
+         },
+         "prop 2 (id 5) scale element 2 \"0\" is out of range"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][1]["scale"] = {"-1", "1", "1"};
+         },
+         "prop 2 (id 5) scale element 1 \"-1\" is out of range"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["position"] = {"1.5", "0", "-2e4"};
+         },
+         "prop 1 (id 4) position element 3 \"-2e4\" is out of range; write a coordinate from -1000 to 1000"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["rotation"] = {"0", "720", "0"};
+         },
+         "prop 1 (id 4) rotation element 2 \"720\" is out of range; write an angle from -360 to 360"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["position"] = {"nan", "0", "0"};
+         },
+         "prop 1 (id 4) position element 1 \"nan\" is not a decimal number"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["scale"] = {"1", "inf", "1"};
+         },
+         "prop 1 (id 4) scale element 2 \"inf\" is not a decimal number"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["modelList"][0]["scale"] = {"1", "1e39", "1"};
+         },
+         "prop 1 (id 4) scale element 2 \"1e39\" is not a decimal number"},
+        {kEnviromentFolder,
+         [](Json& j) {
+             j["endPosition"] = {"-40", "3000", "0"};
+         },
+         "LevelData/Enviroment/level_3: endPosition element 2 \"3000\" is out of range"},
+        {kNavFolder,
+         [](Json& j) {
+             j["modelList"][0]["position"] = {"1e6", "0", "0"};
+         },
+         "LevelData/Nav/level_3: point 1 position element 1 \"1e6\" is out of range"},
+        {kGroupFolder,
+         [](Json& j) {
+             j["modelList"][1]["position"] = {"-20", "0", "1001"};
+         },
+         "LevelData/Group/level_3: entry 2 position element 3 \"1001\" is out of range"},
+        {kAIStartFolder,
+         [](Json& j) {
+             j["modelList"][0]["position"] = {"-15", "0"};
+         },
+         "LevelData/AIStart/level_3: entry 1 position has 2 numbers where x, y and z are needed"},
+        {kCameraFolder,
+         [](Json& j) {
+             j["modelList"][0]["position"] = {"9", "-5000", "0"};
+         },
+         "LevelData/Camera/level_3: entry 1 position element 2 \"-5000\" is out of range"},
+        // Files that could never make a battle that ends.
+        {kGroupFolder, [](Json& j) { j["modelList"].erase(1); },
+         "LevelData/Group/level_3: lists 1 positions; a level needs one per group and one more for the end"},
+        {kGroupFolder, [](Json& j) { j["modelList"] = Json::array(); },
+         "LevelData/Group/level_3: lists 0 positions"},
+        {kAIStartFolder, [](Json& j) { j["modelList"] = Json::array(); },
+         "LevelData/AIStart/level_3: lists 0 robot start points for 1 groups"},
+        {kCameraFolder, [](Json& j) { j["modelList"] = Json::array(); },
+         "LevelData/Camera/level_3: lists 0 camera points for 1 groups"},
+    };
+    for (const auto& c : cases) {
+        LayoutOnDisk layout;
+        c.breakIt(layout.files[c.folder]);
+        std::string error;
+        EXPECT_FALSE(layout.load(error)) << c.expected;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+    // The edges of the ranges are in.
+    LayoutOnDisk edges;
+    edges.files[kEnviromentFolder]["modelList"][0]["scale"] = {"0.01", "100", "1"};
+    edges.files[kEnviromentFolder]["modelList"][0]["position"] = {"-1000", "0", "1000"};
+    edges.files[kEnviromentFolder]["modelList"][0]["rotation"] = {"-360", "360", "0"};
+    std::string error;
+    EXPECT_TRUE(edges.load(error)) << error;
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace engine;
 
 namespace {
@@ -249,6 +251,40 @@ TEST_F(NavigationTest, RefusesWithAClearErrorWhenItCannotWalk) {
     EXPECT_FALSE(nav.build());
     EXPECT_TRUE(log.contains(LogLevel::Error, "nothing to walk on"));
     EXPECT_TRUE(nav.isBuilt());
+}
+
+TEST_F(NavigationTest, AFloorTooLargeForTheGridIsRefusedAndTheSurfaceKept) {
+    ASSERT_TRUE(nav.build());
+    const int polygons = nav.polygonCount();
+    GameObject* floor = rt.scene().find("floor");
+    for (const Vec3 scale : {Vec3(1e30f, 1, 1e30f), Vec3(1e8f, 1, 1), Vec3(60, 1, 120)}) {
+        SCOPED_TRACE(scale.x);
+        LogCapture log;
+        floor->transform().setLocalScale(scale);
+        EXPECT_FALSE(nav.build());
+        EXPECT_TRUE(log.contains(LogLevel::Error, "more than a surface can cover")) << "20 m x 60 is 1200 m";
+        EXPECT_TRUE(nav.isBuilt());
+        EXPECT_EQ(nav.polygonCount(), polygons);
+    }
+    LogCapture log;
+    floor->transform().setLocalScale({1, std::numeric_limits<float>::quiet_NaN(), 1});
+    EXPECT_FALSE(nav.build());
+    EXPECT_TRUE(log.contains(LogLevel::Error, "no finite place"));
+}
+
+TEST_F(NavigationTest, APropReachingFarPastTheFloorIsCutToTheGrid) {
+    ASSERT_TRUE(nav.build());
+    const int polygons = nav.polygonCount();
+    // A wall thin across the lane and endlessly long: it closes the gap, and the floor is still built.
+    wall->transform().setLocalScale({1, 1, 1e30f});
+    ASSERT_TRUE(nav.build());
+    EXPECT_NE(nav.polygonCount(), polygons);
+    EXPECT_NE(nav.calculatePath({-5, 0, 0}, {5, 0, 0}).status, NavPathStatus::Complete) << "no way round it";
+    // Far away from the floor it changes nothing.
+    wall->transform().setLocalScale(Vec3(1));
+    wall->transform().setLocalPosition({1e30f, 1, 1e30f});
+    ASSERT_TRUE(nav.build());
+    EXPECT_EQ(nav.calculatePath({-5, 0, 0}, {5, 0, 0}).status, NavPathStatus::Complete);
 }
 
 TEST_F(NavigationTest, WarpPlacesTheAgentOnTheSurface) {

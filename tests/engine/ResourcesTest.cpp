@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -16,15 +20,46 @@ namespace {
 
 class Marker : public Component {
 public:
+    static inline std::vector<std::string> woken; // the objects whose marker woke, once per wake
     int hp = 1;
+    Vec3 offset{0};
     bool awokeConfigured = false;
-    void configure(const nlohmann::json& s) override { hp = s.value("hp", hp); }
-    void awake() override { awokeConfigured = hp != 1 || gameObject().name() == "Lamp"; }
+    void configure(const nlohmann::json& s) override {
+        offset = jsonVec3(s, "offset", offset);
+        hp = s.value("hp", hp);
+    }
+    void awake() override {
+        awokeConfigured = hp != 1 || gameObject().name() == "Lamp";
+        woken.push_back(gameObject().name());
+    }
+};
+
+// A part whose making fails outright (as running out of memory would).
+class Exploding : public Component {
+public:
+    Exploding() { throw std::runtime_error("no memory left for the lock"); }
 };
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ComponentRegistry::add<Marker>("Marker"); }
+    void SetUp() override {
+        ComponentRegistry::add<Marker>("Marker");
+        ComponentRegistry::add<Exploding>("Exploding");
+        Marker::woken.clear();
+    }
+    // Whether the log holds the error `text` about the template file `file`.
+    static bool reported(const LogCapture& log, std::string_view file, std::string_view text) {
+        return std::any_of(log.lines().begin(), log.lines().end(), [&](const LogCapture::Line& l) {
+            return l.level == LogLevel::Error && l.text.rfind(file, 0) == 0 &&
+                   l.text.find(text) != std::string::npos;
+        });
+    }
+    // Construction is back to normal: a component added now wakes at once.
+    bool wakesAtOnce() {
+        Marker::woken.clear();
+        rt.scene().createObject("Probe")->addComponent<Marker>();
+        return Marker::woken == std::vector<std::string>{"Probe"};
+    }
     static RuntimeOptions options() {
         RuntimeOptions o = testing_support::testOptions();
         o.roots = {std::filesystem::path(SC_SOURCE_DIR) / "tests/fixtures/assets"};
@@ -71,6 +106,87 @@ TEST_F(ResourcesTest, MissingMalformedAndEscapingPathsAreReportedNotFatal) {
         EXPECT_TRUE(log.contains(LogLevel::Error, "refused")) << bad;
     }
     EXPECT_TRUE(rt.resources().loadText("Test/Light").has_value());
+}
+
+TEST_F(ResourcesTest, AValueOfTheWrongKindIsReportedWithItsFileAndPathAndOnlyThatPartIsSkipped) {
+    auto tpl = rt.resources().loadTemplate("Test/WrongKinds");
+    ASSERT_TRUE(tpl);
+    LogCapture log;
+    GameObject* shelf = tpl->instantiate(rt.scene());
+    ASSERT_NE(shelf, nullptr);
+    const char* file = "Test/WrongKinds.json: ";
+    for (const char* fault : {
+             "/tag: expected a text, found 7",
+             "/position/0: expected a number, found \"1\"",
+             "/scale/x: expected a number, found \"2\"",
+             "/components/0/type: expected a text, found 3; the component was skipped",
+             "/components/1: the settings of component 'Marker' on 'Shelf' are malformed (type must be "
+             "number, but is "
+             "string)",
+             "/components/2: expected a component (an object with a \"type\"), found [\"Marker\"]",
+             "/components/3/offset: expected three numbers, as [x, y, z], found [0,\"up\",0]",
+             "/children/0/name: expected a text, found 5",
+             "/children/0/components: expected a list of components, found {\"type\":\"Marker\"}",
+             "/children/1: expected an object, found [1,2]; it was skipped",
+             "/children/2/template: expected the path of a template, found 9; the object was skipped",
+             "/children/3/rotation/1: expected a number, found \"x\"",
+             "/children/4/children: expected a list of objects",
+             "/children/4/active: expected true or false, found \"no\"",
+         }) {
+        EXPECT_TRUE(reported(log, file, fault)) << fault;
+    }
+    // What could be read stands; what could not keeps the object's own value.
+    EXPECT_EQ(shelf->name(), "Shelf");
+    EXPECT_EQ(shelf->transform().localPosition(), Vec3(0));
+    EXPECT_EQ(shelf->transform().localScale(), Vec3(1));
+    const auto markers = shelf->getComponents<Marker>();
+    ASSERT_EQ(markers.size(), 2u) << "the malformed settings keep their component, the nameless ones do not";
+    EXPECT_EQ(markers[0]->hp, 1);
+    EXPECT_EQ(markers[1]->hp, 4);
+    EXPECT_EQ(markers[1]->offset, Vec3(0));
+    ASSERT_EQ(shelf->transform().childCount(), 3);
+    EXPECT_EQ(shelf->transform().child(0)->gameObject().name(), "GameObject");
+    EXPECT_EQ(shelf->transform().child(0)->localPosition(), Vec3(0, 1, 0));
+    EXPECT_TRUE(shelf->transform().child(0)->gameObject().getComponents<Marker>().empty());
+    const Transform* lamp = shelf->transform().child(1);
+    EXPECT_EQ(lamp->gameObject().name(), "Lamp");
+    EXPECT_EQ(lamp->localEulerAngles(), Vec3(0));
+    EXPECT_FALSE(lamp->gameObject().activeSelf()) << "the included template's own setting";
+    EXPECT_EQ(shelf->transform().child(2)->gameObject().name(), "Shade");
+    EXPECT_EQ(shelf->transform().child(2)->childCount(), 0);
+    // Each built part woke once; nothing of the skipped ones did, nor the switched-off lamp.
+    EXPECT_EQ(Marker::woken, (std::vector<std::string>{"Shelf", "Shelf"}));
+    EXPECT_TRUE(wakesAtOnce());
+}
+
+TEST_F(ResourcesTest, AnIncludedTemplatesFaultNamesItsOwnFile) {
+    LogCapture log;
+    GameObject* stand = rt.resources().loadTemplate("Test/LampStand")->instantiate(rt.scene());
+    ASSERT_NE(stand, nullptr);
+    EXPECT_TRUE(reported(log, "Test/WrongRoot.json: ", "/name: expected a text, found [\"Lamp\"]"));
+    ASSERT_EQ(stand->transform().childCount(), 1);
+    EXPECT_EQ(stand->transform().child(0)->gameObject().name(), "Light");
+    EXPECT_EQ(stand->getComponent<Marker>()->hp, 3);
+    EXPECT_TRUE(wakesAtOnce());
+}
+
+TEST_F(ResourcesTest, AnObjectThatFailsHalfwayIsDroppedWholeAndNoneOfItWakes) {
+    auto tpl = rt.resources().loadTemplate("Test/HalfBuilt");
+    ASSERT_TRUE(tpl);
+    LogCapture log;
+    EXPECT_EQ(tpl->instantiate(rt.scene()), nullptr);
+    EXPECT_TRUE(reported(log, "Test/HalfBuilt.json: ",
+                         "building the object failed (no memory left for the lock); "
+                         "nothing of it was kept"));
+    EXPECT_TRUE(Marker::woken.empty()) << "the cabinet and its door never wake";
+    rt.step();
+    EXPECT_EQ(rt.scene().find("Cabinet"), nullptr);
+    EXPECT_EQ(rt.scene().find("Door"), nullptr);
+    // The next template builds and wakes as usual.
+    GameObject* crate = rt.resources().loadTemplate("Test/Crate")->instantiate(rt.scene());
+    ASSERT_NE(crate, nullptr);
+    EXPECT_TRUE(crate->getComponent<Marker>()->awokeConfigured);
+    EXPECT_TRUE(wakesAtOnce());
 }
 
 TEST(RandomTest, IntegerRangesExcludeTheUpperBoundAndRealsIncludeBoth) {

@@ -2,10 +2,12 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
-#include "game/bullets/BulletBasics.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "game/battle/NavBase.h"
 #include "game/bullets/BulletBase.h"
+#include "game/bullets/BulletBasics.h"
+#include "game/player/GunBase.h"
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotRiflemen.h"
 #include "game/robots/RobotShotguns.h"
@@ -227,6 +229,64 @@ TEST_F(RobotKindsTest, ARiflemanInCoverNeverDodgesButATrooperThatBeganItsCycleCa
         troopDodged = trooper->isHide;
     }
     EXPECT_TRUE(troopDodged);
+}
+
+// The player's rifle in the hand of the fixture's player, built from its real template.
+GunBase* rifle(engine::Runtime& rt, Player& player) {
+    auto tpl = engine::resources().loadTemplate("Prefabs/Gun/Gun_Rifle");
+    engine::GameObject* g = tpl ? tpl->instantiate(rt.scene(), &player.transform()) : nullptr;
+    return g ? g->getComponent<GunBase>() : nullptr;
+}
+
+TEST_F(RobotKindsTest, TheGunsShotsOnlyMoveTheMarkerAndNeverMakeARiflemanDuck) {
+    auto* robot = dynamic_cast<Robot1*>(ready("Robot1", 10)); // 31 draws in 100 duck when aimed at
+    ASSERT_NE(robot, nullptr);
+    spawner->roobtList.emplace_back(robot);
+    GunBase* gun = rifle(rt, *player);
+    ASSERT_NE(gun, nullptr);
+    // Standing mid-burst, the rifleman takes two hundred of the player's shots (and shrugs them off).
+    robot->bug = true;
+    robot->mState = StateStype::Shot;
+    robot->isBenginCoroutine = true;
+    for (int i = 0; i < 200; ++i) {
+        gun->Shooting();
+    }
+    EXPECT_FALSE(robot->isHide) << "no shot of the gun rolls the duck";
+    EXPECT_EQ(robot->mState, StateStype::Shot);
+    ASSERT_TRUE(robot->Jiantou);
+    EXPECT_TRUE(robot->Jiantou->activeSelf()) << "the marker is over the robot the gun fires at";
+    // Rising to aim is what may make it duck.
+    bool ducked = false;
+    for (int i = 0; i < 200 && !ducked; ++i) {
+        robot->mState = StateStype::Shot;
+        robot->isBenginCoroutine = true;
+        player->Shot();
+        steps(0.1f);
+        ducked = robot->isHide;
+    }
+    EXPECT_TRUE(ducked);
+}
+
+TEST_F(RobotKindsTest, TheMarkerLeavesARobotTheMomentItDies) {
+    RobotBase* robot = ready("Robot1", 2);
+    ASSERT_NE(robot, nullptr);
+    spawner->roobtList.emplace_back(robot);
+    spawner->currentAICount = 2; // another robot of the group lives on
+    GunBase* gun = rifle(rt, *player);
+    ASSERT_NE(gun, nullptr);
+    player->Bug = true; // every round kills
+    robot->mState = StateStype::Shot;
+    gun->Shooting();
+    ASSERT_TRUE(robot->Jiantou);
+    ASSERT_TRUE(robot->Jiantou->activeSelf());
+    for (int frame = 0; frame < 120 && robot->mState != StateStype::Death; ++frame) {
+        rt.step();
+    }
+    ASSERT_EQ(robot->mState, StateStype::Death) << "the player's round reached the robot";
+    EXPECT_FALSE(robot->Jiantou->activeInHierarchy()) << "in the very frame it dies";
+    // Shots at what is left of the group show no marker on the dead.
+    gun->Shooting();
+    EXPECT_FALSE(robot->Jiantou->activeInHierarchy());
 }
 
 struct TriggerCase {

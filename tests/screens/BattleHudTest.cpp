@@ -175,6 +175,21 @@ TEST_F(BattleHudTest, EveryShieldPressGivesThreeSecondsFromThatPress) {
     EXPECT_FLOAT_EQ(skill->ring->fillAmount, 0.0f);
 }
 
+TEST_F(BattleHudTest, TheShieldEndsWhenThePlayerLeavesForHomeWhileItRuns) {
+    game::GameHeadView* head = openBattleBar();
+    tap(view<game::PlayerSkillViewModule>(ViewNames::PlayerSkillViewModule)->shieldBtn);
+    runtime->stepSeconds(1.0f);
+    ASSERT_TRUE(player->invincible);
+    tap(head->btn); // pause
+    tap(view<game::PausedView>(ViewNames::PausedView)->returnBtn);
+    EXPECT_FALSE(player->gameObject().activeSelf()) << "home switches the player off";
+    EXPECT_FALSE(player->invincible) << "the shield does not outlive its timer";
+    // Back in the next battle the player takes hits again.
+    player->gameObject().setActive(true);
+    runtime->stepSeconds(3.0f);
+    EXPECT_FALSE(player->invincible);
+}
+
 TEST(HealOfferScene, FollowsTheLevelAndTheMultiplier) {
     using game::AdsScenes;
     struct Case {

@@ -219,3 +219,31 @@ TEST_F(PurchaseTest, ABuyCancelledInTheSandboxStoreClosesTheLoadingScreen) {
     EXPECT_EQ(money(), before);
     EXPECT_TRUE(heard.bought.empty());
 }
+
+TEST_F(PurchaseTest, ARefusedSecondPurchaseLeavesTheFirstOnesLoadingScreenUp) {
+    const game::Product_neigou& pack = row("coin_50000");
+    game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+    PurchaseManager::self->BuyProduct("coin_50000");
+    sdk::SandboxStoreDialog* first = sdk::MarrowPurchaseUtils::Instance().CurrentDialog();
+    ASSERT_NE(first, nullptr);
+    const int before = money();
+    {
+        engine::LogCapture log;
+        game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+        PurchaseManager::self->BuyProduct("coin_5000"); // the store is still asking about the first
+        runtime->stepFrames(3);
+        EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "is refused"));
+    }
+    EXPECT_TRUE(loadingOpen()) << "the first purchase is still in progress";
+    EXPECT_EQ(money(), before);
+    testing_support::tapButton(*runtime, first->confirmButton());
+    runtime->stepFrames(3);
+    EXPECT_EQ(money(), before + pack.count);
+    EXPECT_EQ(heard.bought, std::vector<std::string>{"coin_50000"});
+    // The next failure, with nothing else in progress, closes the loading screen as ever.
+    game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
+    PurchaseManager::self->BuyProduct("coin_5000");
+    testing_support::tapButton(*runtime,
+                               sdk::MarrowPurchaseUtils::Instance().CurrentDialog()->cancelButton());
+    EXPECT_FALSE(loadingOpen());
+}

@@ -21,6 +21,7 @@ TEST(TableRules, TheDesignerIndexSplitsIntoGroupsOfRoles) {
         {"5", {{5}}},
         {"1,1,2|3,3", {{1, 1, 2}, {3, 3}}},
         {"17|4,30,31", {{17}, {4, 30, 31}}},
+        {"1|", {{1}, {}}}, // an empty group is no malformed robot: the level loader refuses it
     };
     for (const auto& [index, groups] : cases) {
         engine::LogCapture log;
@@ -31,6 +32,7 @@ TEST(TableRules, TheDesignerIndexSplitsIntoGroupsOfRoles) {
     EXPECT_EQ(groupRobotCount(designer("1,1,2|3,3"), 2), 2);
     EXPECT_EQ(groupRobotCount(designer("1,1,2|3,3"), 3), 0);
     EXPECT_EQ(groupRobotCount(designer("5"), 1), 1);
+    EXPECT_EQ(groupRobotCount(designer("1|"), 2), 0);
 }
 
 TEST(TableRules, ARobotThatIsNotARoleIdIsLeftOutWithAnError) {

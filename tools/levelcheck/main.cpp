@@ -1,5 +1,6 @@
-// levelcheck: loads every shipped layout with the game's level reader and checks its references,
-// its cover points, its camera points and that the player can walk where the battle sends it.
+// levelcheck: loads every shipped layout with the game's level reader and checks its numbers, its
+// references, its robots, its cover points, its camera points and that the player can walk where the
+// battle sends it.
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "game/battle/LevelCheck.h"
 #include "game/battle/LevelModels.h"
 #include "game/battle/PropCatalogue.h"
+#include "game/tables/LocalModelManager.h"
 
 #include <CLI/CLI.hpp>
 
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
         rootPaths = engine::defaultResourceRoots();
     }
     const engine::Resources resources(rootPaths);
+    // The robots of each layout come from the compiled tables under the same roots.
+    game::LocalModelManager tables(resources);
 
     std::set<int> layouts = shippedLayouts(rootPaths);
     for (const auto& [layout, groups] : *plan) {
@@ -155,6 +159,10 @@ int main(int argc, char** argv) {
         auto groups = plan->find(layout);
         if (groups == plan->end()) {
             return fail(files->name + " has no groups in " + planPath + "; add its groups there");
+        }
+        if (!game::CheckLevelRobots(tables, layout, static_cast<int>(files->group.modelList.size()) - 1,
+                                    error)) {
+            return fail(files->name + ": " + error);
         }
         game::LevelCheckInput input;
         input.files = &*files;
