@@ -25,6 +25,31 @@ SystemTime makeTime(int year, int month, int day, int hour, int minute, int seco
 
 Device::Device() : m_clock(std::make_unique<SystemClock>()) {}
 
+const char* hapticTypeName(HapticType type) {
+    switch (type) {
+    case HapticType::Selection: return "Selection";
+    case HapticType::Success: return "Success";
+    case HapticType::Warning: return "Warning";
+    case HapticType::Failure: return "Failure";
+    case HapticType::LightImpact: return "LightImpact";
+    case HapticType::MediumImpact: return "MediumImpact";
+    case HapticType::HeavyImpact: return "HeavyImpact";
+    }
+    return "?";
+}
+
+void Device::haptic(const HapticRequest& request) {
+    if (m_hapticMotor) {
+        m_hapticMotor->play(request);
+        return;
+    }
+    if (request.plain) {
+        logDebug("Device: vibrate");
+    } else {
+        logDebug("Device: haptic {}", hapticTypeName(request.type));
+    }
+}
+
 void Device::openUrl(const std::string& url) {
     m_openedUrls.push_back(url);
     logDebug("Device: open page {}", url);

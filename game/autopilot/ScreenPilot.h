@@ -38,6 +38,7 @@ private:
     std::deque<engine::Vec2> m_pending; // one press or release per frame: down, then up
     bool m_nextIsUp = false;
     bool m_askedHeal = false;
+    bool m_askedBuff = false;
     std::string m_lastAction;
     ResultsPilot m_results;
 };

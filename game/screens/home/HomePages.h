@@ -9,7 +9,6 @@ namespace game {
 // told when it becomes or stops being the current page.
 class PowerView : public UIChildViewBase {};
 class WeaponView : public UIChildViewBase {};
-class SettingView : public UIChildViewBase {};
 
 // The coin-shop page. Other screens send the player here with the placement of the shop's advert
 // (where the player came from); leaving the page forgets it.
