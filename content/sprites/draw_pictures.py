@@ -155,18 +155,16 @@ def save(name, width, height, layers):
 
 
 def buff_icons():
-    # ATK: an upright round, tip, body and darker case rim.
-    save(
-        "Texture/Common/atkAddSprite",
-        128,
-        128,
-        [
-            (circle(64, 46, 22), rgba(ORANGE)),
-            (rounded_rect(42, 46, 86, 104, 3), rgba(ORANGE)),
-            (rounded_rect(48, 36, 56, 98, 4), rgba("#FF9A4D")),
-            (rounded_rect(38, 100, 90, 116, 4), rgba("#C24F00")),
-        ],
-    )
+    # ATK: two upright rounds side by side, each with its tip, body and darker case rim.
+    def round_at(cx, top):
+        return [
+            (circle(cx, top + 17, 17), rgba(ORANGE)),
+            (rounded_rect(cx - 17, top + 17, cx + 17, top + 74, 3), rgba(ORANGE)),
+            (rounded_rect(cx - 11, top + 10, cx - 5, top + 68, 3), rgba("#FF9A4D")),
+            (rounded_rect(cx - 21, top + 70, cx + 21, top + 84, 4), rgba("#C24F00")),
+        ]
+
+    save("Texture/Common/atkAddSprite", 128, 128, round_at(42, 30) + round_at(86, 14))
     # MaxHp: a heart with a plus.
     heart = [circle(44, 50, 25), circle(84, 50, 25), polygon([(21, 58), (107, 58), (64, 112)])]
     save(

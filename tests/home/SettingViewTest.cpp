@@ -87,6 +87,17 @@ TEST_F(SettingViewTest, NothingStoredShowsEverySwitchOnInItsOnLook) {
     EXPECT_FLOAT_EQ(page().rt->sizeDelta().x, 720.0f) << "the page is as wide as the screen";
 }
 
+TEST_F(SettingViewTest, EveryOnAndOffPictureOfTheItemsIsAPictureOfTheGame) {
+    for (const game::SettingItemView* item :
+         {static_cast<game::SettingItemView*>(page().mBackGroundMusicView.get()),
+          static_cast<game::SettingItemView*>(page().mEffectMusicView.get()),
+          static_cast<game::SettingItemView*>(page().mShakeView.get())}) {
+        for (const std::string& picture : {item->bg1, item->bg2, item->icon1, item->icon2}) {
+            EXPECT_TRUE(runtime->resources().resolve(picture, {".png"})) << picture;
+        }
+    }
+}
+
 TEST_F(SettingViewTest, MusicOffIsStoredAsZeroAndMutesTheMusicAtOnce) {
     auto& item = *page().mBackGroundMusicView;
     ASSERT_FALSE(music().mute());

@@ -25,6 +25,7 @@
 #include "game/screens/battle/HealthbarRoot.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
+#include "game/screens/battle/RandomBuffView.h"
 #include "sdk/SdkMode.h"
 #include "sdk/SdkSettings.h"
 
@@ -36,30 +37,9 @@ namespace {
 
 using game::ViewNames;
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb hex(unsigned v) {
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)};
-}
-
 // Share of a widget's on-screen box whose pixels are near a colour.
 float share(const engine::Pixels& p, engine::GameObject& widget, unsigned color, int tolerance = 40) {
-    engine::Vec3 c[4];
-    widget.getComponent<engine::RectTransform>()->worldCorners(c);
-    const Rgb want = hex(color);
-    int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
-        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
-            const auto px = p.at(x, p.height - 1 - y);
-            ++all;
-            hits += std::abs(px[0] - want.r) <= tolerance && std::abs(px[1] - want.g) <= tolerance &&
-                            std::abs(px[2] - want.b) <= tolerance
-                        ? 1
-                        : 0;
-        }
-    }
-    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+    return testing_support::colourShare(p, widget, color, tolerance);
 }
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
@@ -167,6 +147,33 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     EXPECT_GT(share(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
     EXPECT_GT(share(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
     EXPECT_GT(share(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
+}
+
+TEST_F(BattleShotTest, TheBonusOfferReadsAtPhoneSizeBeforeAndAfterItsWayOutAppears) {
+    ASSERT_TRUE(game::StartBattle(6));
+    runtime->stepSeconds(4.0f);
+    // The level is over: the battle bar and the shield go, the offer comes with attack on offer.
+    game::UIManager::CloseView(ViewNames::GameHeadView);
+    game::UIManager::CloseView(ViewNames::PlayerSkillViewModule);
+    auto* offer = view<game::RandomBuffView>(ViewNames::RandomBuffView);
+    offer->BuffList = {game::RandomBuff::kAtk};
+    game::UIManager::OpenView(ViewNames::RandomBuffView, true);
+    ASSERT_EQ(offer->message->text(), "ATK<color=#FBF130>+15</color>");
+    runtime->stepSeconds(0.5f);
+    const engine::Pixels first = shoot("buff_offer.png");
+    ASSERT_EQ(first.width, 720);
+    ASSERT_EQ(first.height, 1280);
+    EXPECT_GT(share(first, offer->message->gameObject(), 0xFBF130), 0.01f) << "the value in gold";
+    EXPECT_GT(share(first, offer->message->gameObject(), 0xF2F4F7), 0.02f) << "the name in light text";
+    EXPECT_GT(share(first, offer->icon->gameObject(), 0xFF6800), 0.2f) << "the attack icon, orange rounds";
+    EXPECT_GT(share(first, offer->adBtn->gameObject(), 0xFF6800), 0.4f) << "taking it is the orange action";
+    EXPECT_FALSE(offer->noThanks->gameObject().activeInHierarchy());
+
+    runtime->stepSeconds(1.3f);
+    ASSERT_TRUE(offer->noThanks->gameObject().activeInHierarchy());
+    const engine::Pixels later = shoot("buff_offer_no_thanks.png");
+    EXPECT_GT(share(later, offer->noThanks->gameObject(), 0x98A2B3), 0.01f) << "the way out, in muted text";
+    EXPECT_GT(share(later, offer->message->gameObject(), 0xFBF130), 0.01f);
 }
 
 } // namespace

@@ -41,6 +41,13 @@ TEST(RandomBuff, SizesGrowWithTheChapterAndAttackSpeedStopsAtTwenty) {
     EXPECT_EQ(game::BuffFor(RandomBuff::kDef, 3).alert, "DEF+10");
 }
 
+TEST_F(BattleHudTest, EveryBonusIconIsAPictureOfTheGame) {
+    for (int i = 0; i < RandomBuff::kCount; ++i) {
+        const std::string icon = game::BuffFor(i, 6).icon;
+        EXPECT_TRUE(runtime->resources().resolve(icon, {".png"})) << icon;
+    }
+}
+
 // The offer screen over a bare player: the battle's start and the level are the test's.
 class RandomBuffViewTest : public BattleHudTest {
 protected:
