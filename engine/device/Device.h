@@ -59,9 +59,6 @@ struct HapticRequest {
     bool operator==(const HapticRequest&) const = default;
 };
 
-// The name of a pattern ("Failure"), for logs.
-const char* hapticTypeName(HapticType type);
-
 // What plays vibration requests: on the desktop a game controller's rumble, when one is attached.
 class HapticMotor {
 public:

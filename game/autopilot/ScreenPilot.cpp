@@ -30,6 +30,18 @@ void ScreenPilot::tap(const engine::GameObject& target, const std::string& what)
     m_lastAction = "tap " + what;
 }
 
+bool ScreenPilot::closingAdvert() {
+    const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+    if (!ad) {
+        return false;
+    }
+    // Watched to its end: closed once its count-down is over.
+    if (ad->countdownDone() && showing(ad->closeButton())) {
+        tap(ad->closeButton()->gameObject(), "close the advert");
+    }
+    return true;
+}
+
 ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     if (!m_pending.empty()) {
         const engine::Vec2 at = m_pending.front();
@@ -58,10 +70,7 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     // The heal offer between levels: the bigger heal for an advert when the pilot watches them,
     // otherwise the normal heal once its button shows; the advert is watched to its end.
     if (views.IsOpened(ViewNames::AddHpView)) {
-        if (const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay()) {
-            if (ad->countdownDone() && showing(ad->closeButton())) {
-                tap(ad->closeButton()->gameObject(), "close the advert");
-            }
+        if (closingAdvert()) {
             return Result::Busy;
         }
         auto* offer = views.GetViewModule<AddHpView>(ViewNames::AddHpView);
@@ -79,10 +88,7 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     // The bonus offered between levels: taken for an advert whenever one is ready and the pilot
     // watches them, otherwise declined once "NoThanks" shows.
     if (views.IsOpened(ViewNames::RandomBuffView)) {
-        if (const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay()) {
-            if (ad->countdownDone() && showing(ad->closeButton())) {
-                tap(ad->closeButton()->gameObject(), "close the advert");
-            }
+        if (closingAdvert()) {
             return Result::Busy;
         }
         auto* offer = views.GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);

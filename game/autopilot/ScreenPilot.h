@@ -34,6 +34,8 @@ public:
 
 private:
     void tap(const engine::GameObject& target, const std::string& what);
+    // An advert on screen: true while it plays, tapping its close button once it may be closed.
+    bool closingAdvert();
 
     std::deque<engine::Vec2> m_pending; // one press or release per frame: down, then up
     bool m_nextIsUp = false;

@@ -70,9 +70,9 @@ TEST(ControllerRumble, RumblesAreShortAndAPlayerHitIsTheStrongestPattern) {
     const auto failure = ControllerRumble::rumbleFor({false, HapticType::Failure});
     for (HapticType type : patterns) {
         const auto r = ControllerRumble::rumbleFor({false, type});
-        EXPECT_GT(r.milliseconds, 0u) << engine::hapticTypeName(type);
-        EXPECT_LE(r.milliseconds, 200u) << engine::hapticTypeName(type);
-        EXPECT_LE(r.low, failure.low) << engine::hapticTypeName(type);
+        EXPECT_GT(r.milliseconds, 0u) << "pattern " << static_cast<int>(type);
+        EXPECT_LE(r.milliseconds, 200u) << "pattern " << static_cast<int>(type);
+        EXPECT_LE(r.low, failure.low) << "pattern " << static_cast<int>(type);
     }
     const auto light = ControllerRumble::rumbleFor({false, HapticType::LightImpact});
     const auto medium = ControllerRumble::rumbleFor({false, HapticType::MediumImpact});

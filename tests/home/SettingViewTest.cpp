@@ -240,4 +240,31 @@ INSTANTIATE_TEST_SUITE_P(Phones, SettingViewPhoneTest,
                              return name;
                          });
 
+// A screen twice as tall as wide, or taller, moves the home screen's top bar 40 units down.
+class TallHomeTest : public ::testing::Test, public HomeFixture {
+protected:
+    explicit TallHomeTest(int width, int height)
+        : HomeFixture(0, [this, width, height] { runtime->device().setScreenSize(width, height); }) {}
+    float headY() {
+        return home().mHomeHeadView->gameObject->getComponent<engine::RectTransform>()->anchoredPosition().y;
+    }
+};
+
+struct TallPhone : TallHomeTest {
+    TallPhone() : TallHomeTest(1080, 2160) {}
+};
+struct OrdinaryPhone : TallHomeTest {
+    OrdinaryPhone() : TallHomeTest(1080, 1920) {}
+};
+
+TEST_F(TallPhone, TheTopBarClearsTheNotch) {
+    EXPECT_TRUE(game::Nativeutil::ISIphoneX()) << "1080 x 2160 is a ratio of exactly 0.5";
+    EXPECT_FLOAT_EQ(headY(), -40.0f);
+}
+
+TEST_F(OrdinaryPhone, TheTopBarStaysAtTheTop) {
+    EXPECT_FALSE(game::Nativeutil::ISIphoneX());
+    EXPECT_FLOAT_EQ(headY(), 0.0f);
+}
+
 } // namespace
