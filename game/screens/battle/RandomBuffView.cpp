@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace game {
 
@@ -48,44 +49,43 @@ bool isOpen() { return Singleton<ViewModuleManager>::GetSingleton().IsOpened(Vie
 
 std::string RandomBuff::Message() const { return name + fmt::format("<color=#{}>{}</color>", "FBF130", shown); }
 
+namespace {
+
+// The five bonuses in index order: the value is base + perChapter × k, at most cap.
+struct BuffRow {
+    const char* name;
+    const char* icon;
+    const char* alert; // followed by the value
+    int base;
+    int perChapter;
+    int cap;
+    bool percent; // shown and alerted as a percentage
+};
+constexpr BuffRow kBuffRows[RandomBuff::kCount] = {
+    {"ATK", "Texture/Common/atkAddSprite", "ATK+", 10, 5, std::numeric_limits<int>::max(), false},
+    {"MaxHp", "Texture/Common/Hp", "MaxHp+", 100, 50, std::numeric_limits<int>::max(), false},
+    {"ATK SPD", "Texture/Common/speed", "ATK Speed+", 10, 5, 20, false},
+    {"CRIT", "Texture/Common/baoji", "CRIT+", 10, 0, 10, true},
+    {"DEF", "Texture/Common/def", "DEF+", 10, 5, std::numeric_limits<int>::max(), false},
+};
+
+} // namespace
+
 RandomBuff BuffFor(int index, int level) {
-    const int k = level / 5;
     RandomBuff b;
-    b.index = index;
-    switch (index) {
-    case RandomBuff::kAtk:
-        b.name = "ATK";
-        b.value = 5 * k + 10;
-        b.icon = "Texture/Common/atkAddSprite";
-        b.alert = "ATK+" + std::to_string(b.value);
-        break;
-    case RandomBuff::kMaxHp:
-        b.name = "MaxHp";
-        b.value = 50 * k + 100;
-        b.icon = "Texture/Common/Hp";
-        b.alert = "MaxHp+" + std::to_string(b.value);
-        break;
-    case RandomBuff::kAtkSpeed:
-        b.name = "ATK SPD";
-        b.value = std::min(20, 5 * k + 10);
-        b.icon = "Texture/Common/speed";
-        b.alert = "ATK Speed+" + std::to_string(b.value);
-        break;
-    case RandomBuff::kCrit:
-        b.name = "CRIT";
-        b.value = 10;
-        b.icon = "Texture/Common/baoji";
-        b.alert = "CRIT+10%";
-        break;
-    case RandomBuff::kDef:
-        b.name = "DEF";
-        b.value = 5 * k + 10;
-        b.icon = "Texture/Common/def";
-        b.alert = "DEF+" + std::to_string(b.value);
-        break;
-    default: b.index = -1; return b;
+    if (index < 0 || index >= RandomBuff::kCount) {
+        b.index = -1;
+        return b;
     }
-    b.shown = index == RandomBuff::kCrit ? "+10%" : "+" + std::to_string(b.value);
+    const BuffRow& row = kBuffRows[index];
+    const int k = level / 5;
+    b.index = index;
+    b.name = row.name;
+    b.value = std::min(row.cap, row.base + row.perChapter * k);
+    const std::string value = std::to_string(b.value) + (row.percent ? "%" : "");
+    b.shown = "+" + value;
+    b.icon = row.icon;
+    b.alert = row.alert + value;
     return b;
 }
 
