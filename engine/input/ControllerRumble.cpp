@@ -27,13 +27,20 @@ ControllerRumble::Rumble ControllerRumble::rumbleFor(const HapticRequest& reques
         return {0xC000, 0xC000, 300};
     }
     switch (request.type) {
-    case HapticType::Selection: return {0x2000, 0x4000, 30};
-    case HapticType::LightImpact: return {0x3000, 0x5000, 40};
-    case HapticType::MediumImpact: return {0x6000, 0x8000, 60};
-    case HapticType::HeavyImpact: return {0xA000, 0xC000, 90};
-    case HapticType::Success: return {0x4000, 0x6000, 80};
-    case HapticType::Warning: return {0x8000, 0x8000, 120};
-    case HapticType::Failure: return {0xC000, 0xA000, 150};
+    case HapticType::Selection:
+        return {0x2000, 0x4000, 30};
+    case HapticType::LightImpact:
+        return {0x3000, 0x5000, 40};
+    case HapticType::MediumImpact:
+        return {0x6000, 0x8000, 60};
+    case HapticType::HeavyImpact:
+        return {0xA000, 0xC000, 90};
+    case HapticType::Success:
+        return {0x4000, 0x6000, 80};
+    case HapticType::Warning:
+        return {0x8000, 0x8000, 120};
+    case HapticType::Failure:
+        return {0xC000, 0xA000, 150};
     }
     return {};
 }
@@ -55,7 +62,9 @@ _SDL_GameController* ControllerRumble::controller() {
     return m_controller;
 }
 
-bool ControllerRumble::hasController() { return controller() != nullptr; }
+bool ControllerRumble::hasController() {
+    return controller() != nullptr;
+}
 
 void ControllerRumble::play(const HapticRequest& request) {
     SDL_GameController* pad = controller();

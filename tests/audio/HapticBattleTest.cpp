@@ -100,7 +100,8 @@ TEST_P(HapticBattleTest, PlayerAndRobotHitsVibrateOnlyWhereThePhoneAndTheSwitchA
     }
     EXPECT_EQ(motor.count(HapticType::Failure), playerHits) << "one for each hit the player takes";
     EXPECT_GT(motor.count(phone.robotHit), 0) << "the player's rounds hitting robots";
-    EXPECT_EQ(motor.count(HapticType::Failure) + motor.count(phone.robotHit), static_cast<int>(motor.played.size()));
+    EXPECT_EQ(motor.count(HapticType::Failure) + motor.count(phone.robotHit),
+              static_cast<int>(motor.played.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +122,8 @@ TEST(HapticBattleHeadless, WithoutAMotorEachHitIsWrittenToTheDebugLog) {
     engine::LogCapture log;
     ASSERT_TRUE(game::StartBattle(1));
     game::BattlePilot pilot;
-    for (int frame = 0; frame < 40 * 60 && !log.contains(engine::LogLevel::Debug, "Device: haptic Failure"); ++frame) {
+    for (int frame = 0; frame < 40 * 60 && !log.contains(engine::LogLevel::Debug, "Device: haptic Failure");
+         ++frame) {
         pilot.Act(runtime.scene(), runtime.input());
         runtime.step();
     }

@@ -64,8 +64,8 @@ TEST(ControllerRumble, EachRequestRumblesTheAttachedControllerBrieflyAndNothingH
 }
 
 TEST(ControllerRumble, RumblesAreShortAndAPlayerHitIsTheStrongestPattern) {
-    const HapticType patterns[] = {HapticType::Selection, HapticType::Success,      HapticType::Warning,
-                                   HapticType::Failure,   HapticType::LightImpact, HapticType::MediumImpact,
+    const HapticType patterns[] = {HapticType::Selection,  HapticType::Success,     HapticType::Warning,
+                                   HapticType::Failure,    HapticType::LightImpact, HapticType::MediumImpact,
                                    HapticType::HeavyImpact};
     const auto failure = ControllerRumble::rumbleFor({false, HapticType::Failure});
     for (HapticType type : patterns) {
@@ -79,7 +79,8 @@ TEST(ControllerRumble, RumblesAreShortAndAPlayerHitIsTheStrongestPattern) {
     const auto heavy = ControllerRumble::rumbleFor({false, HapticType::HeavyImpact});
     EXPECT_LT(light.low, medium.low);
     EXPECT_LT(medium.low, heavy.low);
-    EXPECT_LE(ControllerRumble::rumbleFor({true, HapticType::Selection}).milliseconds, 400u) << "the plain vibration";
+    EXPECT_LE(ControllerRumble::rumbleFor({true, HapticType::Selection}).milliseconds, 400u)
+        << "the plain vibration";
 }
 
 } // namespace

@@ -38,8 +38,8 @@ protected:
 
     SettingView& page() { return *home().mCenterView->mSettingView; }
     game::SettingDataModel& settings() {
-        return *game::Singleton<game::DataModuleManager>::GetSingleton().GetDataModule<game::SettingDataModel>(
-            game::DataNames::SettingDataModule);
+        return *game::Singleton<game::DataModuleManager>::GetSingleton()
+                    .GetDataModule<game::SettingDataModel>(game::DataNames::SettingDataModule);
     }
     void tab(int index) {
         tap(*home().mTabBarView->list[static_cast<size_t>(index)]);
@@ -120,7 +120,8 @@ TEST_F(SettingViewTest, MusicOffIsStoredAsZeroAndMutesTheMusicAtOnce) {
 }
 
 TEST_F(SettingViewTest, SoundOffMutesTheNextGunshotButNotTheOnePlaying) {
-    game::AudioPlayer* playing = game::AudioManager::self->PlayAudioClicp(game::SoundName::gun_m416, {0, 0, 0});
+    game::AudioPlayer* playing =
+        game::AudioManager::self->PlayAudioClicp(game::SoundName::gun_m416, {0, 0, 0});
     ASSERT_TRUE(playing && playing->IsPlaying());
     tap(*page().mEffectMusicView->btn);
     EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::game_setting_sound, 1), 0);
@@ -204,7 +205,8 @@ TEST_F(SettingViewTest, TheDebugButtonsSwitchThePlayersDebugModeAndAddCoinsEachC
     open();
     tap(*page().btn5);
     EXPECT_EQ(game::PlayerModel::self->money, before + 100000);
-    EXPECT_EQ(PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::money), 0), before + 100000);
+    EXPECT_EQ(PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::money), 0),
+              before + 100000);
     EXPECT_EQ(reports("voltarro_coin").size(), coinReports) << "debug coins are not reported";
     EXPECT_FALSE(panelOpen());
 }
@@ -228,8 +230,10 @@ TEST_P(SettingViewPhoneTest, TheVibrationSwitchShowsOnlyOnAPhoneThatCanVibrate) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, SettingViewPhoneTest,
-                         ::testing::Values(Phone{"iphone", "iPhone8,1", false}, Phone{"iphone", "iPhone9,1", true},
-                                           Phone{"iphone", "iPhone10,3", true}, Phone{"android", "Pixel 7", true}),
+                         ::testing::Values(Phone{"iphone", "iPhone8,1", false},
+                                           Phone{"iphone", "iPhone9,1", true},
+                                           Phone{"iphone", "iPhone10,3", true},
+                                           Phone{"android", "Pixel 7", true}),
                          [](const ::testing::TestParamInfo<Phone>& p) {
                              std::string name = std::string(p.param.platform) + "_" + p.param.model;
                              for (char& ch : name) {

@@ -38,13 +38,13 @@ using game::ViewNames;
 
 // What the player saw in the level after the offer, with the finger held down.
 struct Fight {
-    std::vector<int> shotFrames;       // frames on which the gun fired at a robot
-    std::vector<int> robotNumbers;     // ordinary damage numbers over robots
-    int critNumbers = 0;               // emphasised (double-damage) numbers over robots
-    std::vector<int> damageTaken;      // health the player lost to each robot hit
-    int healthAtStart = 0;             // the player's health when the level began
+    std::vector<int> shotFrames;   // frames on which the gun fired at a robot
+    std::vector<int> robotNumbers; // ordinary damage numbers over robots
+    int critNumbers = 0;           // emphasised (double-damage) numbers over robots
+    std::vector<int> damageTaken;  // health the player lost to each robot hit
+    int healthAtStart = 0;         // the player's health when the level began
     int maxHp = 0;
-    float barFull = 0;                 // the player's health bar at full
+    float barFull = 0; // the player's health bar at full
 };
 
 // The most frequent value (the smallest among equals); 0 for none.
@@ -136,8 +136,9 @@ public:
         EXPECT_FALSE(views.IsOpened(ViewNames::RandomBuffView));
 
         // Level 7: the player runs to its first cover, then the finger goes down and stays.
-        if (!stepUntil([&] { return game::LevelDesigner::self->LevelID == 7 && p.mState == game::StateStype::Dun; },
-                       30)) {
+        if (!stepUntil(
+                [&] { return game::LevelDesigner::self->LevelID == 7 && p.mState == game::StateStype::Dun; },
+                30)) {
             ADD_FAILURE() << "level 7 never came";
             return fight;
         }
@@ -148,10 +149,9 @@ public:
         fight.healthAtStart = p.Health;
         fight.maxHp = p.maxHp;
         fight.barFull = p.healthBar() ? p.healthBar()->GetDefaultHealth() : 0.0f;
-        game::NotificationCenter::self->AddObserver(this, game::LocalMessageType::CC_CHNAGE_ROBOT,
-                                                    [&](game::NotificationMessage) {
-                                                        fight.shotFrames.push_back(frame);
-                                                    });
+        game::NotificationCenter::self->AddObserver(
+            this, game::LocalMessageType::CC_CHNAGE_ROBOT,
+            [&](game::NotificationMessage) { fight.shotFrames.push_back(frame); });
         std::set<engine::GameObject*> shown;
         int lastHealth = p.Health;
         const engine::Vec2 finger{360, 700};

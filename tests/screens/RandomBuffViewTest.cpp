@@ -83,9 +83,11 @@ protected:
     RandomBuffView* offer = nullptr;
 };
 
-TEST_F(RandomBuffViewTest, TheFirstChapterOffersAttackAttackSpeedCritAndDefenceAtTheirFirstSizesButNeverMaxHp) {
-    const std::set<std::string> firstSizes = {"ATK<color=#FBF130>+10</color>", "ATK SPD<color=#FBF130>+10</color>",
-                                              "CRIT<color=#FBF130>+10%</color>", "DEF<color=#FBF130>+10</color>"};
+TEST_F(RandomBuffViewTest,
+       TheFirstChapterOffersAttackAttackSpeedCritAndDefenceAtTheirFirstSizesButNeverMaxHp) {
+    const std::set<std::string> firstSizes = {
+        "ATK<color=#FBF130>+10</color>", "ATK SPD<color=#FBF130>+10</color>",
+        "CRIT<color=#FBF130>+10%</color>", "DEF<color=#FBF130>+10</color>"};
     const std::map<std::string, std::string> icons = {{"ATK", "Texture/Common/atkAddSprite"},
                                                       {"ATK SPD", "Texture/Common/speed"},
                                                       {"CRIT", "Texture/Common/baoji"},
@@ -118,9 +120,10 @@ TEST_F(RandomBuffViewTest, LevelTwelveOffersEveryBonusAtItsThirdSize) {
         shown.insert(openOffer());
         decline();
     }
-    EXPECT_EQ(shown, (std::set<std::string>{"ATK<color=#FBF130>+20</color>", "MaxHp<color=#FBF130>+200</color>",
-                                            "ATK SPD<color=#FBF130>+20</color>", "CRIT<color=#FBF130>+10%</color>",
-                                            "DEF<color=#FBF130>+20</color>"}));
+    EXPECT_EQ(shown,
+              (std::set<std::string>{"ATK<color=#FBF130>+20</color>", "MaxHp<color=#FBF130>+200</color>",
+                                     "ATK SPD<color=#FBF130>+20</color>", "CRIT<color=#FBF130>+10%</color>",
+                                     "DEF<color=#FBF130>+20</color>"}));
 }
 
 TEST_F(RandomBuffViewTest, FourOffersOfOneBattleAreFourDifferentBonusesAndANewBattleOffersThemAgain) {
@@ -138,11 +141,13 @@ TEST_F(RandomBuffViewTest, FourOffersOfOneBattleAreFourDifferentBonusesAndANewBa
     }
 }
 
-TEST_F(RandomBuffViewTest, OpeningReportsTheOfferHidesTheBarsAndShowsNoThanksAfterOnePointFiveSecondsOfRealTime) {
+TEST_F(RandomBuffViewTest,
+       OpeningReportsTheOfferHidesTheBarsAndShowsNoThanksAfterOnePointFiveSecondsOfRealTime) {
     setLevel(8);
     startBattle();
     openOffer();
-    EXPECT_EQ(reports("voltarro_ads"), (std::vector<std::string>{"scenes=9&action=2&source=0"})) << "no advert ready";
+    EXPECT_EQ(reports("voltarro_ads"), (std::vector<std::string>{"scenes=9&action=2&source=0"}))
+        << "no advert ready";
     EXPECT_EQ(reports("voltarro_page"), (std::vector<std::string>{"scenes=6&action=8"}));
     EXPECT_EQ(healthShown, (std::vector<bool>{false}));
 
@@ -213,10 +218,11 @@ TEST_F(RandomBuffViewTest, EachBonusGoesIntoTheBattleModelAndMaxHpIntoTheHealth)
         int atk, def, hp, health, maxHp;
         float atkSpeed, doubleAtk;
     };
-    for (const Case c : {Case{RandomBuff::kAtk, 20, 0, 0, 150, 200, 0, 0}, Case{RandomBuff::kDef, 0, 20, 0, 150, 200, 0, 0},
-                         Case{RandomBuff::kAtkSpeed, 0, 0, 0, 150, 200, 20, 0},
-                         Case{RandomBuff::kCrit, 0, 0, 0, 150, 200, 0, 10},
-                         Case{RandomBuff::kMaxHp, 0, 0, 200, 350, 400, 0, 0}}) {
+    for (const Case c :
+         {Case{RandomBuff::kAtk, 20, 0, 0, 150, 200, 0, 0}, Case{RandomBuff::kDef, 0, 20, 0, 150, 200, 0, 0},
+          Case{RandomBuff::kAtkSpeed, 0, 0, 0, 150, 200, 20, 0},
+          Case{RandomBuff::kCrit, 0, 0, 0, 150, 200, 0, 10},
+          Case{RandomBuff::kMaxHp, 0, 0, 200, 350, 400, 0, 0}}) {
         SCOPED_TRACE(c.index);
         startBattle();
         player->mPlayerCurrentLVModel.InitData();

@@ -35,19 +35,26 @@ constexpr int kScene = static_cast<int>(AdsScenes::buffAd);
 // The page report's scene for this screen.
 constexpr int kPageScene = 6;
 
-int levelID() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
+int levelID() {
+    return LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+}
 
 void showHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
     }
 }
 
-bool isOpen() { return Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::RandomBuffView); }
+bool isOpen() {
+    return Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::RandomBuffView);
+}
 
 } // namespace
 
-std::string RandomBuff::Message() const { return name + fmt::format("<color=#{}>{}</color>", "FBF130", shown); }
+std::string RandomBuff::Message() const {
+    return name + fmt::format("<color=#{}>{}</color>", "FBF130", shown);
+}
 
 namespace {
 
@@ -98,7 +105,8 @@ void RandomBuffView::SubscribeEvents(EventSystem& eventSystem) {
 
 void RandomBuffView::HandleEvent(const EventObject& eventObject) {
     if (eventObject.Is(LocalMessageType::CC_Start_Game)) {
-        BuffList = {RandomBuff::kAtk, RandomBuff::kMaxHp, RandomBuff::kAtkSpeed, RandomBuff::kCrit, RandomBuff::kDef};
+        BuffList = {RandomBuff::kAtk, RandomBuff::kMaxHp, RandomBuff::kAtkSpeed, RandomBuff::kCrit,
+                    RandomBuff::kDef};
         mGranted.clear();
         currentIndex = -1;
         return;
@@ -141,7 +149,9 @@ void RandomBuffView::OnOpen() {
     showHealthBars(this, false);
 }
 
-void RandomBuffView::OnClose() { CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_2s_Show_Close); }
+void RandomBuffView::OnClose() {
+    CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_2s_Show_Close);
+}
 
 engine::Routine RandomBuffView::TimeCoutDown2() {
     engine::Ref<engine::GameObject> way(noThanks ? &noThanks->gameObject() : nullptr);
@@ -168,12 +178,14 @@ void RandomBuffView::RefreshUI() {
     if (BuffList.empty()) {
         // Every bonus of the battle has been offered (or no battle start was announced): there is
         // nothing left to offer, so the battle goes straight on.
-        engine::logWarning("RandomBuffView: no bonus is left to offer at level {}; the battle goes on to the next "
-                           "level without one.",
-                           level);
+        engine::logWarning(
+            "RandomBuffView: no bonus is left to offer at level {}; the battle goes on to the next "
+            "level without one.",
+            level);
         currentIndex = -1;
         // Closed once the opening is complete, so the battle's screens see it open, then closed.
-        engine::scene().tweens().delayedCall(0.0f, [this] { CloseView(); }, true);
+        engine::scene().tweens().delayedCall(
+            0.0f, [this] { CloseView(); }, true);
         return;
     }
     const int at = engine::device().random().range(0, static_cast<int>(BuffList.size()));
@@ -212,12 +224,23 @@ void RandomBuffView::Grant() {
     }
     PlayerCurrentLVModel& battle = player->mPlayerCurrentLVModel;
     switch (buff.index) {
-    case RandomBuff::kAtk: battle.atk += buff.value; break;
-    case RandomBuff::kMaxHp: player->AddMaxHp(buff.value); break;
-    case RandomBuff::kAtkSpeed: battle.atkSpeed += static_cast<float>(buff.value); break;
-    case RandomBuff::kCrit: battle.doubleAtk += static_cast<float>(buff.value); break;
-    case RandomBuff::kDef: battle.def += buff.value; break;
-    default: break;
+    case RandomBuff::kAtk:
+        battle.atk += buff.value;
+        break;
+    case RandomBuff::kMaxHp:
+        player->AddMaxHp(buff.value);
+        break;
+    case RandomBuff::kAtkSpeed:
+        battle.atkSpeed += static_cast<float>(buff.value);
+        break;
+    case RandomBuff::kCrit:
+        battle.doubleAtk += static_cast<float>(buff.value);
+        break;
+    case RandomBuff::kDef:
+        battle.def += buff.value;
+        break;
+    default:
+        break;
     }
     mGranted.push_back(buff);
     UIManager::ShowAlert(buff.alert);

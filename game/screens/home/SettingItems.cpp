@@ -17,12 +17,13 @@ namespace {
 constexpr const char* kPart = "SettingView item";
 
 SettingDataModel* settings() {
-    auto* model =
-        Singleton<DataModuleManager>::GetSingleton().GetDataModule<SettingDataModel>(DataNames::SettingDataModule);
+    auto* model = Singleton<DataModuleManager>::GetSingleton().GetDataModule<SettingDataModel>(
+        DataNames::SettingDataModule);
     if (!model) {
-        engine::logError("Settings page: no settings model is registered under {}; the switches cannot be read "
-                         "or stored. Register SettingDataModel at start-up.",
-                         DataNames::SettingDataModule);
+        engine::logError(
+            "Settings page: no settings model is registered under {}; the switches cannot be read "
+            "or stored. Register SettingDataModel at start-up.",
+            DataNames::SettingDataModule);
     }
     return model;
 }
@@ -31,7 +32,8 @@ SettingDataModel* settings() {
 
 void SettingItemView::Awake() {
     if (!gameObject) {
-        engine::logError("Settings page: a switch item has no object in the page's template; fix the template.");
+        engine::logError(
+            "Settings page: a switch item has no object in the page's template; fix the template.");
         return;
     }
     bg = gameObject->getComponent<engine::Image>();
@@ -39,8 +41,9 @@ void SettingItemView::Awake() {
     icon = HomeKit::Need<engine::Image>(*this, kPart, "Image");
     text = HomeKit::Need<engine::Text>(*this, kPart, "Text");
     if (!bg || !btn) {
-        engine::logError("Settings page: the item '{}' needs an Image and a Button of its own; fix the template.",
-                         gameObject->name());
+        engine::logError(
+            "Settings page: the item '{}' needs an Image and a Button of its own; fix the template.",
+            gameObject->name());
     }
     bg1 = bg ? bg->sprite : std::string();
     icon1 = icon ? icon->sprite : std::string();
@@ -77,19 +80,29 @@ void SettingItemView::OnClick() {
     }
 }
 
-bool BackGroundMusicView::ReadSwitch(const SettingDataModel& model) const { return model.music; }
+bool BackGroundMusicView::ReadSwitch(const SettingDataModel& model) const {
+    return model.music;
+}
 
 void BackGroundMusicView::WriteSwitch(SettingDataModel& model, bool on) {
     model.SetMusic(on);
     SendNotificationMessage(MessageId(LocalMessageType::CC_MUSIC_SW), on);
 }
 
-bool EffectMusicView::ReadSwitch(const SettingDataModel& model) const { return model.sound; }
+bool EffectMusicView::ReadSwitch(const SettingDataModel& model) const {
+    return model.sound;
+}
 
-void EffectMusicView::WriteSwitch(SettingDataModel& model, bool on) { model.SetSound(on); }
+void EffectMusicView::WriteSwitch(SettingDataModel& model, bool on) {
+    model.SetSound(on);
+}
 
-bool ShakeView::ReadSwitch(const SettingDataModel& model) const { return model.vibrate; }
+bool ShakeView::ReadSwitch(const SettingDataModel& model) const {
+    return model.vibrate;
+}
 
-void ShakeView::WriteSwitch(SettingDataModel& model, bool on) { model.SetVibrate(on); }
+void ShakeView::WriteSwitch(SettingDataModel& model, bool on) {
+    model.SetVibrate(on);
+}
 
 } // namespace game

@@ -21,7 +21,8 @@ void setDebugSwitch(bool on) {
     if (Player::self) {
         Player::self->Bug = on;
     } else {
-        engine::logError("Settings page: there is no player to switch the debug mode {} on.", on ? "on" : "off");
+        engine::logError("Settings page: there is no player to switch the debug mode {} on.",
+                         on ? "on" : "off");
     }
 }
 
@@ -38,7 +39,8 @@ void SettingView::Awake() {
     if (rt) {
         rt->setSizeDelta({HomeKit::RootWidth(), rt->sizeDelta().y});
     }
-    mBackGroundMusicView = CreateElementWithGameObject<BackGroundMusicView>(HomeKit::Need(*this, kPart, "BG/Item1"));
+    mBackGroundMusicView =
+        CreateElementWithGameObject<BackGroundMusicView>(HomeKit::Need(*this, kPart, "BG/Item1"));
     mEffectMusicView = CreateElementWithGameObject<EffectMusicView>(HomeKit::Need(*this, kPart, "BG/Item2"));
     mShakeView = CreateElementWithGameObject<ShakeView>(HomeKit::Need(*this, kPart, "BG/Item4"));
     // A phone that cannot vibrate offers no vibration switch.
@@ -80,7 +82,9 @@ void SettingView::Awake() {
     ShowBug(false);
 }
 
-void SettingView::ViewExit() { ShowBug(false); }
+void SettingView::ViewExit() {
+    ShowBug(false);
+}
 
 void SettingView::ShowBug(bool show) {
     if (bugView) {
