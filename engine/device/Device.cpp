@@ -25,6 +25,27 @@ SystemTime makeTime(int year, int month, int day, int hour, int minute, int seco
 
 Device::Device() : m_clock(std::make_unique<SystemClock>()) {}
 
+void Device::haptic(const HapticRequest& request) {
+    if (m_hapticMotor) {
+        m_hapticMotor->play(request);
+        return;
+    }
+    // Whole lines, so a hit costs no formatting.
+    if (request.plain) {
+        Log::write(LogLevel::Debug, "Device: vibrate");
+        return;
+    }
+    switch (request.type) {
+    case HapticType::Selection: Log::write(LogLevel::Debug, "Device: haptic Selection"); break;
+    case HapticType::Success: Log::write(LogLevel::Debug, "Device: haptic Success"); break;
+    case HapticType::Warning: Log::write(LogLevel::Debug, "Device: haptic Warning"); break;
+    case HapticType::Failure: Log::write(LogLevel::Debug, "Device: haptic Failure"); break;
+    case HapticType::LightImpact: Log::write(LogLevel::Debug, "Device: haptic LightImpact"); break;
+    case HapticType::MediumImpact: Log::write(LogLevel::Debug, "Device: haptic MediumImpact"); break;
+    case HapticType::HeavyImpact: Log::write(LogLevel::Debug, "Device: haptic HeavyImpact"); break;
+    }
+}
+
 void Device::openUrl(const std::string& url) {
     m_openedUrls.push_back(url);
     logDebug("Device: open page {}", url);

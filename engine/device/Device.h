@@ -59,6 +59,13 @@ struct HapticRequest {
     bool operator==(const HapticRequest&) const = default;
 };
 
+// What plays vibration requests: on the desktop a game controller's rumble, when one is attached.
+class HapticMotor {
+public:
+    virtual ~HapticMotor() = default;
+    virtual void play(const HapticRequest& request) = 0;
+};
+
 // The phone's services as the game sees them: screen, model, platform, network, clocks, random,
 // quitting and opening pages.
 class Device {
@@ -93,10 +100,14 @@ public:
     // Opening a page on the desktop only records it (and logs it); there is no browser to leave to.
     void openUrl(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
-    // The desktop has no vibration motor: requests are recorded, and otherwise change nothing.
-    void vibrate() { m_haptics.push_back({true, HapticType::Selection}); }
-    void playHaptic(HapticType type) { m_haptics.push_back({false, type}); }
-    const std::vector<HapticRequest>& haptics() const { return m_haptics; }
+    // Vibration goes to the motor put in place (a window's game controller); without one (headless,
+    // tests) each request is only written to the debug log.
+    void vibrate() { haptic({true, HapticType::Selection}); }
+    void playHaptic(HapticType type) { haptic({false, type}); }
+    void haptic(const HapticRequest& request);
+    // Borrowed: whoever puts a motor in place takes it away again before it goes.
+    void setHapticMotor(HapticMotor* motor) { m_hapticMotor = motor; }
+    HapticMotor* hapticMotor() const { return m_hapticMotor; }
 
 private:
     int m_screenWidth = 720;
@@ -108,7 +119,7 @@ private:
     Random m_random;
     bool m_quitRequested = false;
     std::vector<std::string> m_openedUrls;
-    std::vector<HapticRequest> m_haptics;
+    HapticMotor* m_hapticMotor = nullptr;
 };
 
 } // namespace engine

@@ -9,11 +9,16 @@
 #include "game/battle/LevelDesigner.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/frame/Singleton.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
+#include "game/screens/battle/RandomBuffView.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -26,6 +31,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The bonuses the buff offer has granted in this battle.
+const std::vector<RandomBuff>* grantedBuffs() {
+    const auto* offer = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
+    return offer ? &offer->Granted() : nullptr;
+}
+
 double msSince(Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
@@ -34,6 +45,10 @@ double msSince(Clock::time_point t) {
 class LevelWatch {
 public:
     explicit LevelWatch(engine::Runtime& rt) : m_rt(rt) {
+        // Bonuses granted before the watch began belong to no level of it.
+        if (const auto* granted = grantedBuffs()) {
+            m_buffsSeen = granted->size();
+        }
         if (NotificationCenter::self) {
             NotificationCenter::self->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT,
                                                   [this](NotificationMessage) { ++m_report.shots; });
@@ -95,6 +110,16 @@ public:
         m_report.coins = (Player::self ? static_cast<int>(Player::self->currentMoney) : 0) - m_startCoins;
         m_report.sim_seconds = m_rt.scene().time().time() - m_startSim;
         m_report.wall_ms = msSince(m_startWall);
+        // A bonus is offered after a level's end and before the next level loads: it is this level's.
+        if (const auto* granted = grantedBuffs()) {
+            if (granted->size() < m_buffsSeen) {
+                m_buffsSeen = 0; // a new battle began and started its list afresh
+            }
+            for (size_t i = m_buffsSeen; i < granted->size(); ++i) {
+                m_report.buffs.push_back((*granted)[i].alert);
+            }
+            m_buffsSeen = granted->size();
+        }
         return m_report;
     }
 
@@ -109,6 +134,7 @@ private:
     int m_groupsCleared = 0;
     int m_groupsInLevel = 0;
     bool m_active = false;
+    size_t m_buffsSeen = 0;
 };
 
 // The player stands at the level's end and the battle has moved on to what follows it.
@@ -137,6 +163,14 @@ double BattleReport::wallMs() const {
     return s;
 }
 
+std::vector<std::string> BattleReport::buffs() const {
+    std::vector<std::string> all;
+    for (const auto& l : levels) {
+        all.insert(all.end(), l.buffs.begin(), l.buffs.end());
+    }
+    return all;
+}
+
 std::string BattleReport::ToJson() const {
     nlohmann::json j;
     j["chapter"] = chapter;
@@ -153,8 +187,10 @@ std::string BattleReport::ToJson() const {
                                {"health", l.health},
                                {"coins", l.coins},
                                {"sim_seconds", l.sim_seconds},
-                               {"wall_ms", l.wall_ms}});
+                               {"wall_ms", l.wall_ms},
+                               {"buffs", l.buffs}});
     }
+    j["buffs"] = buffs();
     j["coins_paid"] = coins_paid;
     j["home"] = home;
     if (!error.empty()) {
@@ -164,10 +200,14 @@ std::string BattleReport::ToJson() const {
 }
 
 std::string LevelLine(const LevelReport& r) {
-    return fmt::format("level {:>3}  {:<4}  groups {}  robots killed {:>2}  shots {:>4}  hits taken {:>3}  health {:>4}  "
-                       "coins {:>4}  {:7.1f} s simulated  {:7.1f} ms",
-                       r.level, r.result, r.groups, r.robots_killed, r.shots, r.hits_taken, r.health, r.coins,
-                       r.sim_seconds, r.wall_ms);
+    std::string line = fmt::format("level {:>3}  {:<4}  groups {}  robots killed {:>2}  shots {:>4}  hits taken {:>3}  "
+                                   "health {:>4}  coins {:>4}  {:7.1f} s simulated  {:7.1f} ms",
+                                   r.level, r.result, r.groups, r.robots_killed, r.shots, r.hits_taken, r.health,
+                                   r.coins, r.sim_seconds, r.wall_ms);
+    if (!r.buffs.empty()) {
+        line += fmt::format("  bonus {}", fmt::join(r.buffs, ", "));
+    }
+    return line;
 }
 
 std::string ClosingLine(const BattleReport& r) {
@@ -179,6 +219,9 @@ std::string ClosingLine(const BattleReport& r) {
                                    r.result, r.levels.size(), r.levels.size() == 1 ? "" : "s", sim, wall);
     if (wall > 0) {
         line += fmt::format(" ({:.0f}x real time)", sim * 1000.0 / wall);
+    }
+    if (const auto taken = r.buffs(); !taken.empty()) {
+        line += fmt::format("; bonuses taken: {}", fmt::join(taken, ", "));
     }
     if (r.home) {
         line += fmt::format("; {} coins paid, back home", r.coins_paid);

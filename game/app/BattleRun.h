@@ -23,6 +23,7 @@ struct LevelReport {
     int coins = 0;       // coins collected in the level
     double sim_seconds = 0;
     double wall_ms = 0;
+    std::vector<std::string> buffs; // bonuses taken at the level's end, as their alerts ("ATK+10")
 };
 
 // A run of consecutive levels: a chapter, or a single level.
@@ -38,6 +39,8 @@ struct BattleReport {
     bool reachedEnd() const { return error.empty(); }
     double simSeconds() const;
     double wallMs() const;
+    // Every bonus taken in the battle, in order.
+    std::vector<std::string> buffs() const;
     std::string ToJson() const;
 };
 

@@ -2,12 +2,14 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/input/ControllerRumble.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace game {
@@ -50,6 +52,21 @@ std::unique_ptr<engine::Window> openWindow(const WindowedRunOptions& o, std::str
     return window;
 }
 
+// The game's vibration plays on an attached game controller while the window is open.
+class RumbleOnDevice {
+public:
+    explicit RumbleOnDevice(engine::Device& device) : m_device(device), m_rumble(engine::ControllerRumble::open()) {
+        m_device.setHapticMotor(m_rumble.get());
+    }
+    ~RumbleOnDevice() { m_device.setHapticMotor(nullptr); }
+    RumbleOnDevice(const RumbleOnDevice&) = delete;
+    RumbleOnDevice& operator=(const RumbleOnDevice&) = delete;
+
+private:
+    engine::Device& m_device;
+    std::unique_ptr<engine::ControllerRumble> m_rumble;
+};
+
 WindowedRunResult fail(std::string* error, WindowedRunResult result, const std::string& why) {
     if (error) {
         *error = why;
@@ -80,6 +97,11 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
     }
 
     const bool picture = !options.screenshot.empty();
+    // A picture run is silent and still; only a played window rumbles.
+    std::optional<RumbleOnDevice> rumble;
+    if (!picture) {
+        rumble.emplace(runtime.device());
+    }
     const int frames = picture ? std::max(options.frames, 1) : options.frames;
     using Clock = std::chrono::steady_clock;
     const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));

@@ -9,6 +9,8 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/battle/AddHpView.h"
+#include "game/screens/battle/RandomBuffView.h"
+#include "game/services/SDKManager.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/MarrowAdsManager.h"
 
@@ -26,6 +28,18 @@ void ScreenPilot::tap(const engine::GameObject& target, const std::string& what)
     m_pending.push_back(at);
     m_nextIsUp = false;
     m_lastAction = "tap " + what;
+}
+
+bool ScreenPilot::closingAdvert() {
+    const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+    if (!ad) {
+        return false;
+    }
+    // Watched to its end: closed once its count-down is over.
+    if (ad->countdownDone() && showing(ad->closeButton())) {
+        tap(ad->closeButton()->gameObject(), "close the advert");
+    }
+    return true;
 }
 
 ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
@@ -56,10 +70,7 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     // The heal offer between levels: the bigger heal for an advert when the pilot watches them,
     // otherwise the normal heal once its button shows; the advert is watched to its end.
     if (views.IsOpened(ViewNames::AddHpView)) {
-        if (const sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay()) {
-            if (ad->countdownDone() && showing(ad->closeButton())) {
-                tap(ad->closeButton()->gameObject(), "close the advert");
-            }
+        if (closingAdvert()) {
             return Result::Busy;
         }
         auto* offer = views.GetViewModule<AddHpView>(ViewNames::AddHpView);
@@ -74,6 +85,25 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
         return Result::Busy;
     }
     m_askedHeal = false;
+    // The bonus offered between levels: taken for an advert whenever one is ready and the pilot
+    // watches them, otherwise declined once "NoThanks" shows.
+    if (views.IsOpened(ViewNames::RandomBuffView)) {
+        if (closingAdvert()) {
+            return Result::Busy;
+        }
+        auto* offer = views.GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
+        if (offer && ViewOnTop(views, ViewNames::RandomBuffView)) {
+            if (m_results.watchAdverts && !m_askedBuff && SDKManager::IsRewardedVideoReady() &&
+                showing(offer->adBtn)) {
+                m_askedBuff = true;
+                tap(offer->adBtn->gameObject(), "watch the advert for the bonus");
+            } else if (showing(offer->noThanks)) {
+                tap(offer->noThanks->gameObject(), "no thanks on the bonus");
+            }
+        }
+        return Result::Busy;
+    }
+    m_askedBuff = false;
     // The revive offer (and the advert it may show) is the results pilot's.
     const ResultsPilot::Step step = m_results.Next(false);
     switch (step.state) {

@@ -34,10 +34,13 @@ public:
 
 private:
     void tap(const engine::GameObject& target, const std::string& what);
+    // An advert on screen: true while it plays, tapping its close button once it may be closed.
+    bool closingAdvert();
 
     std::deque<engine::Vec2> m_pending; // one press or release per frame: down, then up
     bool m_nextIsUp = false;
     bool m_askedHeal = false;
+    bool m_askedBuff = false;
     std::string m_lastAction;
     ResultsPilot m_results;
 };

@@ -15,6 +15,7 @@
 #include "game/screens/battle/GameHeadView.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
+#include "game/screens/battle/RandomBuffView.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultViewModule.h"
 #include "game/screens/results/SituResultDataModel.h"
@@ -66,7 +67,7 @@ void GameApp::RegisterAllViewModules() {
     AddView<SituResultView>();
     AddView<NewUserTips>();
     AddView<RateGameView>();
-    // 14. RandomBuffView
+    AddView<RandomBuffView>();
     AddView<AddHpView>();
     AddView<PlayerSkillViewModule>();
 }

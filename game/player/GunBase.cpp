@@ -63,11 +63,23 @@ void GunBase::OnUpdate() {
     if (p->mState == StateStype::Shot && p->isShoot) {
         // The accumulator counts frames: a fixed 0.02 per frame, whatever the frame's length.
         delTime += 0.02f;
-        if (delTime >= bulletinterval) {
+        if (delTime >= FireInterval()) {
             Shooting();
             delTime = 0;
         }
     }
+}
+
+float GunBase::FireInterval() const {
+    const Player* p = Player::self;
+    const float speed = (PlayerModel::self ? PlayerModel::self->atkSpeed : 0.0f) +
+                        (p ? p->mPlayerCurrentLVModel.atkSpeed : 0.0f);
+    // "Attack speed" is how often the gun fires as well as how fast its rounds fly; without any the
+    // gun keeps its own cadence exactly.
+    if (speed <= 0.0f) {
+        return bulletinterval;
+    }
+    return bulletinterval * 100.0f / (100.0f + speed);
 }
 
 bool GunBase::CheckClickUI() const { return engine::uiSystem(scene()).isPointerOverUI(scene()); }

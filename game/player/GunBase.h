@@ -33,6 +33,10 @@ public:
     virtual void OnFixedUpdate() {}
     virtual void Shooting();
 
+    // The interval the fire accumulator must reach: the gun's own, shortened by the attack speed of
+    // the player's upgrades and of the battle's bonuses (attack speed 10 fires 10 % more often).
+    float FireInterval() const;
+
     void PlayerShoot();
     bool CheckClickUI() const;
     void MouseUp();

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using engine::HapticRequest;
@@ -76,25 +79,61 @@ TEST_F(NativeutilTest, ISIphoneX_IsAScreenTwiceAsTallAsWideOrMore) {
     }
 }
 
+// The haptic requests that reached the device's debug log, in order.
+std::vector<std::string> hapticLines(const engine::LogCapture& log) {
+    std::vector<std::string> out;
+    for (const auto& line : log.lines()) {
+        if (line.level == engine::LogLevel::Debug && line.text.rfind("Device: ", 0) == 0) {
+            out.push_back(line.text);
+        }
+    }
+    return out;
+}
+
 TEST_F(NativeutilTest, Haptic_ObeysTheDeviceAndTheVibrateSwitch) {
+    engine::LogCapture log;
     onDevice("android", "Pixel 7");
     Nativeutil::Haptic(HapticType::Failure);
     Nativeutil::Haptic(HapticType::Selection, true);
-    EXPECT_EQ(rt.device().haptics(),
-              (std::vector<HapticRequest>{{false, HapticType::Failure}, {true, HapticType::Selection}}));
+    EXPECT_EQ(hapticLines(log), (std::vector<std::string>{"Device: haptic Failure", "Device: vibrate"}));
 
     game::SettingDataModel settings;
     game::Singleton<game::DataModuleManager>::GetSingleton().RegisterDataModule(settings);
     settings.SetVibrate(false);
     EXPECT_EQ(game::PlayerDataModule::GetInt(game::PlayerDataKey::game_setting_vibrate, 1), 0);
+    log.clear();
     Nativeutil::Haptic(HapticType::HeavyImpact);
-    EXPECT_EQ(rt.device().haptics().size(), 2u) << "the switch is off";
+    Nativeutil::Haptic(HapticType::HeavyImpact, true);
+    EXPECT_TRUE(hapticLines(log).empty()) << "the switch is off";
 
     settings.SetVibrate(true);
     Nativeutil::deviceID = -1;
     onDevice("iphone", "iPhone8,1");
     Nativeutil::Haptic(HapticType::MediumImpact);
-    EXPECT_EQ(rt.device().haptics().size(), 2u) << "an iPhone 8 has no haptic engine";
+    EXPECT_TRUE(hapticLines(log).empty()) << "an iPhone 8 has no haptic engine";
+
+    Nativeutil::deviceID = -1;
+    onDevice("iphone", "iPhone9,1");
+    Nativeutil::Haptic(HapticType::MediumImpact);
+    EXPECT_EQ(hapticLines(log), (std::vector<std::string>{"Device: haptic MediumImpact"})) << "an iPhone 9 has one";
+}
+
+// Stands for the window's game controller: keeps what it was asked to play.
+class RecordingMotor : public engine::HapticMotor {
+public:
+    void play(const HapticRequest& request) override { played.push_back(request); }
+    std::vector<HapticRequest> played;
+};
+
+TEST_F(NativeutilTest, Haptic_GoesToTheMotorInPlaceAndNowhereElse) {
+    RecordingMotor motor;
+    rt.device().setHapticMotor(&motor);
+    engine::LogCapture log;
+    Nativeutil::Haptic(HapticType::Failure);
+    Nativeutil::Haptic(HapticType::Warning, true);
+    rt.device().setHapticMotor(nullptr);
+    EXPECT_EQ(motor.played, (std::vector<HapticRequest>{{false, HapticType::Failure}, {true, HapticType::Selection}}));
+    EXPECT_TRUE(hapticLines(log).empty()) << "a request the motor played is not logged as well";
 }
 
 } // namespace

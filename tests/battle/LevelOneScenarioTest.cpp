@@ -1,3 +1,4 @@
+#include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
 #include "game/app/SceneSetup.h"
@@ -13,6 +14,7 @@
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
+#include "game/screens/battle/RandomBuffView.h"
 #include "game/screens/results/SituResultView.h"
 
 #include <gtest/gtest.h>
@@ -114,7 +116,13 @@ TEST_F(LevelOneScenario, RunsToCoverGroupByGroupAndOnToTheEnd) {
     EXPECT_LE(std::fabs(p.transform().position().x - end.x), 0.05f);
     EXPECT_LE(std::fabs(p.transform().position().z - end.z), 0.05f);
 
-    // The level's end heals and fades to level 2.
+    // The first level's end offers a bonus for the advert that is ready; declining it fades to level 2.
+    auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    ASSERT_TRUE(views.IsOpened(ViewNames::RandomBuffView));
+    auto* offer = views.GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
+    ASSERT_TRUE(stepUntil([&] { return offer->noThanks->gameObject().activeInHierarchy(); }, 2));
+    testing_support::tapButton(rt, offer->noThanks);
+    EXPECT_FALSE(views.IsOpened(ViewNames::RandomBuffView));
     ASSERT_TRUE(stepUntil([&] { return level.LevelID == 2; }, 5));
     EXPECT_EQ(level.levelGroup, 1);
 }

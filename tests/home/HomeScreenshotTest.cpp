@@ -2,6 +2,13 @@
 #include "support/GLContext.h"
 #include "support/Screenshots.h"
 
+#include "game/screens/home/SettingItems.h"
+#include "game/screens/home/SettingView.h"
+#include "game/screens/home/TabBarView.h"
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+
 #include <filesystem>
 
 namespace {
@@ -49,6 +56,40 @@ TEST_F(HomeScreenshotTest, LevelSelectShowsTheOpenFirstChapterThenALockedOne) {
     EXPECT_NEAR(brightness(locked, frameOf(1)), 166, 12) << "a locked card's frame is greyed";
     EXPECT_LT(brightness(locked, startButton()), litStart - 20) << "start reads as unavailable";
     EXPECT_EQ(battle().level->text(), "Level 2");
+}
+
+TEST_F(HomeScreenshotTest, TheSettingsPageShowsASwitchTurnedOffAtAGlance) {
+    tap(*home().mTabBarView->list[4]);
+    runtime->stepSeconds(0.4f); // the slide to the page
+    game::SettingView& page = *home().mCenterView->mSettingView;
+    tap(*page.mEffectMusicView->btn);
+    ASSERT_FALSE(page.mEffectMusicView->state);
+    const engine::Pixels p = shoot("settings_sound_off.png");
+    ASSERT_EQ(p.width, 720);
+    ASSERT_EQ(p.height, 1280);
+    using testing_support::colourShare;
+    auto& music = *page.mBackGroundMusicView;
+    auto& sound = *page.mEffectMusicView;
+    // On: a lit green switch, an orange edge and icon, the text in green. Off: none of them.
+    EXPECT_GT(colourShare(p, *music.gameObject, 0x30A46C, 30), 0.03f) << "music's switch is lit";
+    EXPECT_LT(colourShare(p, *sound.gameObject, 0x30A46C, 30), 0.002f) << "sound's switch is not";
+    EXPECT_GT(colourShare(p, music.icon->gameObject(), 0xFF6800, 30), 0.1f);
+    EXPECT_LT(colourShare(p, sound.icon->gameObject(), 0xFF6800, 30), 0.01f);
+    EXPECT_GT(colourShare(p, sound.icon->gameObject(), 0xE5484D, 30), 0.03f) << "the off icon is struck through";
+    EXPECT_GT(colourShare(p, music.text->gameObject(), 0x30A46C, 40), 0.03f) << "\"Music : On\" in green";
+    EXPECT_GT(colourShare(p, sound.text->gameObject(), 0xE6E6E6, 25), 0.03f) << "\"Sound : Off\" in light grey";
+    EXPECT_GT(colourShare(p, *page.mShakeView->gameObject, 0x30A46C, 30), 0.03f) << "vibration stays on";
+
+    for (int i = 0; i < game::SettingView::kFirstPresses; ++i) {
+        tap(*page.btn1);
+    }
+    for (int i = 0; i < game::SettingView::kSecondPresses; ++i) {
+        tap(*page.btn2);
+    }
+    ASSERT_TRUE(page.bugView->activeInHierarchy());
+    const engine::Pixels panel = shoot("settings_debug_panel.png");
+    EXPECT_GT(colourShare(panel, page.btn4->gameObject(), 0xFF6800, 30), 0.4f) << "\"Debug on\"";
+    EXPECT_GT(colourShare(panel, page.btn5->gameObject(), 0xFBF130, 40), 0.01f) << "the coins in gold";
 }
 
 } // namespace

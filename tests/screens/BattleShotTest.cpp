@@ -25,6 +25,7 @@
 #include "game/screens/battle/HealthbarRoot.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
+#include "game/screens/battle/RandomBuffView.h"
 #include "sdk/SdkMode.h"
 #include "sdk/SdkSettings.h"
 
@@ -143,6 +144,33 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     EXPECT_GT(colourShare(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
     EXPECT_GT(colourShare(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
     EXPECT_GT(colourShare(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
+}
+
+TEST_F(BattleShotTest, TheBonusOfferReadsAtPhoneSizeBeforeAndAfterItsWayOutAppears) {
+    ASSERT_TRUE(game::StartBattle(6));
+    runtime->stepSeconds(4.0f);
+    // The level is over: the battle bar and the shield go, the offer comes with attack on offer.
+    game::UIManager::CloseView(ViewNames::GameHeadView);
+    game::UIManager::CloseView(ViewNames::PlayerSkillViewModule);
+    auto* offer = view<game::RandomBuffView>(ViewNames::RandomBuffView);
+    offer->BuffList = {game::RandomBuff::kAtk};
+    game::UIManager::OpenView(ViewNames::RandomBuffView, true);
+    ASSERT_EQ(offer->message->text(), "ATK<color=#FBF130>+15</color>");
+    runtime->stepSeconds(0.5f);
+    const engine::Pixels first = shoot("buff_offer.png");
+    ASSERT_EQ(first.width, 720);
+    ASSERT_EQ(first.height, 1280);
+    EXPECT_GT(colourShare(first, offer->message->gameObject(), 0xFBF130), 0.01f) << "the value in gold";
+    EXPECT_GT(colourShare(first, offer->message->gameObject(), 0xF2F4F7), 0.02f) << "the name in light text";
+    EXPECT_GT(colourShare(first, offer->icon->gameObject(), 0xFF6800), 0.2f) << "the attack icon, orange rounds";
+    EXPECT_GT(colourShare(first, offer->adBtn->gameObject(), 0xFF6800), 0.4f) << "taking it is the orange action";
+    EXPECT_FALSE(offer->noThanks->gameObject().activeInHierarchy());
+
+    runtime->stepSeconds(1.3f);
+    ASSERT_TRUE(offer->noThanks->gameObject().activeInHierarchy());
+    const engine::Pixels later = shoot("buff_offer_no_thanks.png");
+    EXPECT_GT(colourShare(later, offer->noThanks->gameObject(), 0x98A2B3), 0.01f) << "the way out, in muted text";
+    EXPECT_GT(colourShare(later, offer->message->gameObject(), 0xFBF130), 0.01f);
 }
 
 } // namespace

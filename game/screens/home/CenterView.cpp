@@ -7,6 +7,7 @@
 #include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/HomePages.h"
+#include "game/screens/home/SettingView.h"
 
 namespace game {
 

@@ -9,6 +9,5 @@ namespace game {
 // told when it becomes or stops being the current page.
 class PowerView : public UIChildViewBase {};
 class WeaponView : public UIChildViewBase {};
-class SettingView : public UIChildViewBase {};
 
 } // namespace game

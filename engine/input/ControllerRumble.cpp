@@ -1,0 +1,79 @@
+#include "engine/input/ControllerRumble.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+std::unique_ptr<ControllerRumble> ControllerRumble::open() {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        logDebug("ControllerRumble: no game-controller support here ({}); vibration requests are dropped.",
+                 SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<ControllerRumble>(new ControllerRumble());
+}
+
+ControllerRumble::~ControllerRumble() {
+    if (m_controller) {
+        SDL_GameControllerClose(m_controller);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+ControllerRumble::Rumble ControllerRumble::rumbleFor(const HapticRequest& request) {
+    if (request.plain) {
+        return {0xC000, 0xC000, 300};
+    }
+    switch (request.type) {
+    case HapticType::Selection:
+        return {0x2000, 0x4000, 30};
+    case HapticType::LightImpact:
+        return {0x3000, 0x5000, 40};
+    case HapticType::MediumImpact:
+        return {0x6000, 0x8000, 60};
+    case HapticType::HeavyImpact:
+        return {0xA000, 0xC000, 90};
+    case HapticType::Success:
+        return {0x4000, 0x6000, 80};
+    case HapticType::Warning:
+        return {0x8000, 0x8000, 120};
+    case HapticType::Failure:
+        return {0xC000, 0xA000, 150};
+    }
+    return {};
+}
+
+_SDL_GameController* ControllerRumble::controller() {
+    if (m_controller && SDL_GameControllerGetAttached(m_controller)) {
+        return m_controller;
+    }
+    if (m_controller) {
+        SDL_GameControllerClose(m_controller);
+        m_controller = nullptr;
+    }
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count && !m_controller; ++i) {
+        if (SDL_IsGameController(i)) {
+            m_controller = SDL_GameControllerOpen(i);
+        }
+    }
+    return m_controller;
+}
+
+bool ControllerRumble::hasController() {
+    return controller() != nullptr;
+}
+
+void ControllerRumble::play(const HapticRequest& request) {
+    SDL_GameController* pad = controller();
+    if (!pad) {
+        return;
+    }
+    const Rumble r = rumbleFor(request);
+    // A controller without motors refuses; the game goes on without the rumble.
+    SDL_GameControllerRumble(pad, r.low, r.high, r.milliseconds);
+}
+
+} // namespace engine
