@@ -1,6 +1,8 @@
 #include "engine/nav/Navigation.h"
 
+#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/nav/NavMarker.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -30,11 +33,17 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr double kMaxGridSide = 4096;
 constexpr double kMaxGridCells = 4096.0 * 1024.0;
 
-struct MarkedBox {
+using MarkedBox = Navigation::MarkedBox;
+
+} // namespace
+
+struct Navigation::MarkedBox {
     std::array<Vec3, 8> corners;
     NavArea area;
     bool operator==(const MarkedBox&) const = default;
 };
+
+namespace {
 
 // Box colliders under each marker; a marker further down governs its own subtree.
 void collectBoxes(const Transform& t, const NavMarker* marker, std::vector<MarkedBox>& out) {
@@ -249,6 +258,8 @@ struct Navigation::Mesh {
     // What the surface was built from: the same boxes with the same settings give the same surface.
     std::vector<MarkedBox> boxes;
     NavSettings settings;
+    std::vector<uint8_t> data; // Detour's tile, as built
+    bool baked = false;
 
     // The nearest polygon within `maxReach` of `p`, searching wider and wider.
     bool nearest(const Vec3& p, float maxReach, dtPolyRef& ref, Vec3& point) const {
@@ -279,12 +290,147 @@ Navigation::~Navigation() {
 
 void Navigation::clear() {
     m_mesh.reset();
-    // A move may add or remove agents: walk a copy, kept from frame to frame.
-    m_moving.assign(m_agents.begin(), m_agents.end());
-    for (NavMeshAgent* agent : m_moving) {
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
         agent->resetPath();
     }
 }
+
+namespace {
+
+// Baked surface file: a header, the settings and the boxes it was built from (checked bit for bit
+// before it is used), then Detour's tile.
+constexpr uint32_t kBakedMagic = 0x56414E53; // "SNAV"
+constexpr uint32_t kBakedVersion = 1;
+
+template <typename T> void put(std::vector<uint8_t>& out, const T& value) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + sizeof(T));
+}
+
+template <typename T> bool take(const std::vector<uint8_t>& in, size_t& at, T& value) {
+    if (in.size() - at < sizeof(T) || at > in.size()) {
+        return false;
+    }
+    std::memcpy(&value, in.data() + at, sizeof(T));
+    at += sizeof(T);
+    return true;
+}
+
+// What a surface is built from, as bytes: equal bytes build equal surfaces.
+std::vector<uint8_t> sourceBytes(const NavSettings& s, const std::vector<MarkedBox>& boxes) {
+    std::vector<uint8_t> out;
+    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight}) {
+        put(out, f);
+    }
+    put(out, static_cast<uint32_t>(boxes.size()));
+    for (const MarkedBox& b : boxes) {
+        for (const Vec3& c : b.corners) {
+            put(out, c.x);
+            put(out, c.y);
+            put(out, c.z);
+        }
+        put(out, static_cast<int32_t>(b.area));
+    }
+    return out;
+}
+
+// 64-bit FNV-1a of the source bytes, as the baked file's name.
+std::string sourceName(const std::vector<uint8_t>& source) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t byte : source) {
+        h = (h ^ byte) * 0x100000001b3ull;
+    }
+    return fmt::format("{}/{:016x}", Navigation::kBakedFolder, h);
+}
+
+} // namespace
+
+bool Navigation::install(std::vector<uint8_t> data, int polygons, std::vector<MarkedBox> boxes, bool baked) {
+    auto mesh = std::make_unique<Mesh>();
+    mesh->data = std::move(data);
+    mesh->nav.reset(dtAllocNavMesh());
+    // Detour keeps a copy of its own, so the mesh's bytes stay for baking.
+    auto* tile = static_cast<unsigned char*>(dtAlloc(static_cast<int>(mesh->data.size()), DT_ALLOC_PERM));
+    if (!mesh->nav || !tile) {
+        dtFree(tile);
+        return false;
+    }
+    std::memcpy(tile, mesh->data.data(), mesh->data.size());
+    if (dtStatusFailed(mesh->nav->init(tile, static_cast<int>(mesh->data.size()), DT_TILE_FREE_DATA))) {
+        dtFree(tile);
+        return false;
+    }
+    mesh->query.reset(dtAllocNavMeshQuery());
+    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->nav.get(), 2048))) {
+        return false;
+    }
+    mesh->filter.setIncludeFlags(kWalkFlag);
+    mesh->polygons = polygons;
+    mesh->boxes = std::move(boxes);
+    mesh->settings = m_settings;
+    mesh->baked = baked;
+    m_mesh = std::move(mesh);
+    return true;
+}
+
+bool Navigation::loadBaked(std::vector<MarkedBox>& boxes) {
+    const std::vector<uint8_t> source = sourceBytes(m_settings, boxes);
+    const std::string name = sourceName(source);
+    const std::optional<std::vector<uint8_t>> file = Runtime::current().resources().loadBytes(name);
+    if (!file) {
+        return false;
+    }
+    size_t at = 0;
+    uint32_t magic = 0;
+    uint32_t version = 0;
+    uint32_t sourceSize = 0;
+    int32_t polygons = 0;
+    uint32_t tileSize = 0;
+    const bool header = take(*file, at, magic) && take(*file, at, version) && magic == kBakedMagic &&
+                        version == kBakedVersion && take(*file, at, sourceSize) && sourceSize == source.size() &&
+                        file->size() - at >= sourceSize &&
+                        std::equal(source.begin(), source.end(), file->begin() + static_cast<std::ptrdiff_t>(at));
+    if (header) {
+        at += sourceSize;
+    }
+    if (!header || !take(*file, at, polygons) || !take(*file, at, tileSize) || file->size() - at != tileSize) {
+        logWarning("Navigation: the baked surface '{}' does not match what this level builds from; it is built "
+                   "anew. Rebuild the game to bake the surfaces again.",
+                   name);
+        return false;
+    }
+    std::vector<uint8_t> tile(file->begin() + static_cast<std::ptrdiff_t>(at), file->end());
+    if (!install(std::move(tile), polygons, std::move(boxes), true)) {
+        logWarning("Navigation: the baked surface '{}' could not be loaded; it is built anew.", name);
+        return false;
+    }
+    logDebug("Navigation: surface {} loaded as baked ({} polygons).", name, polygons);
+    reroute();
+    return true;
+}
+
+std::string Navigation::bakedName() const {
+    return m_mesh ? sourceName(sourceBytes(m_mesh->settings, m_mesh->boxes)) : std::string();
+}
+
+std::vector<uint8_t> Navigation::bakedBytes() const {
+    std::vector<uint8_t> out;
+    if (!m_mesh) {
+        return out;
+    }
+    const std::vector<uint8_t> source = sourceBytes(m_mesh->settings, m_mesh->boxes);
+    put(out, kBakedMagic);
+    put(out, kBakedVersion);
+    put(out, static_cast<uint32_t>(source.size()));
+    out.insert(out.end(), source.begin(), source.end());
+    put(out, static_cast<int32_t>(m_mesh->polygons));
+    put(out, static_cast<uint32_t>(m_mesh->data.size()));
+    out.insert(out.end(), m_mesh->data.begin(), m_mesh->data.end());
+    return out;
+}
+
+bool Navigation::loadedFromBake() const { return m_mesh && m_mesh->baked; }
 
 bool Navigation::isBuilt() const {
     return m_mesh != nullptr;
@@ -305,6 +451,9 @@ bool Navigation::build() {
     }
     if (m_mesh && m_mesh->settings == m_settings && m_mesh->boxes == boxes) {
         return true; // nothing moved since the last build (a level loaded again): the surface stands
+    }
+    if (loadBaked(boxes)) {
+        return true;
     }
     std::vector<float> verts;
     std::vector<int> tris;
@@ -510,31 +659,23 @@ bool Navigation::build() {
     if (!dtCreateNavMeshData(&params, &data, &size)) {
         return fail("packing the surface for path queries");
     }
-    auto mesh = std::make_unique<Mesh>();
-    mesh->nav.reset(dtAllocNavMesh());
-    if (!mesh->nav || dtStatusFailed(mesh->nav->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
+    std::vector<uint8_t> bytes(data, data + size);
+    dtFree(data);
+    if (!install(std::move(bytes), poly->npolys, std::move(boxes), false)) {
         return fail("loading the surface for path queries");
     }
-    mesh->query.reset(dtAllocNavMeshQuery());
-    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->nav.get(), 2048))) {
-        return fail("preparing path queries");
-    }
-    mesh->filter.setIncludeFlags(kWalkFlag);
-    mesh->polygons = poly->npolys;
-    mesh->boxes = std::move(boxes);
-    mesh->settings = m_settings;
-    m_mesh = std::move(mesh);
 
-    // Routes planned on the old surface are planned again on the new one.
-    // A move may add or remove agents: walk a copy, kept from frame to frame.
-    m_moving.assign(m_agents.begin(), m_agents.end());
-    for (NavMeshAgent* agent : m_moving) {
+    reroute();
+    return true;
+}
+
+void Navigation::reroute() {
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
         if (agent->hasPath() && !agent->plan(agent->transform().position())) {
             agent->resetPath();
         }
     }
-    return true;
 }
 
 std::optional<Vec3> Navigation::samplePosition(const Vec3& point, float maxDistance) const {
@@ -630,9 +771,8 @@ void Navigation::preUpdate(Scene& scene) {
     if (dt <= 0 || m_agents.empty()) {
         return;
     }
-    // A move may add or remove agents: walk a copy, kept from frame to frame.
-    m_moving.assign(m_agents.begin(), m_agents.end());
-    for (NavMeshAgent* agent : m_moving) {
+    const auto agents = m_agents;
+    for (NavMeshAgent* agent : agents) {
         if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
             agent->isActiveAndEnabled()) {
             agent->move(dt);

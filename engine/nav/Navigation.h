@@ -5,7 +5,10 @@
 #include "engine/scene/SceneSystem.h"
 
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -48,12 +51,25 @@ public:
     bool isBuilt() const;
     int polygonCount() const;
 
+    // Surfaces built ahead of time (at build time, for every shipped layout) are found among the
+    // resources under kBakedFolder by the name of what they were built from: a build whose marked
+    // boxes and settings are bit for bit those of a baked surface loads it instead of building.
+    static constexpr std::string_view kBakedFolder = "Navigation";
+    // The resource name the current surface is baked under, and its bytes; empty when none is built.
+    std::string bakedName() const;
+    std::vector<uint8_t> bakedBytes() const;
+    // Whether the current surface was loaded from a baked one.
+    bool loadedFromBake() const;
+
     // The nearest point of the surface within `maxDistance` of `point`.
     std::optional<Vec3> samplePosition(const Vec3& point, float maxDistance) const;
     // The nearest point of the surface, however far (none only when nothing is built).
     std::optional<Vec3> nearestPoint(const Vec3& point) const;
     // A route from `from` to `to`, both clamped to the surface first.
     NavPath calculatePath(const Vec3& from, const Vec3& to) const;
+
+    // A box the surface is built from: its world corners and what it marks (defined by the builder).
+    struct MarkedBox;
 
     void onAttach(Scene& scene) override;
     void preUpdate(Scene& scene) override;
@@ -65,6 +81,12 @@ private:
     void removeAgent(NavMeshAgent& agent);
 
     struct Mesh;
+    // Makes `data` (Detour's tile) the surface; false when Detour refuses it.
+    bool install(std::vector<uint8_t> data, int polygons, std::vector<MarkedBox> boxes, bool baked);
+    bool loadBaked(std::vector<MarkedBox>& boxes);
+    // Routes planned on the old surface are planned again on the new one.
+    void reroute();
+
     NavSettings m_settings;
     Scene* m_scene = nullptr;
     std::unique_ptr<Mesh> m_mesh;

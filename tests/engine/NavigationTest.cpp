@@ -6,6 +6,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Template.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,71 @@ protected:
     GameObject* wall = nullptr;
     bool inWall = false;
 };
+
+// The same floor and wall in a runtime of its own whose resources hold `bakedRoot`.
+struct BakedScene {
+    explicit BakedScene(const std::filesystem::path& bakedRoot, const Vec3& wallAt = {0, 1, -1}) : rt(options(bakedRoot)) {
+        nav = &rt.scene().addSystem<Navigation>();
+        GameObject* floor = rt.scene().createObject("floor");
+        floor->transform().setLocalPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({20, 1, 10});
+        floor->addComponent<NavMarker>()->setArea(NavArea::Walkable);
+        GameObject* wall = rt.scene().createObject("wall");
+        wall->transform().setLocalPosition(wallAt);
+        wall->addComponent<BoxCollider>()->setSize({1, 2, 8});
+        wall->addComponent<NavMarker>();
+    }
+    static RuntimeOptions options(const std::filesystem::path& root) {
+        RuntimeOptions o;
+        o.headless = true;
+        o.roots = {root};
+        return o;
+    }
+    Runtime rt;
+    Navigation* nav = nullptr;
+};
+
+void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(NavigationTest, ABakedSurfaceIsLoadedOnlyForExactlyTheBoxesItWasBuiltFrom) {
+    testing_support::TempDir root;
+    std::vector<uint8_t> built;
+    std::string name;
+    {
+        BakedScene first(root.path());
+        ASSERT_TRUE(first.nav->build());
+        EXPECT_FALSE(first.nav->loadedFromBake());
+        built = first.nav->bakedBytes();
+        name = first.nav->bakedName();
+    }
+    writeBytes(root.path() / (name + ".bin"), built);
+
+    BakedScene same(root.path());
+    ASSERT_TRUE(same.nav->build());
+    EXPECT_TRUE(same.nav->loadedFromBake());
+    EXPECT_EQ(same.nav->bakedBytes(), built) << "the loaded surface is the one a build makes";
+    const NavPath around = same.nav->calculatePath({-5, 0, 0}, {5, 0, 0});
+    EXPECT_EQ(around.status, NavPathStatus::Complete);
+
+    // A wall a hair's breadth away builds from other boxes: the baked surface is not taken.
+    BakedScene moved(root.path(), {0.001f, 1, -1});
+    ASSERT_TRUE(moved.nav->build());
+    EXPECT_FALSE(moved.nav->loadedFromBake());
+
+    // A damaged file is reported and the surface built anew.
+    std::vector<uint8_t> damaged(built.begin(), built.begin() + static_cast<std::ptrdiff_t>(built.size() / 2));
+    writeBytes(root.path() / (name + ".bin"), damaged);
+    LogCapture log;
+    BakedScene broken(root.path());
+    ASSERT_TRUE(broken.nav->build());
+    EXPECT_FALSE(broken.nav->loadedFromBake());
+    EXPECT_EQ(broken.nav->bakedBytes(), built);
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "does not match"));
+}
 
 TEST_F(NavigationTest, AgentWalksAroundTheWallAndEndsExactlyOnItsDestination) {
     ASSERT_TRUE(nav.build());
