@@ -43,7 +43,8 @@ Store& Runtime::store() {
                 m_store = SqliteStore::openInFolder(m_options.dataDir);
                 if (const std::string why = m_store->notSaved(); !why.empty()) {
                     logError("Store: {}. This run shows the saved progress but will not save any of it; make the "
-                             "data folder writable (or free some space) and start again to keep your progress.",
+                             "data folder and its save writable (or free some space) and start again to keep your "
+                             "progress.",
                              why);
                 }
             } catch (const StoreError& e) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -82,9 +83,13 @@ void refillStamina(const std::filesystem::path& dataDir) {
 }
 
 TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
-    const int trials = fromEnvironment("STEELCOVER_CRASH_TRIALS", 10);
+    const int trials = std::max(2, fromEnvironment("STEELCOVER_CRASH_TRIALS", 10));
     std::mt19937 random(static_cast<unsigned>(fromEnvironment("STEELCOVER_CRASH_SEED", 15)));
-    std::uniform_int_distribution<int> killAfterMs(20, 900);
+    std::uniform_real_distribution<double> within(0.0, 1.0);
+    // The first run plays to its end and sets the pace (slower on a busy machine); every later one is
+    // killed at a random moment of its own stretch of that span, so the kills cover a whole run. A run
+    // that ends before its kill sets the pace anew.
+    std::chrono::milliseconds span{0};
     TempDir dir;
     SaveFile save(dir.path());
     const auto reports = dir.path() / "reports.jsonl";
@@ -99,15 +104,25 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         if (save.exists()) {
             refillStamina(dir.path());
         }
-        GameProcess run({"--headless", "--autoplay", "--chapters", "4", "--seed", std::to_string(trial + 1),
+        GameProcess run({"--headless", "--autoplay", "--chapters", "2", "--seed", std::to_string(trial + 1),
                          "--data-dir", dir.path().string()});
         ASSERT_TRUE(run.started());
-        const int delay = killAfterMs(random);
-        if (run.readFor(std::chrono::milliseconds(delay))) {
-            ++finished;
+        int delay = 0;
+        if (trial == 0) {
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_TRUE(run.readFor(std::chrono::minutes(2))) << "the first run did not end";
+            span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         } else {
-            run.kill(SIGKILL);
-            ++kills;
+            delay = static_cast<int>(static_cast<double>(span.count()) * (trial - 1 + within(random)) / (trials - 1));
+            const auto start = std::chrono::steady_clock::now();
+            if (run.readFor(std::chrono::milliseconds(delay))) {
+                ++finished;
+                // Quicker than the span (a chapter lost early): later kills fit into this pace.
+                span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            } else {
+                run.kill(SIGKILL);
+                ++kills;
+            }
         }
         const int code = run.wait();
         ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << "trial " << trial << " ended with " << code << "\n"
@@ -141,9 +156,10 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         }
         floor = now;
     }
-    const std::string figures = std::to_string(trials) + " trials, " + std::to_string(kills) + " kills (" +
+    const std::string figures = std::to_string(trials) + " trials (an uncut run lasting about " +
+                                std::to_string(span.count()) + " ms), " + std::to_string(kills) + " kills (" +
                                 std::to_string(killsAfterASave) + " after a save in the same run), " +
-                                std::to_string(finished) + " runs ended before their kill, losses: " +
+                                std::to_string(finished) + " later runs ended before their kill, losses: " +
                                 std::to_string(losses) + "; finally " + std::to_string(floor.coins) +
                                 " coins and level " + std::to_string(floor.level) + " saved";
     std::printf("crash trial: %s\n", figures.c_str());

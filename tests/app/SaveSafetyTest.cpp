@@ -17,8 +17,8 @@ using testing_support::TempDir;
 
 namespace {
 
-constexpr const char* kKeyVariable = "STEELCOVER_STORE_KEY";
-constexpr const char* kIvVariable = "STEELCOVER_STORE_IV";
+constexpr const char* kKeyVariable = game::PlayerStoreSettings::kKeyVariable;
+constexpr const char* kIvVariable = game::PlayerStoreSettings::kIvVariable;
 
 std::set<std::string> filesIn(const std::filesystem::path& folder) {
     std::set<std::string> names;
@@ -145,32 +145,50 @@ TEST_F(SaveSafety, EditedEntriesAreNeitherUsedNorWrittenOverByAWholeRun) {
     expectNoLineClaimsCoinsSaved(out);
 }
 
-TEST_F(SaveSafety, AReadOnlyDataFolderShowsTheSavedProgressAndSaysNothingIsSaved) {
+TEST_F(SaveSafety, ASaveThatCannotBeWrittenShowsTheSavedProgressAndSaysNothingIsSaved) {
+    namespace fs = std::filesystem;
     makeSave();
     const std::string before = save.bytes();
     const std::set<std::string> files = filesIn(dir.path());
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::remove);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
-                                 std::filesystem::perm_options::add);
-    GameProcessOptions player;
-    player.asOtherUser = true; // root writes everywhere; a player does not
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        fs::perms file;
+    };
+    const fs::perms readable = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const fs::perms openable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    const Case cases[] = {
+        {"a read-only folder", readable | openable, readable},
+        {"a read-only file in a folder anyone may write", fs::perms::all, readable},
+    };
+    for (const Case& c : cases) {
+        fs::permissions(dir.path(), c.folder);
+        fs::permissions(save.path(), c.file);
+        GameProcessOptions player;
+        player.asOtherUser = true; // root writes everywhere; a player does not
 
-    std::string out, err;
-    ASSERT_EQ(runGame({"--headless", "--autoplay", "--chapters", "1", "--seed", "1", "--data-dir",
-                       dir.path().string()},
-                      &out, &err, player),
-              0)
-        << err;
-    EXPECT_NE(err.find("will not save"), std::string::npos) << err;
-    // The saved progress is there: the home screen offers chapter 2, opened by the win before.
-    EXPECT_NE(out.find("chapter 2 (seed 1)"), std::string::npos) << out;
-    const std::regex home(R"(home: (\d+) coins)");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(out, m, home)) << out;
-    EXPECT_GE(std::stoi(m[1]), coins) << "the coins saved before are counted on";
-    expectNoLineClaimsCoinsSaved(out);
-    EXPECT_EQ(save.bytes(), before);
-    EXPECT_EQ(filesIn(dir.path()), files);
+        std::string out, err;
+        ASSERT_EQ(runGame({"--headless", "--autoplay", "--chapters", "1", "--seed", "1", "--data-dir",
+                           dir.path().string()},
+                          &out, &err, player),
+                  0)
+            << c.what << "\n" << err;
+        EXPECT_NE(err.find("will not save"), std::string::npos) << c.what << ": " << err;
+        // The saved progress is there: the home screen offers chapter 2, opened by the win before.
+        EXPECT_NE(out.find("chapter 2 (seed 1)"), std::string::npos) << c.what << ": " << out;
+        const std::regex home(R"(home: (\d+) coins)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(out, m, home)) << out;
+        EXPECT_GE(std::stoi(m[1]), coins) << c.what << ": the coins saved before are counted on";
+        expectNoLineClaimsCoinsSaved(out);
+        EXPECT_EQ(save.bytes(), before) << c.what;
+        std::set<std::string> now = filesIn(dir.path());
+        now.erase("reports.jsonl");
+        std::set<std::string> saveFiles = files;
+        saveFiles.erase("reports.jsonl");
+        EXPECT_EQ(now, saveFiles) << c.what;
+    }
+    fs::permissions(dir.path(), fs::perms::owner_all, fs::perm_options::add);
 }
 
 TEST_F(SaveSafety, AFullDiskAtTheStartLeavesNoStrayFilesAndSaysNothingIsSaved) {
