@@ -86,39 +86,44 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
     const int trials = std::max(2, fromEnvironment("STEELCOVER_CRASH_TRIALS", 10));
     std::mt19937 random(static_cast<unsigned>(fromEnvironment("STEELCOVER_CRASH_SEED", 15)));
     std::uniform_real_distribution<double> within(0.0, 1.0);
-    // The first run plays to its end and sets the pace (slower on a busy machine); every later one is
-    // killed at a random moment of its own stretch of that span, so the kills cover a whole run. A run
-    // that ends before its kill sets the pace anew.
+    // Trials go in rounds of ten: the first of a round plays to its end and sets the pace (slower on a
+    // busy machine); each of the other nine is killed at a random moment of its own ninth of that span,
+    // so the kills cover whole runs.
+    constexpr int kRound = 10;
     std::chrono::milliseconds span{0};
+    int uncut = 0;
     TempDir dir;
     SaveFile save(dir.path());
     const auto reports = dir.path() / "reports.jsonl";
 
-    Saved floor;
+    // Chapter 1 won first, so that every run of the trial plays the same kind of chapters at one pace.
+    {
+        GameProcess first({"--headless", "--autoplay", "--chapter", "1", "--seed", "1", "--data-dir",
+                           dir.path().string()});
+        ASSERT_EQ(first.finish(), 0) << first.err();
+    }
+    Saved floor{save.intValue("player_model_money", 0), save.intValue("player_max_level_11_18_1", 1)};
     size_t reportLines = 0;
     int kills = 0;
     int killsAfterASave = 0;
     int finished = 0;
     int losses = 0;
     for (int trial = 0; trial < trials; ++trial) {
-        if (save.exists()) {
-            refillStamina(dir.path());
-        }
+        refillStamina(dir.path());
         GameProcess run({"--headless", "--autoplay", "--chapters", "2", "--seed", std::to_string(trial + 1),
                          "--data-dir", dir.path().string()});
         ASSERT_TRUE(run.started());
         int delay = 0;
-        if (trial == 0) {
+        const int stratum = trial % kRound;
+        if (stratum == 0) {
             const auto start = std::chrono::steady_clock::now();
-            ASSERT_TRUE(run.readFor(std::chrono::minutes(2))) << "the first run did not end";
+            ASSERT_TRUE(run.readFor(std::chrono::minutes(2))) << "trial " << trial << ", uncut, did not end";
             span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            ++uncut;
         } else {
-            delay = static_cast<int>(static_cast<double>(span.count()) * (trial - 1 + within(random)) / (trials - 1));
-            const auto start = std::chrono::steady_clock::now();
+            delay = static_cast<int>(static_cast<double>(span.count()) * (stratum - 1 + within(random)) / (kRound - 1));
             if (run.readFor(std::chrono::milliseconds(delay))) {
                 ++finished;
-                // Quicker than the span (a chapter lost early): later kills fit into this pace.
-                span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             } else {
                 run.kill(SIGKILL);
                 ++kills;
@@ -156,10 +161,11 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         }
         floor = now;
     }
-    const std::string figures = std::to_string(trials) + " trials (an uncut run lasting about " +
-                                std::to_string(span.count()) + " ms), " + std::to_string(kills) + " kills (" +
+    const std::string figures = std::to_string(trials) + " trials (" + std::to_string(uncut) +
+                                " uncut, the last lasting " + std::to_string(span.count()) + " ms), " +
+                                std::to_string(kills) + " kills (" +
                                 std::to_string(killsAfterASave) + " after a save in the same run), " +
-                                std::to_string(finished) + " later runs ended before their kill, losses: " +
+                                std::to_string(finished) + " runs ended before their kill, losses: " +
                                 std::to_string(losses) + "; finally " + std::to_string(floor.coins) +
                                 " coins and level " + std::to_string(floor.level) + " saved";
     std::printf("crash trial: %s\n", figures.c_str());
