@@ -41,9 +41,17 @@ Store& Runtime::store() {
         } else {
             try {
                 m_store = SqliteStore::openInFolder(m_options.dataDir);
+                if (const std::string why = m_store->notSaved(); !why.empty()) {
+                    logError("Store: {}. This run shows the saved progress but will not save any of it; make the "
+                             "data folder and its save writable (or free some space) and start again to keep your "
+                             "progress.",
+                             why);
+                }
             } catch (const StoreError& e) {
                 logError("Store: {}. This run keeps its progress in memory only and will not save it.", e.what());
-                m_store = SqliteStore::openInMemory();
+                auto memory = SqliteStore::openInMemory();
+                memory->setNotSaved(std::string("the saved game could not be opened: ") + e.what());
+                m_store = std::move(memory);
             }
         }
     }

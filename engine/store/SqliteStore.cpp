@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
+#include <cctype>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -44,9 +47,75 @@ std::string describe(const std::filesystem::path& file) {
     return file.empty() ? std::string("the store in memory") : "the store file " + file.string();
 }
 
+bool isThere(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::exists(p, ec);
+}
+
+bool isEmptyFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    return !ec && size == 0;
+}
+
+// The store file and the files SQLite keeps beside it.
+struct StoreFiles {
+    explicit StoreFiles(const std::filesystem::path& file)
+        : paths{file, file.string() + "-wal", file.string() + "-shm", file.string() + "-journal"} {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            existed[i] = isThere(paths[i]);
+        }
+    }
+
+    // Removes what an attempt to open the store left behind that was not there before: a store
+    // file it created (which holds none of the player's progress), the shared-memory index, and an
+    // empty log or journal. A log or journal with data in it stays.
+    void removeLeftovers() const {
+        const bool createdStore = !existed[0];
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (existed[i] || !isThere(paths[i])) {
+                continue;
+            }
+            const bool shm = i == 2;
+            if (createdStore || shm || isEmptyFile(paths[i])) {
+                std::error_code ec;
+                std::filesystem::remove(paths[i], ec);
+            }
+        }
+    }
+
+    bool logHasData() const { return isThere(paths[1]) && !isEmptyFile(paths[1]); }
+
+    std::array<std::filesystem::path, 4> paths;
+    std::array<bool, 4> existed{};
+};
+
+// A file path as an SQLite URI path: everything but unreserved characters and "/" percent-encoded,
+// so that "?", "#" or "%" in a folder name stay part of the path.
+std::string uriPath(const std::filesystem::path& file) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "file:";
+    for (const unsigned char c : std::filesystem::absolute(file).string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Why the last call on `db` failed, or the text of `rc` when there is no connection.
+std::string errorOf(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
 } // namespace
 
-SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file) : m_db(db), m_file(std::move(file)) {}
+SqliteStore::SqliteStore(sqlite3* db, std::filesystem::path file, std::string notSaved)
+    : m_db(db), m_file(std::move(file)), m_notSaved(std::move(notSaved)) {}
 
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {m_get, m_set, m_remove, m_keys}) {
@@ -55,18 +124,18 @@ SqliteStore::~SqliteStore() {
     sqlite3_close(m_db);
 }
 
-std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file) {
+std::unique_ptr<SqliteStore> SqliteStore::openForWriting(const std::filesystem::path& file) {
     const bool inMemory = file.empty();
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     const int rc = sqlite3_open_v2(inMemory ? ":memory:" : file.string().c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const std::string why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        const std::string why = errorOf(db, rc);
         sqlite3_close(db);
-        throw StoreError("cannot open " + describe(file) + ": " + why +
-                         "; check that its folder exists and is writable");
+        throw StoreError(why);
     }
-    std::unique_ptr<SqliteStore> store(new SqliteStore(db, file));
+    std::unique_ptr<SqliteStore> store(
+        new SqliteStore(db, file, inMemory ? "the store lives in memory only" : ""));
     sqlite3_extended_result_codes(db, 1);
     // Another copy of the game holding the file briefly should delay a write, not fail it.
     sqlite3_busy_timeout(db, 2000);
@@ -75,11 +144,91 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file
     if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         const std::string why = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        throw StoreError("cannot use " + describe(file) + " as the saved game: " + why +
-                         "; the file was left untouched - move it away to start a new save");
+        throw StoreError(why);
+    }
+    // A write-protected file opens for reading only, without an error until the first write.
+    if (!inMemory && sqlite3_db_readonly(db, "main") == 1) {
+        throw StoreError("the file is write-protected");
     }
     store->prepareAll();
     return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::readIntoMemory(const std::filesystem::path& file,
+                                                         const std::string& whyNotWritable) {
+    std::string why = whyNotWritable;
+    // Read-only first; a store whose folder cannot be written has no shared-memory index to read its
+    // log with, so it is then read as a file that nothing else changes - unless its last run left
+    // changes in the log, which that would miss.
+    std::vector<std::string> uris = {uriPath(file) + "?mode=ro"};
+    if (!StoreFiles(file).logHasData()) {
+        uris.push_back(uriPath(file) + "?immutable=1");
+    }
+    for (const std::string& uri : uris) {
+        sqlite3* source = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        sqlite3_stmt* probe = nullptr;
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_prepare_v2(source, "SELECT count(*) FROM prefs", -1, &probe, nullptr);
+        }
+        if (rc == SQLITE_OK && sqlite3_step(probe) != SQLITE_ROW) {
+            rc = sqlite3_errcode(source);
+        }
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) {
+            why = errorOf(source, rc);
+            sqlite3_close(source);
+            continue;
+        }
+        std::unique_ptr<SqliteStore> copy = openForWriting({});
+        sqlite3_backup* backup = sqlite3_backup_init(copy->m_db, "main", source, "main");
+        const int done = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(copy->m_db);
+        sqlite3_backup_finish(backup);
+        if (done != SQLITE_DONE) {
+            why = errorOf(source, done);
+            sqlite3_close(source);
+            continue;
+        }
+        sqlite3_close(source);
+        // The statements were prepared on the empty schema; the copied table replaced it.
+        for (sqlite3_stmt** s : {&copy->m_get, &copy->m_set, &copy->m_remove, &copy->m_keys}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        copy->prepareAll();
+        copy->m_file = file;
+        copy->m_notSaved = "the saved game " + file.string() + " cannot be written (" + whyNotWritable + ")";
+        return copy;
+    }
+    throw StoreError(why);
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::filesystem::path& file) {
+    if (file.empty()) {
+        return openForWriting(file);
+    }
+    const StoreFiles files(file);
+    std::string whyNotWritable;
+    try {
+        return openForWriting(file);
+    } catch (const StoreError& e) {
+        whyNotWritable = e.what();
+    }
+    // Closed again by now; nothing the attempt created may stay behind.
+    files.removeLeftovers();
+    if (!files.existed[0]) {
+        throw StoreError("cannot create " + describe(file) + ": " + whyNotWritable +
+                         "; free some space on the device or choose a writable folder with --data-dir");
+    }
+    try {
+        std::unique_ptr<SqliteStore> copy = readIntoMemory(file, whyNotWritable);
+        files.removeLeftovers();
+        return copy;
+    } catch (const StoreError&) {
+        files.removeLeftovers();
+        throw StoreError("cannot use " + describe(file) + " as the saved game: " + whyNotWritable +
+                         "; the file was left untouched - move it away to start a new save");
+    }
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::openInFolder(const std::filesystem::path& dataDir) {
@@ -99,9 +248,7 @@ std::unique_ptr<SqliteStore> SqliteStore::openInMemory() {
 void SqliteStore::prepareAll() {
     const auto prepare = [this](const char* sql, sqlite3_stmt** out) {
         if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) != SQLITE_OK) {
-            throw StoreError("cannot use " + describe(m_file) +
-                             " as the saved game: " + sqlite3_errmsg(m_db) +
-                             "; the file was left untouched - move it away to start a new save");
+            throw StoreError(sqlite3_errmsg(m_db));
         }
     };
     prepare("SELECT value FROM prefs WHERE key = ?1", &m_get);
@@ -113,7 +260,7 @@ void SqliteStore::prepareAll() {
 }
 
 std::string SqliteStore::where() const {
-    return describe(m_file);
+    return m_file.empty() || m_notSaved.empty() ? describe(m_file) : "the copy in memory of " + m_file.string();
 }
 
 Store::Lookup SqliteStore::lookup(std::string_view key) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +33,19 @@ public:
     virtual bool contains(std::string_view key) const = 0;
     // Every key, in ascending byte order.
     virtual std::vector<std::string> keys() const = 0;
+    // Why what is written now will not outlast the run (the saved game is read-only, or the store
+    // lives in memory only); empty when every successful write is lasting.
+    virtual std::string notSaved() const { return {}; }
+
+    // Tells stores apart over the life of the process, even one made where another one was.
+    uint64_t serial() const { return m_serial; }
+
+private:
+    static uint64_t nextSerial() {
+        static std::atomic<uint64_t> last{0};
+        return ++last;
+    }
+    uint64_t m_serial = nextSerial();
 };
 
 } // namespace engine

@@ -7,6 +7,8 @@
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
+#include "game/data/LevelProgress.h"
+#include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
@@ -192,6 +194,10 @@ std::string BattleReport::ToJson() const {
     }
     j["buffs"] = buffs();
     j["coins_paid"] = coins_paid;
+    j["coins_saved"] = coins_not_saved.empty();
+    if (!coins_not_saved.empty()) {
+        j["coins_not_saved"] = coins_not_saved;
+    }
     j["home"] = home;
     if (!error.empty()) {
         j["error"] = error;
@@ -224,7 +230,9 @@ std::string ClosingLine(const BattleReport& r) {
         line += fmt::format("; bonuses taken: {}", fmt::join(taken, ", "));
     }
     if (r.home) {
-        line += fmt::format("; {} coins paid, back home", r.coins_paid);
+        line += r.coins_not_saved.empty()
+                    ? fmt::format("; {} coins paid, back home", r.coins_paid)
+                    : fmt::format("; {} coins paid but not saved ({}), back home", r.coins_paid, r.coins_not_saved);
     }
     if (!r.error.empty()) {
         line += "; stopped: " + r.error;
@@ -246,9 +254,13 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
         }
     };
 
-    if (!settings.enteredFromHome && !StartBattle(settings.firstLevel)) {
-        report.error = "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
-        return report;
+    if (!settings.enteredFromHome) {
+        // Straight into the level, past the level select: it opens no level that was not open.
+        LevelProgress::EnterByJump(settings.firstLevel);
+        if (!StartBattle(settings.firstLevel)) {
+            report.error = "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
+            return report;
+        }
     }
     auto money = [] { return PlayerModel::self ? PlayerModel::self->money : 0; };
     const int moneyAtStart = money();
@@ -301,6 +313,7 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             if (screen == ScreenPilot::Result::BattleOver) {
                 report.home = true;
                 report.coins_paid = money() - moneyAtStart;
+                report.coins_not_saved = PlayerDataModule::WhyNotSaved(PlayerModelKey(PlayerPrefabData::money));
                 break;
             }
             if (!settings.autoplay) {

@@ -34,6 +34,7 @@ struct BattleReport {
     std::vector<LevelReport> levels;
     std::string error;  // why the run stopped early; empty when it reached its end
     int coins_paid = 0; // coins the results credited to the player
+    std::string coins_not_saved; // why the coin balance did not reach the saved game; empty when it did
     bool home = false;  // the results were collected and the home screen took over
 
     bool reachedEnd() const { return error.empty(); }

@@ -2,6 +2,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
 #include "game/app/HomeLoopRun.h"
@@ -10,7 +11,9 @@
 #include "game/autopilot/BattlePilot.h"
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
+#include "game/data/LevelProgress.h"
 #include "game/frame/GameApp.h"
+#include "game/tables/LocalModelManager.h"
 
 #include <cstdio>
 #include <exception>
@@ -22,22 +25,79 @@ namespace game {
 namespace {
 
 constexpr int kExitError = 1;
+// The longest run of chapters from the home screen one start plays.
+constexpr int kMostChapters = 10000;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "steelcover: %s\n", message.c_str());
     return kExitError;
 }
 
-bool writeSummary(const std::string& path, const BattleReport& report, std::string& error) {
+// Writes the summary whole, or says why not: a folder that is missing, a full disk (seen only when
+// the file is closed), a path that is a folder.
+bool writeSummary(const std::string& path, const std::string& json, std::string& error) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (out) {
-        out << report.ToJson() << '\n';
+        out << json << '\n';
+        out.close();
     }
     if (!out) {
         error = "cannot write the summary to " + path + "; check that its folder exists and is writable";
         return false;
     }
     return true;
+}
+
+// Whether the summary file can be written at all, before a run spends its time; the file is made
+// when missing and otherwise left as it is until the summary replaces it.
+bool summaryWritable(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot write the summary to " + path + ": it is a folder; give a file name";
+        return false;
+    }
+    std::ofstream probe(path, std::ios::binary | std::ios::app);
+    if (!probe) {
+        error = "cannot write the summary to " + path + "; check that its folder exists and is writable";
+        return false;
+    }
+    return true;
+}
+
+// The levels the game has: the rows of the table Level_LevelID from level 1 on, without a gap. Later
+// levels are drawn at random from the designed ones and are no place to start a battle at.
+int designedLevels() {
+    const engine::Resources resources(engine::defaultResourceRoots());
+    LocalModelManager tables(resources);
+    const Level_LevelIDModel& levels = tables.GetLevel_LevelIDModelInstance();
+    int count = 0;
+    while (levels.GetElementById(count + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// Why the battle asked for on the command line cannot be played; empty when it can.
+std::string outOfBounds(const GameOptions& o) {
+    if (o.level <= 0 && o.chapter <= 0) {
+        return {};
+    }
+    const int levels = designedLevels();
+    if (levels < LevelProgress::kLevelsPerChapter) {
+        return "the table Level_LevelID has " + std::to_string(levels) +
+               " levels; restore Base/ExcelData/Level_LevelID.bytes in the game's resources";
+    }
+    const int chapters = levels / LevelProgress::kLevelsPerChapter;
+    if (o.level > levels) {
+        return "--level " + std::to_string(o.level) + " is past the last level: the game has levels 1 to " +
+               std::to_string(levels) + " (the table Level_LevelID)";
+    }
+    if (o.chapter > chapters) {
+        return "--chapter " + std::to_string(o.chapter) + " is past the last chapter: the game has chapters 1 to " +
+               std::to_string(chapters) + " (levels 1 to " + std::to_string(chapters * LevelProgress::kLevelsPerChapter) +
+               ")";
+    }
+    return {};
 }
 
 int runBattle(engine::Runtime& runtime, const GameOptions& o) {
@@ -60,7 +120,7 @@ int runBattle(engine::Runtime& runtime, const GameOptions& o) {
     std::printf("%s\n", ClosingLine(report).c_str());
     if (!o.summaryFile.empty()) {
         std::string error;
-        if (!writeSummary(o.summaryFile, report, error)) {
+        if (!writeSummary(o.summaryFile, report.ToJson(), error)) {
             return fail(error);
         }
     }
@@ -119,7 +179,9 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
             if (o.level == 0 && o.chapter == 0) {
                 return true;
             }
-            return StartBattle(o.chapter > 0 ? ChapterFirstLevel(o.chapter) : o.level);
+            const int level = o.chapter > 0 ? ChapterFirstLevel(o.chapter) : o.level;
+            LevelProgress::EnterByJump(level);
+            return StartBattle(level);
         },
         &error);
     GameApp::ReleaseAll();
@@ -143,13 +205,9 @@ int runLoop(engine::Runtime& runtime, const GameOptions& o) {
             std::fflush(stdout);
         });
     if (!o.summaryFile.empty()) {
-        std::ofstream out(o.summaryFile, std::ios::binary | std::ios::trunc);
-        if (out) {
-            out << report.ToJson() << '\n';
-        }
-        if (!out) {
-            return fail("cannot write the summary to " + o.summaryFile +
-                        "; check that its folder exists and is writable");
+        std::string error;
+        if (!writeSummary(o.summaryFile, report.ToJson(), error)) {
+            return fail(error);
         }
     }
     if (!report.reachedEnd()) {
@@ -169,6 +227,13 @@ int run(const GameOptions& o) {
     if (o.chapters < 0) {
         return fail("--chapters counts the chapters to play, from 1");
     }
+    if (o.chapters > kMostChapters) {
+        return fail("--chapters " + std::to_string(o.chapters) + " is more than one run plays: at most " +
+                    std::to_string(kMostChapters));
+    }
+    if (const std::string why = outOfBounds(o); !why.empty()) {
+        return fail(why);
+    }
     if (o.chapters > 0 && (o.level > 0 || o.chapter > 0)) {
         return fail("--chapters plays from the home screen; leave out --level and --chapter");
     }
@@ -183,6 +248,12 @@ int run(const GameOptions& o) {
     }
     if (!o.summaryFile.empty() && !o.headless) {
         return fail("--summary is written by the battle's run on the terminal; add --headless");
+    }
+    if (!o.summaryFile.empty() && o.level == 0 && o.chapter == 0 && o.chapters == 0) {
+        return fail("--summary is written by a battle's run: add --level N, --chapter K or --chapters N");
+    }
+    if (std::string error; !o.summaryFile.empty() && !summaryWritable(o.summaryFile, error)) {
+        return fail(error);
     }
     if (!o.headless) {
         std::string error;

@@ -86,6 +86,7 @@ std::string HomeLoopReport::ToJson() const {
     for (const LoopChapter& c : chapters) {
         nlohmann::json one = nlohmann::json::parse(c.battle.ToJson());
         one["coins_stored"] = c.coinsStored;
+        one["saved"] = c.notSaved.empty();
         one["highest_level"] = c.highestLevel;
         one["open_card"] = c.openCard;
         one["shop_adverts"] = c.shopAdverts;
@@ -99,8 +100,12 @@ std::string HomeLoopReport::ToJson() const {
 }
 
 std::string HomeLine(const LoopChapter& c) {
-    std::string line = fmt::format("home: {} coins saved, highest level {}, chapters 1 to {} open", c.coinsStored,
-                                   c.highestLevel, c.openCard + 1);
+    std::string line =
+        c.notSaved.empty()
+            ? fmt::format("home: {} coins saved, highest level {}, chapters 1 to {} open", c.coinsStored,
+                          c.highestLevel, c.openCard + 1)
+            : fmt::format("home: {} coins, highest level {}, chapters 1 to {} open, not saved ({})", c.coinsHeld,
+                          c.highestLevel, c.openCard + 1, c.notSaved);
     if (c.shopAdverts > 0 || c.shopPurchases > 0) {
         line += fmt::format("; in the shop before the chapter: {} free-coin advert{}, {} purchase{}", c.shopAdverts,
                             c.shopAdverts == 1 ? "" : "s", c.shopPurchases, c.shopPurchases == 1 ? "" : "s");
@@ -148,6 +153,11 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         }
         chapter.coinsStored = PlayerDataModule::GetInt(
             PlayerModelKey(PlayerPrefabData::money), PlayerModel::self ? PlayerModel::self->money : 0);
+        chapter.notSaved = PlayerDataModule::WhyNotSaved(PlayerModelKey(PlayerPrefabData::money));
+        if (chapter.notSaved.empty()) {
+            chapter.notSaved = PlayerDataModule::WhyNotSaved(ToString(PlayerDataKey::player_max_level_11_18_1));
+        }
+        chapter.coinsHeld = PlayerModel::self ? PlayerModel::self->money : chapter.coinsStored;
         chapter.highestLevel = HomeKit::MaxLevel();
         chapter.openCard = HomeKit::HighestOpenCard(chapter.highestLevel, 6);
         if (onChapter) {

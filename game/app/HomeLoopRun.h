@@ -16,6 +16,8 @@ namespace game {
 struct LoopChapter {
     BattleReport battle;
     int coinsStored = 0;  // the coin balance in the saved game once home again
+    int coinsHeld = 0;    // the coin balance the run holds (differs when it could not be saved)
+    std::string notSaved; // why the coins or the highest level are not in the saved game; empty when they are
     int highestLevel = 0; // the highest level reached, as saved
     int openCard = 0;     // the card of the highest open chapter the level select shows
     int shopAdverts = 0;  // free-coin adverts watched in the shop on the home screen before the chapter

@@ -9,6 +9,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/app/GameComponents.h"
 #include "game/audio/AudioManager.h"
+#include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
@@ -36,6 +37,7 @@ engine::RectTransform* stretchFull(engine::GameObject& g) {
 StartScene BuildStartScene(engine::Runtime& runtime) {
     registerGameComponents();
     GameApp::ReleaseAll();
+    LevelProgress::EnterFromLevelSelect(); // no battle entered yet, by a jump or otherwise
 
     engine::Scene& scene = runtime.scene();
     engine::uiSystem(scene);
@@ -46,6 +48,8 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     // The protected store gets its cipher settings before anything reads it; the player model loads
     // from it when created (PlayerModel.self).
     PlayerDataModule::Configure(PlayerStoreSettings::Load(runtime.resources()));
+    // A save written with other cipher settings stops the start here, before anything is read or written.
+    PlayerDataModule::OpenSave();
     s.playerModel = scene.createObject("PlayerModel")->addComponent<PlayerModel>();
     // The maker's SDK layer starts with the advert facade, before any module can report or ask
     // for an advert.

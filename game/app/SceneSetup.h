@@ -41,7 +41,8 @@ struct StartScene {
 //      the first frame, after every component exists) opens the home screen and runs the first-start
 //      and day checks;
 //   4. the battle scene (BuildBattleRig), idle until a battle is entered.
-// Unusable store settings (StoreSettingsError) stop the build before any saved value is touched.
+// Unusable store settings, or a save written with other ones (StoreSettingsError), stop the build
+// before any saved value is touched.
 // Anything left from an earlier run in this process (registries, caches, pools, routine slots) is
 // dropped first.
 StartScene BuildStartScene(engine::Runtime& runtime);

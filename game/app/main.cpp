@@ -4,21 +4,43 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// A seed is a whole number from 0 to the largest 64-bit one, written in decimal digits only (a sign,
+// a fraction or a number past the range is refused rather than wrapped round or cut).
+std::optional<uint64_t> parseSeed(const std::string& text) {
+    uint64_t seed = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, seed);
+    if (text.empty() || text.front() < '0' || text.front() > '9' || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return seed;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Steel Cover - a cover shooter for phones, on the desktop"};
+    const CLI::Range kFromOne(1, std::numeric_limits<int>::max());
     game::GameOptions o;
     std::string ads = "simulated";
     bool debug = false;
     app.add_flag("--headless", o.headless, "Run without a window, audio or GL, at a fixed 1/60 s frame");
     app.add_flag("--autoplay", o.autoplay, "The built-in player plays the battle (with --level or --chapter)");
     auto* level = app.add_option("--level", o.level, "Start the battle at level N (1 = the first)")
-                      ->check(CLI::PositiveNumber);
+                      ->check(kFromOne);
     app.add_option("--chapter", o.chapter, "Start chapter K, levels 5K-4 to 5K (1 = the first)")
-        ->check(CLI::PositiveNumber)
+        ->check(kFromOne)
         ->excludes(level);
     app.add_option("--chapters", o.chapters,
                    "With --autoplay: play N chapters from the home screen (highest open chapter each time)")
-        ->check(CLI::PositiveNumber)
+        ->check(kFromOne)
         ->excludes(level);
     bool skipAds = false;
     app.add_flag("--skip-ads", skipAds,
@@ -34,13 +56,30 @@ int main(int argc, char** argv) {
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
                    "needs no display");
     app.add_option("--frames", o.frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of every random draw");
+    std::string seed;
+    app.add_option("--seed", seed, "Seed of every random draw: a whole number from 0 to 18446744073709551615");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
     app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
         ->check(CLI::IsMember({"none", "simulated"}));
     app.add_flag("--verbose", o.verbose, "Print the game's debug lines on the terminal (warnings and errors always show)");
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // --help is a success; every refused argument ends the run with the usual error code.
+        return app.exit(e) == 0 ? 0 : 1;
+    }
+    if (!seed.empty()) {
+        const std::optional<uint64_t> parsed = parseSeed(seed);
+        if (!parsed) {
+            std::fprintf(stderr,
+                         "steelcover: --seed takes a whole number from 0 to 18446744073709551615; \"%s\" is not "
+                         "one\n",
+                         seed.c_str());
+            return 1;
+        }
+        o.seed = *parsed;
+    }
     o.watchAdverts = !skipAds;
     o.acceptPurchases = purchases == "accept";
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));

@@ -15,8 +15,9 @@ AudioManager* AudioManager::self = nullptr;
 int32_t AudioManager::identifier = 0;
 
 namespace {
+// A volume never saved is full; so is one whose saved entry fails its check (a volume gives nothing).
 float storedVolume(std::string_view key) {
-    return PlayerDataModule::HasKey(key) ? PlayerDataModule::GetFloat(key, 0) : 1.0f;
+    return PlayerDataModule::HasKey(key) ? PlayerDataModule::GetFloat(key, 1.0f) : 1.0f;
 }
 } // namespace
 

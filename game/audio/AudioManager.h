@@ -25,6 +25,7 @@ class AudioPlayer;
 // object that outlasts the battles. Effects obey the settings' sound switch.
 class AudioManager : public engine::Component {
 public:
+    // Stored volumes (floats). One whose saved entry fails its check reads as the full volume, 1.
     static constexpr std::string_view MusicVolumeDefine = "MusicVolume";
     static constexpr std::string_view EffectVolumeDefine = "EffectVolume";
     static constexpr std::string_view FreeVolumeDefine = "FreeVolume";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/data/StoredFallback.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,5 +44,10 @@ std::string_view ToString(PlayerDataKey key);
 std::string ToString(PlayerDataKey key, int n);
 // The member with that name, if any.
 std::optional<PlayerDataKey> PlayerDataKeyFromName(std::string_view name);
+// The member a store key belongs to: its name, or a numbered key's prefix followed by digits.
+std::optional<PlayerDataKey> PlayerDataKeyOfStoreKey(std::string_view storeKey);
+// What a read of the key gives when its saved entry fails its check (listed beside the names in
+// PlayerDataKey.cpp).
+StoredFallback FallbackOf(PlayerDataKey key);
 
 } // namespace game

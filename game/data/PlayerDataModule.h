@@ -15,27 +15,42 @@ struct PlayerStoreSettings;
 // device store under its key as Base64 of DES-CBC (PKCS #7) over "key&value", so a value cannot be
 // read in the clear, edited, or copied to another key without the read noticing. A read of an absent
 // key returns its default and saves it. A read whose entry fails the check (moved from another key,
-// edited, not deciphering) reports it in the error log and is treated as absent: the default is
-// returned and saved in its place - a moved or edited value is never accepted.
+// edited, not deciphering, saved with other settings) or cannot be read reports it in the error log
+// and returns the key's fallback (StoredFallback, listed beside the keys), which gains nothing; the
+// entry is never accepted and never written over: writes to that key are refused for the rest of the
+// run, so the saved value stays exactly as it is on disk.
 class PlayerDataModule : public DataModule {
 public:
     static constexpr std::string_view SEPARATOR = "&";
+    // The entry saved with every save, enciphered like any other, by which a start with other store
+    // settings is recognised before anything is read or written.
+    static constexpr std::string_view kSaveCheckKey = "SaveCheck";
 
     // Hands the cipher settings to the store (done once at start-up; a first use without it reads
     // them from the resources). Throws StoreSettingsError for unusable settings.
     static void Configure(const PlayerStoreSettings& settings);
+    // Start-up's check of the save, after Configure and before anything else reads or writes it: a
+    // save written with other cipher settings (its check entry, or else every one of its values, fails)
+    // throws StoreSettingsError naming the settings to check, leaving the save as it is. A new save, or
+    // one from before the check entry, gets its check entry now.
+    static void OpenSave();
 
-    static void SetInt(std::string_view key, int value);
-    static void SetFloat(std::string_view key, float value);
-    static void SetString(std::string_view key, std::string_view value);
+    // Each returns false when the value was not saved (logged): the entry failed its check in this run
+    // and is kept, or the device refused the write.
+    static bool SetInt(std::string_view key, int value);
+    static bool SetFloat(std::string_view key, float value);
+    static bool SetString(std::string_view key, std::string_view value);
     static int GetInt(std::string_view key, int defaultValue);
     static float GetFloat(std::string_view key, float defaultValue);
     static std::string GetString(std::string_view key, std::string_view defaultValue);
     static bool HasKey(std::string_view key);
+    // Why the value of `key` the run holds is not what the device keeps: the save cannot be written at
+    // all, its entry failed its check, or its last write was refused. Empty when it is saved.
+    static std::string WhyNotSaved(std::string_view key);
 
     // The same, keyed by a member of PlayerDataKey (use ToString(key, n) for the numbered keys).
-    static void SetInt(PlayerDataKey key, int value) { SetInt(ToString(key), value); }
-    static void SetString(PlayerDataKey key, std::string_view value) { SetString(ToString(key), value); }
+    static bool SetInt(PlayerDataKey key, int value) { return SetInt(ToString(key), value); }
+    static bool SetString(PlayerDataKey key, std::string_view value) { return SetString(ToString(key), value); }
     static int GetInt(PlayerDataKey key, int defaultValue) { return GetInt(ToString(key), defaultValue); }
     static std::string GetString(PlayerDataKey key, std::string_view defaultValue) {
         return GetString(ToString(key), defaultValue);
@@ -61,9 +76,10 @@ public:
     void HandleEvent(const EventObject&) override {}
 
 private:
-    // The stored value text of `key` after its check, or `defaultValue` (saved) when absent or rejected.
+    // The stored value text of `key` after its check; `defaultValue` (saved) when absent; the key's
+    // fallback when the entry fails its check or cannot be read.
     static std::string CheckKey(std::string_view key, std::string_view defaultValue);
-    static void Write(std::string_view key, std::string_view valueText);
+    static bool Write(std::string_view key, std::string_view valueText);
 };
 
 } // namespace game

@@ -107,8 +107,10 @@ void PlayerModel::InitData() {
     if (gunList.size() >= 2) {
         if (PlayerDataModule::GetInt(PlayerDataKey::Player_sandanqiang, 0) == 0) {
             money = saturatingAdd(money, kMultiGunGrant);
-            PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::money), money);
-            PlayerDataModule::SetInt(PlayerDataKey::Player_sandanqiang, 1);
+            // The grant counts as made only once its coins are saved; otherwise a later start makes it.
+            if (PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::money), money)) {
+                PlayerDataModule::SetInt(PlayerDataKey::Player_sandanqiang, 1);
+            }
         }
         currentGunID = 1; // for this run only; the stored choice stays
     }

@@ -18,6 +18,8 @@ enum class LocalMessageType : int;
 class PlayerModel : public engine::Component {
 public:
     static constexpr int kMaxSpirit = 4;
+    // One stamina point comes back this long after the one before.
+    static constexpr int kSpiritRefillSeconds = 30 * 60;
     static constexpr int kMultiGunGrant = 5000;
 
     static PlayerModel* self;

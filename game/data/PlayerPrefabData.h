@@ -1,6 +1,9 @@
 #pragma once
 
+#include "game/data/StoredFallback.h"
+
 #include <any>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,10 @@ inline constexpr int kPlayerPrefabDataCount = 15;
 std::string_view ToString(PlayerPrefabData data);
 // The store key of a stat: "player_model_" + the member name.
 std::string PlayerModelKey(PlayerPrefabData data);
+// The stat a store key holds, if it is one.
+std::optional<PlayerPrefabData> PlayerPrefabDataOfStoreKey(std::string_view storeKey);
+// What a read of the stat gives when its saved entry fails its check (listed in PlayerPrefabData.cpp).
+StoredFallback FallbackOf(PlayerPrefabData data);
 
 // Payload of CC_PLAYERMODEL_CHANGE: the stat that changed and the boxed int that was added.
 struct PlayerPrefabModel {

@@ -36,10 +36,11 @@ PlayerStoreSettings PlayerStoreSettings::Load(const engine::Resources& resources
             " are not a JSON object like {\"key\": \"...\", \"iv\": \"...\"}; fix the file");
     }
     PlayerStoreSettings settings;
-    const auto field = [&](const char* name, const char* variable, std::string& out) {
+    const auto field = [&](const char* name, const char* variable, std::string& out, std::string& source) {
         if (const char* fromEnvironment = std::getenv(variable)) {
             out = fromEnvironment;
-            Check(out, std::string("the environment variable ") + variable);
+            source = std::string("the environment variable ") + variable;
+            Check(out, source);
             return;
         }
         const auto it = json.find(name);
@@ -48,10 +49,11 @@ PlayerStoreSettings PlayerStoreSettings::Load(const engine::Resources& resources
                                      "\"; add it (8 ASCII characters)");
         }
         out = it->get<std::string>();
-        Check(out, "the field \"" + std::string(name) + "\" of " + file);
+        source = "the field \"" + std::string(name) + "\" of " + file;
+        Check(out, source);
     };
-    field("key", kKeyVariable, settings.key);
-    field("iv", kIvVariable, settings.iv);
+    field("key", kKeyVariable, settings.key, settings.keySource);
+    field("iv", kIvVariable, settings.iv, settings.ivSource);
     return settings;
 }
 

@@ -28,6 +28,9 @@ struct PlayerStoreSettings {
 
     std::string key;
     std::string iv;
+    // Where each text came from, for messages (never the text itself); empty when handed over directly.
+    std::string keySource;
+    std::string ivSource;
 
     // Reads the resource, applies the environment and checks both texts. Throws StoreSettingsError.
     static PlayerStoreSettings Load(const engine::Resources& resources);

@@ -60,6 +60,10 @@ void UIManager::start() {
     views.OpenView(ViewNames::HomeViewModel, true);
     CheckGameSystemEnvent();
     checkSameData();
+    // A save that could not be opened for writing is said on the screen too, not only in the log.
+    if (!engine::Runtime::current().dataDir().empty() && !engine::store().notSaved().empty()) {
+        ShowAlert("Progress will not be saved right now");
+    }
 }
 
 void UIManager::CheckGameSystemEnvent() {

@@ -4,11 +4,16 @@
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/DesCbc.h"
 #include "engine/store/SqliteStore.h"
+#include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
+#include "game/data/UpgradePrices.h"
+#include "game/frame/DateTimeTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <chrono>
 
 using engine::LogCapture;
 using engine::LogLevel;
@@ -91,22 +96,30 @@ TEST_F(PlayerDataModuleTest, GunListWrittenByHandReadsBack) {
     EXPECT_EQ(PlayerDataModule::GetString(PlayerDataKey::Player_GunList, "1"), "1,2");
 }
 
-TEST_F(PlayerDataModuleTest, ValueMovedFromAnotherKeyIsNeverAccepted) {
+TEST_F(PlayerDataModuleTest, ValueMovedFromAnotherKeyIsNeverAcceptedNorWrittenOver) {
     PlayerDataModule::SetInt("player_model_money", 99999);
     PlayerDataModule::SetInt("player_model_spirit", 1);
     const std::string coins = raw("player_model_money");
     rt.store().set("player_model_spirit", coins);
 
     LogCapture log;
-    EXPECT_EQ(PlayerDataModule::GetInt("player_model_spirit", 4), 4);
+    EXPECT_EQ(PlayerDataModule::GetInt("player_model_spirit", 4), 0) << "edited stamina reads as none";
     EXPECT_TRUE(log.contains(LogLevel::Error, "player_model_spirit校验失败 出现不匹配"));
-    // The default now stands in the entry's place; the coins themselves are untouched.
-    EXPECT_EQ(PlayerDataModule::Decrypt(raw("player_model_spirit")), "player_model_spirit&4");
+    // The entry stays as it is, through the read and through a later write of this run.
+    EXPECT_EQ(raw("player_model_spirit"), coins);
+    EXPECT_FALSE(PlayerDataModule::SetInt("player_model_spirit", 4));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "\"player_model_spirit\" is not saved"));
+    EXPECT_EQ(raw("player_model_spirit"), coins);
+    EXPECT_EQ(PlayerDataModule::GetInt("player_model_spirit", 4), 0);
+    EXPECT_FALSE(PlayerDataModule::WhyNotSaved("player_model_spirit").empty());
+    // The coins themselves are untouched and still saved as usual.
     EXPECT_EQ(raw("player_model_money"), coins);
     EXPECT_EQ(PlayerDataModule::GetInt("player_model_money", 0), 99999);
+    EXPECT_TRUE(PlayerDataModule::SetInt("player_model_money", 100000));
+    EXPECT_EQ(PlayerDataModule::WhyNotSaved("player_model_money"), "");
 }
 
-TEST_F(PlayerDataModuleTest, EntriesThatFailTheCheckAreRejected) {
+TEST_F(PlayerDataModuleTest, EntriesThatFailTheCheckAreRejectedAndKeptAsTheyAre) {
     const std::string key = "player_model_money";
     struct Case {
         const char* what;
@@ -123,15 +136,75 @@ TEST_F(PlayerDataModuleTest, EntriesThatFailTheCheckAreRejected) {
         {"edited cipher text", edited},
         {"not Base64", "player_model_money&120"},
         {"the enciphering failure marker", "DES加密出错"},
+        {"an empty text", ""},
         {"wrong key", engine::base64Encode(engine::DesCbc::fromText("Another8", kIv).encrypt(key + "&120"))},
+        {"wrong vector", engine::base64Encode(engine::DesCbc::fromText(kKey, "Another8").encrypt(key + "&120"))},
     };
     for (const Case& c : cases) {
-        rt.store().set(key, c.stored);
+        // Each case is a start of the game on the same file.
+        engine::Runtime restarted(optionsIn(dir));
+        ASSERT_TRUE(restarted.store().set(key, c.stored));
         LogCapture log;
-        EXPECT_EQ(PlayerDataModule::GetInt(key, 7), 7) << c.what;
+        EXPECT_EQ(PlayerDataModule::GetInt(key, 7), 0) << c.what << ": coins read as none, not the default";
         EXPECT_TRUE(log.contains(LogLevel::Error, key + "校验失败 出现不匹配")) << c.what;
-        EXPECT_EQ(PlayerDataModule::Decrypt(raw(key)), key + "&7") << c.what;
+        EXPECT_FALSE(PlayerDataModule::SetInt(key, 500)) << c.what;
+        EXPECT_EQ(valueInFile(file(), key), c.stored) << c.what << ": the entry is left as it is";
     }
+}
+
+TEST_F(PlayerDataModuleTest, EditedEntriesReadAsTheirFallbackWhichGainsNothing) {
+    rt.device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30)));
+    const std::string now = game::DateTimeTool::NowTime().TicksText();
+    const std::string fullRefillWait =
+        (game::DateTimeTool::NowTime() + std::chrono::seconds(game::PlayerModel::kSpiritRefillSeconds)).TicksText();
+    struct Case {
+        std::string key;
+        std::string callerDefault;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"AddCoin_Free_5", "5", "0"},
+        {"AddCoin_Free_Add", "0", "0"},
+        {"DateTimeNow", "0", now},
+        {"game_setting_music", "1", "1"},
+        {"game_setting_vibrate", "1", "1"},
+        {"spiritcount", "0", "0"},
+        {"overtime", "0", fullRefillWait},
+        {"player_first_finish_1_ResultViewModule", "0", "1"},
+        {"firstLevelone", "0", "1"},
+        {"player_max_level_11_18_1", "1", "1"},
+        {"player_max_level_NewUser", "0", "1"},
+        {"timeward_starttime", "0", now},
+        {"timeward_lingqu_time", "0", now},
+        {"Player_Current_ID", "1", "1"},
+        {"Player_GunList", "1", "1"},
+        {"Player_Gun_Level_2", "1", "1"},
+        {"Player_Bulletproof_Level", "1", "1"},
+        {"Player_sandanqiang", "0", "1"},
+        {"Player_LiXianOpen", "0", "1"},
+        {"Player_WeekOpen", "0", "0"},
+        {"Player_WeekStartTime", "0", now},
+        {"Player_Week_Reward_0", "0", "1"},
+        {"Player_Week_Reward_2", "0", "1"},
+        {"player_model_money", "0", "0"},
+        {"player_model_spirit", "4", "0"},
+        {"player_model_atk", "0", "0"},
+        {"player_model_baseHp", "0", "0"},
+        {"player_model_skillPoint", "0", std::to_string(game::UpgradePrices::kSkillPriceRows)},
+        {"Coin", "0", "0"},
+        {"MusicVolume", "1", "1"},
+        {"coin_5000", "US$0.99", "US$0.99"},
+    };
+    for (const Case& c : cases) {
+        // A generous value copied from another key, as someone editing the save would try.
+        const std::string moved = PlayerDataModule::Encrypt("player_model_money_of_a_friend&999999");
+        ASSERT_TRUE(rt.store().set(c.key, moved));
+        EXPECT_EQ(PlayerDataModule::GetString(c.key, c.callerDefault), c.expected) << c.key;
+        EXPECT_EQ(raw(c.key), moved) << c.key;
+    }
+    // The same as numbers, through the typed reads the game uses.
+    EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::AddCoin_Free_5, 5), 0);
+    EXPECT_EQ(PlayerDataModule::GetFloat("MusicVolume", 1.0f), 1.0f);
 }
 
 TEST_F(PlayerDataModuleTest, TextThatDoesNotDecipherIsInTheDebugLog) {

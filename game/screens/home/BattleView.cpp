@@ -6,6 +6,7 @@
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
+#include "game/data/LevelProgress.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/Singleton.h"
@@ -128,6 +129,7 @@ void BattleView::OnStart() {
 
 void StartChapterBattle() {
     const int level = LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+    LevelProgress::EnterFromLevelSelect();
     StartBattle(level, [] {
         // The level's files are broken: the player stays home and keeps the stamina point.
         if (PlayerModel::self) {

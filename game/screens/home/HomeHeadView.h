@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/routines/Routine.h"
+#include "game/data/PlayerModel.h"
 #include "game/frame/UIChildViewBase.h"
 
 #include <memory>
@@ -48,7 +49,7 @@ public:
     engine::Text* text = nullptr;
     engine::Text* timeCoutDown = nullptr;
     engine::Button* mButton = nullptr;
-    int timeD = 1800;
+    int timeD = PlayerModel::kSpiritRefillSeconds;
 
 private:
     void Spend();

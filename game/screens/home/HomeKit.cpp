@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/data/PlayerDataModule.h"
+#include "game/data/LevelProgress.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIChildViewBase.h"
 #include "game/frame/ViewModuleManager.h"
@@ -17,7 +17,7 @@
 namespace game::HomeKit {
 
 int MaxLevel() {
-    return PlayerDataModule::GetInt(PlayerDataKey::player_max_level_11_18_1, 1);
+    return LevelProgress::MaxLevel();
 }
 
 int HighestOpenCard(int maxLevel, int cardCount) {

@@ -9,6 +9,7 @@
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/bullets/BulletPoolManager.h"
+#include "game/data/LevelProgress.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
@@ -317,11 +318,9 @@ void ResultViewModule::ReturnHome() {
 
 void ResultViewModule::UnlockLevel() {
     const int levelID = kit::LevelID();
-    const int stored = PlayerDataModule::GetInt(PlayerDataKey::player_max_level_11_18_1, 1);
     // A lost battle stores the last level cleared, never the level the player fell in.
     const int reached = mComplete || finshlittlelevel ? levelID : levelID - 1;
-    if (stored < reached) {
-        PlayerDataModule::SetInt(PlayerDataKey::player_max_level_11_18_1, reached);
+    if (LevelProgress::Raise(reached)) {
         post(LocalMessageType::CC_UNLOCK_LEVEL);
     }
 }
