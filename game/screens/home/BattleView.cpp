@@ -51,13 +51,7 @@ void BattleView::ElementInit() {
         startBtn->addListener([this] { OnStart(); });
     }
     if (timeWardRewardBtn) {
-        timeWardRewardBtn->addListener([] {
-            if (!Singleton<ViewModuleManager>::GetSingleton().GetByKey(ViewNames::TimerewardViewModule)) {
-                UIManager::ShowAlert("The timed reward opens soon.");
-                return;
-            }
-            UIManager::OpenView(ViewNames::TimerewardViewModule, true);
-        });
+        timeWardRewardBtn->addListener([] { UIManager::OpenView(ViewNames::TimerewardViewModule, true); });
     }
     if (redPoint) {
         redPoint->setActive(false);
@@ -95,13 +89,8 @@ void BattleView::BattleCenterBlock(int index, bool b, bool max) {
         level->setText("Level " + std::to_string(index + 1));
     }
     currentLevel = index;
-    if (startBtn) {
-        startBtn->setInteractable(b);
-        // A closed chapter's start button reads as unavailable.
-        if (auto* look = startBtn->gameObject().getComponent<engine::CanvasGroup>()) {
-            look->alpha = b ? 1.0f : 0.45f;
-        }
-    }
+    // A closed chapter's start button reads as unavailable.
+    HomeKit::SetClickable(startBtn, b);
     if (b) {
         if (LevelDesigner::self) {
             LevelDesigner::self->LevelID = index * 5 + 1;
@@ -121,13 +110,19 @@ void BattleView::OnStart() {
         StartChapterBattle();
         return;
     }
-    auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    if (auto* offer = views.GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule)) {
-        UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
-        offer->SetEnterGame(true);
+    OpenStaminaOffer(true);
+}
+
+void OpenStaminaOffer(bool enterGame) {
+    auto* offer =
+        Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule);
+    if (!offer) {
+        engine::logError("The stamina offer is not registered, so it cannot open; register BuyTiliViewModule at "
+                         "start-up.");
         return;
     }
-    UIManager::ShowAlert("No stamina left! One point comes back every 30 minutes.");
+    UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
+    offer->SetEnterGame(enterGame);
 }
 
 void StartChapterBattle() {

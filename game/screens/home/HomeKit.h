@@ -8,6 +8,7 @@
 #include <string_view>
 
 namespace engine {
+class Button;
 class RectTransform;
 class ScrollRect;
 class TweenHandle;
@@ -61,6 +62,10 @@ void SetStripX(engine::RectTransform& strip, float x);
 // drag listeners. `begin` and `end` are told of the drag's start and end.
 void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::PointerEventData&)> begin,
                  std::function<void(const engine::PointerEventData&)> end);
+
+// Makes a button clickable or not; one that is not reads as unavailable (faded through the
+// button's opacity group, when it has one). Null is ignored.
+void SetClickable(engine::Button* button, bool clickable);
 
 // Width of the main user-interface root in canvas units (720 before the root exists).
 float RootWidth();
