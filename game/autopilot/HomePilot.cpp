@@ -68,6 +68,16 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
 
+    const HomeOffersPilot::Step offer = m_offers.Next();
+    if (offer.state == HomeOffersPilot::State::Press && offer.target) {
+        tap(*offer.target, offer.what.c_str());
+        // A refill on the way into the battle: the chapter starts once it is granted.
+        return m_offers.takeRefillChosen() ? Result::Started : Result::Busy;
+    }
+    if (offer.state == HomeOffersPilot::State::Waiting) {
+        return Result::Busy;
+    }
+
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
     const bool fading = NextLevel::self && NextLevel::self->fading();
@@ -94,6 +104,11 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
     BattleView& page = *centre.mBattleView;
+    // The clock's red dot: a reward worth having waits.
+    if (page.redPoint && page.redPoint->activeInHierarchy() && page.timeWardRewardBtn) {
+        tap(page.timeWardRewardBtn->gameObject(), "the timed reward's clock (its red dot shows)");
+        return Result::Busy;
+    }
     BattleCenterView& carousel = *page.mBattleCenterView;
     const int target = HomeKit::HighestOpenCard(HomeKit::MaxLevel(), carousel.maxCount);
     if (carousel.currentIndex != target && carousel.sc) {
@@ -106,8 +121,14 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
     if (PlayerModel::self && PlayerModel::self->spirit <= 0) {
-        m_lastAction = "read the stamina display: 0/4";
-        return Result::NoStamina;
+        if (m_offers.refillDeclined()) {
+            m_lastAction = "read the stamina display: 0/4, and turned the stamina offer down";
+            return Result::NoStamina;
+        }
+        // Start with nothing left opens the stamina offer, whose refill goes straight into this chapter.
+        tap(page.startBtn->gameObject(), "start with no stamina left");
+        m_chosen = target;
+        return Result::Busy;
     }
     tap(page.startBtn->gameObject(), "start");
     m_chosen = target;

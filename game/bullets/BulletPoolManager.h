@@ -26,6 +26,8 @@ public:
     static std::shared_ptr<const engine::Template> GetPrefab(const std::string& type);
     static bool HasKey(const std::string& type) { return PoolDic.contains(type); }
     static void ClearALL();
+    // Forgets the pools without touching scene objects: a new run of the application.
+    static void Reset();
 };
 
 } // namespace game
