@@ -26,6 +26,9 @@ namespace {
 constexpr int kMaxTries = 20;
 // Frames to let a slide or a tap settle before looking again (0.2 s slides at 60 frames a second).
 constexpr int kSettleFrames = 20;
+// A person who has just opened the game takes in the home screen (the red dot on the timed reward's
+// clock comes up within its first second) before the first gesture.
+constexpr int kFirstLookFrames = 90;
 
 } // namespace
 
@@ -96,6 +99,12 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     }
     ++m_tries;
 
+    if (!m_looked) {
+        m_looked = true;
+        wait(kFirstLookFrames);
+        m_lastAction = "look at the home screen";
+        return Result::Busy;
+    }
     CenterView& centre = *home->mCenterView;
     if (home->currentID != HomeViewModel::kBattlePage) {
         if (engine::Button* tab = home->mTabBarView->list[HomeViewModel::kBattlePage]) {

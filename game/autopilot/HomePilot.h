@@ -50,6 +50,7 @@ private:
 
     HomeOffersPilot m_offers;
     std::deque<Touch> m_touches;
+    bool m_looked = false; // the home screen has been looked at once before the first gesture
     int m_chosen = -1;
     int m_tries = 0;
     bool m_reportedStuck = false;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/BattleHooks.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -73,6 +75,15 @@ protected:
         runtime->stepSeconds(0.4f); // the snap
     }
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
+    // The player closes the game and opens it again `away` later on the same saved data: everything
+    // the game kept in the process is released and the scene is built anew, as at a first start.
+    void restart(std::chrono::system_clock::duration away = {}) {
+        game::ReleaseGameProcess();
+        runtime->resetScene();
+        clock->advance(away);
+        start = game::BuildStartScene(*runtime);
+        runtime->step();
+    }
 
     testing_support::TempDir dataDir;
     std::unique_ptr<engine::Runtime> runtime =
