@@ -8,7 +8,9 @@ namespace engine {
 
 SystemTime SystemClock::utcNow() const { return std::chrono::system_clock::now(); }
 
-SystemTime SystemClock::localNow() const { return std::chrono::system_clock::now() + localOffset(); }
+SystemTime SystemClock::localNow() const {
+    return std::chrono::system_clock::now() + localOffset();
+}
 
 std::chrono::seconds SystemClock::localOffset() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());

@@ -55,7 +55,8 @@ private:
 // from the game.
 class SimulatedClock : public Clock {
 public:
-    explicit SimulatedClock(SystemTime utc = SystemTime{}, std::chrono::seconds localOffset = std::chrono::seconds(0))
+    explicit SimulatedClock(SystemTime utc = SystemTime{},
+                            std::chrono::seconds localOffset = std::chrono::seconds(0))
         : m_start(utc), m_offset(localOffset) {}
     SystemTime utcNow() const override;
     SystemTime localNow() const override { return utcNow() + m_offset; }

@@ -169,7 +169,8 @@ int runVisits(const GameOptions& o) {
             print(ClosingLine(c.battle));
             print(HomeLine(c));
         },
-        [&](const Visit& v) { print(VisitOpenedLine(v)); }, [&](const Visit& v) { print(VisitClosedLine(v)); });
+        [&](const Visit& v) { print(VisitOpenedLine(v)); },
+        [&](const Visit& v) { print(VisitClosedLine(v)); });
     if (!o.summaryFile.empty()) {
         std::ofstream out(o.summaryFile, std::ios::binary | std::ios::trunc);
         if (out) {
@@ -213,14 +214,16 @@ int run(const GameOptions& o) {
         return fail("--summary is written by the battle's run on the terminal; add --headless");
     }
     if (!o.startTime.empty() && !ParseStartTime(o.startTime)) {
-        return fail("--start-time \"" + o.startTime +
-                    "\" is not a local date and time of the form YYYY-MM-DDTHH:MM (for example 2026-12-24T08:00)");
+        return fail(
+            "--start-time \"" + o.startTime +
+            "\" is not a local date and time of the form YYYY-MM-DDTHH:MM (for example 2026-12-24T08:00)");
     }
     if (!o.startTime.empty() && !o.headless) {
         return fail("--start-time sets the simulated clock of a headless run; add --headless");
     }
     if (o.visitsPerDay < 1 || o.visitsPerDay > kVisitsPerDayAtMost) {
-        return fail(fmt::format("--visits-per-day counts the visits of a day, from 1 to {}", kVisitsPerDayAtMost));
+        return fail(
+            fmt::format("--visits-per-day counts the visits of a day, from 1 to {}", kVisitsPerDayAtMost));
     }
     if (!o.headless) {
         std::string error;

@@ -65,7 +65,9 @@ std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot&
             } else if (step.state == ResultsPilot::State::Home || pressed) {
                 switch (home.Act(rt.input())) {
                 case HomePilot::Result::Started: pressed = true; break;
-                case HomePilot::Result::NoStamina: outOfStamina = true; return {};
+                case HomePilot::Result::NoStamina:
+                    outOfStamina = true;
+                    return {};
                 case HomePilot::Result::Stuck: return "the home screen did not react: " + home.lastAction();
                 case HomePilot::Result::NotHome:
                 case HomePilot::Result::Busy: break;
@@ -110,7 +112,8 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
     results.watchAdverts = settings.watchAdverts;
     Presser finger;
     for (int i = 0; i < count; ++i) {
-        if (std::string why = pressStartOnHome(rt, home, results, finger, report.outOfStamina); !why.empty()) {
+        if (std::string why = pressStartOnHome(rt, home, results, finger, report.outOfStamina);
+            !why.empty()) {
             report.error = fmt::format("chapter {} of {}: {}", i + 1, count, why);
             break;
         }

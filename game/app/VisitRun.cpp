@@ -70,17 +70,30 @@ public:
 void CoinsBySource::Count(const std::string& part) {
     const int coins = field(part, "coin_num");
     switch (static_cast<MoneyEnum>(field(part, "scenes"))) {
-    case MoneyEnum::FinishGame: battles += coins; break;
-    case MoneyEnum::LixianReward: timedReward += coins; break;
-    case MoneyEnum::Ads: adverts += coins; break;
+    case MoneyEnum::FinishGame:
+        battles += coins;
+        break;
+    case MoneyEnum::LixianReward:
+        timedReward += coins;
+        break;
+    case MoneyEnum::Ads:
+        adverts += coins;
+        break;
     case MoneyEnum::Purchase:
-    case MoneyEnum::week: purchases += coins; break;
-    case MoneyEnum::Spirit: spentOnStamina += coins; break;
+    case MoneyEnum::week:
+        purchases += coins;
+        break;
+    case MoneyEnum::Spirit:
+        spentOnStamina += coins;
+        break;
     case MoneyEnum::Talent:
     case MoneyEnum::Weapon:
     case MoneyEnum::weaponskill:
-    case MoneyEnum::bulletproofskill: spentOnUpgrades += coins; break;
-    default: break; // the balance reported at start-up is no change
+    case MoneyEnum::bulletproofskill:
+        spentOnUpgrades += coins;
+        break;
+    default:
+        break; // the balance reported at start-up is no change
     }
 }
 
@@ -135,25 +148,27 @@ std::string VisitsReport::ToJson() const {
 }
 
 std::string VisitOpenedLine(const Visit& v) {
-    return fmt::format("visit {}, day {}, {}: stamina {}/4, {} coins", v.number, v.day, v.openedAt, v.staminaAtStart,
-                       v.coinsAtStart);
+    return fmt::format("visit {}, day {}, {}: stamina {}/4, {} coins", v.number, v.day, v.openedAt,
+                       v.staminaAtStart, v.coinsAtStart);
 }
 
 std::string VisitClosedLine(const Visit& v) {
-    return fmt::format("visit {} closed at {} after {} chapter{} ({} stamina advert{}, {} refill{} bought, {} coins "
-                       "of timed reward): {}",
-                       v.number, v.closedAt.substr(v.closedAt.size() - 5), v.chapters, v.chapters == 1 ? "" : "s",
-                       v.staminaAdverts, v.staminaAdverts == 1 ? "" : "s", v.refillsBought,
-                       v.refillsBought == 1 ? "" : "s", v.timedReward, v.closedBecause);
+    return fmt::format(
+        "visit {} closed at {} after {} chapter{} ({} stamina advert{}, {} refill{} bought, {} coins "
+        "of timed reward): {}",
+        v.number, v.closedAt.substr(v.closedAt.size() - 5), v.chapters, v.chapters == 1 ? "" : "s",
+        v.staminaAdverts, v.staminaAdverts == 1 ? "" : "s", v.refillsBought, v.refillsBought == 1 ? "" : "s",
+        v.timedReward, v.closedBecause);
 }
 
 std::string VisitsLine(const VisitsReport& r) {
     const size_t chapters = r.loop.chapters.size();
-    return fmt::format("played {} chapter{} over {} visit{} on {} day{}; coins in: battles {}, timed reward {}, "
-                       "adverts {}, purchases {}; coins out: stamina {}, upgrades {}",
-                       chapters, chapters == 1 ? "" : "s", r.visits.size(), r.visits.size() == 1 ? "" : "s", r.days,
-                       r.days == 1 ? "" : "s", r.coins.battles, r.coins.timedReward, r.coins.adverts,
-                       r.coins.purchases, r.coins.spentOnStamina, r.coins.spentOnUpgrades);
+    return fmt::format(
+        "played {} chapter{} over {} visit{} on {} day{}; coins in: battles {}, timed reward {}, "
+        "adverts {}, purchases {}; coins out: stamina {}, upgrades {}",
+        chapters, chapters == 1 ? "" : "s", r.visits.size(), r.visits.size() == 1 ? "" : "s", r.days,
+        r.days == 1 ? "" : "s", r.coins.battles, r.coins.timedReward, r.coins.adverts, r.coins.purchases,
+        r.coins.spentOnStamina, r.coins.spentOnUpgrades);
 }
 
 VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const LevelReport&)>& onLevel,
@@ -209,7 +224,8 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
         } else if (remaining <= 0) {
             v.closedBecause = "every chapter played";
         } else if (v.chapters == 0 && v.staminaAtStart > 0) {
-            report.loop.error = fmt::format("visit {} began with {} stamina and played no chapter", n, v.staminaAtStart);
+            report.loop.error =
+                fmt::format("visit {} began with {} stamina and played no chapter", n, v.staminaAtStart);
             v.closedBecause = "stopped: nothing played";
         } else {
             v.closedBecause = "out of stamina";

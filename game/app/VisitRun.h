@@ -26,16 +26,16 @@ struct CoinsBySource {
 
 // One time the person opened the game.
 struct Visit {
-    int number = 0;           // from 1
-    int day = 0;              // calendar day of the run, from 1
-    std::string openedAt;     // local "yyyy-MM-dd HH:mm"
+    int number = 0;       // from 1
+    int day = 0;          // calendar day of the run, from 1
+    std::string openedAt; // local "yyyy-MM-dd HH:mm"
     std::string closedAt;
-    int staminaAtStart = 0;   // after the points that came back while the game was closed
+    int staminaAtStart = 0; // after the points that came back while the game was closed
     int coinsAtStart = 0;
     int chapters = 0;
     int staminaAdverts = 0;
     int refillsBought = 0;
-    int timedReward = 0;      // coins claimed from the timed reward
+    int timedReward = 0; // coins claimed from the timed reward
     std::string closedBecause;
 };
 
@@ -69,7 +69,8 @@ engine::SystemTime NextVisit(engine::SystemTime closedLocal, int perDay);
 // plays while there is stamina (and takes the advert or a refill it can afford when there is none),
 // claims the timed reward when it is offered, and otherwise closes the game until the next visit.
 // Closing is a real quit: the runtime and everything the game keeps in the process are released.
-VisitsReport PlayVisits(const VisitSettings& settings, const std::function<void(const LevelReport&)>& onLevel = {},
+VisitsReport PlayVisits(const VisitSettings& settings,
+                        const std::function<void(const LevelReport&)>& onLevel = {},
                         const std::function<void(const LoopChapter&)>& onChapter = {},
                         const std::function<void(const Visit&)>& onOpened = {},
                         const std::function<void(const Visit&)>& onClosed = {});

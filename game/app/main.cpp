@@ -21,15 +21,18 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->excludes(level);
     bool skipAds = false;
-    app.add_flag("--skip-ads", skipAds,
-                 "The autopilot declines every advert offer (by default it watches one for a revival, a bigger "
-                 "heal, doubled coins or a stamina point when it is ready)");
-    app.add_option("--start-time", o.startTime,
-                   "Headless: the phone's clock starts at this local time, YYYY-MM-DDTHH:MM (default: now), and "
-                   "moves on with the simulated time");
-    app.add_option("--visits-per-day", o.visitsPerDay,
-                   "With --chapters: the person opens the game N times a day, spread from 08:00 to 18:00 (default "
-                   "3: morning, midday, evening), and plays while there is stamina")
+    app.add_flag(
+        "--skip-ads", skipAds,
+        "The autopilot declines every advert offer (by default it watches one for a revival, a bigger "
+        "heal, doubled coins or a stamina point when it is ready)");
+    app.add_option(
+        "--start-time", o.startTime,
+        "Headless: the phone's clock starts at this local time, YYYY-MM-DDTHH:MM (default: now), and "
+        "moves on with the simulated time");
+    app.add_option(
+           "--visits-per-day", o.visitsPerDay,
+           "With --chapters: the person opens the game N times a day, spread from 08:00 to 18:00 (default "
+           "3: morning, midday, evening), and plays while there is stamina")
         ->check(CLI::Range(1, 24));
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,

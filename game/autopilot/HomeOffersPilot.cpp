@@ -17,13 +17,17 @@ namespace game {
 
 namespace {
 
-bool pressable(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+bool pressable(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->interactable();
+}
 
 HomeOffersPilot::Step press(const engine::Button* b, std::string what) {
     return {HomeOffersPilot::State::Press, &b->gameObject(), std::move(what)};
 }
 
-HomeOffersPilot::Step waiting() { return {HomeOffersPilot::State::Waiting, nullptr, {}}; }
+HomeOffersPilot::Step waiting() {
+    return {HomeOffersPilot::State::Waiting, nullptr, {}};
+}
 
 } // namespace
 
@@ -87,8 +91,8 @@ HomeOffersPilot::Step HomeOffersPilot::timedReward() {
 }
 
 HomeOffersPilot::Step HomeOffersPilot::staminaOffer() {
-    const auto* offer =
-        Singleton<ViewModuleManager>::GetSingleton().GetViewModule<BuyTiliViewModule>(ViewNames::BuyTiliViewModule);
+    const auto* offer = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<BuyTiliViewModule>(
+        ViewNames::BuyTiliViewModule);
     if (!offer) {
         return waiting();
     }
@@ -100,7 +104,8 @@ HomeOffersPilot::Step HomeOffersPilot::staminaOffer() {
         return press(offer->lookBtn, "watch the advert for a stamina point");
     }
     const PlayerModel* player = PlayerModel::self;
-    if (topUp && player && pressable(offer->mBuyButton) && CanSpareRefill(player->money, player->SkillPoint)) {
+    if (topUp && player && pressable(offer->mBuyButton) &&
+        CanSpareRefill(player->money, player->SkillPoint)) {
         ++m_topUps;
         ++m_bought;
         m_refillChosen = offer->enterGame;
@@ -108,8 +113,9 @@ HomeOffersPilot::Step HomeOffersPilot::staminaOffer() {
     }
     if (pressable(offer->mCloseButton)) {
         m_declined = true;
-        return press(offer->mCloseButton, topUp ? "close the stamina offer: no advert and no coins to spare"
-                                                : "close the stamina offer: the bar was topped up once already");
+        return press(offer->mCloseButton,
+                     topUp ? "close the stamina offer: no advert and no coins to spare"
+                           : "close the stamina offer: the bar was topped up once already");
     }
     return waiting();
 }

@@ -23,11 +23,11 @@ namespace game {
 class HomePilot {
 public:
     enum class Result {
-        NotHome,  // the home screen is not showing (a battle, or another screen on top)
-        Busy,     // a gesture is under way on the home screen
-        Started,  // start is being pressed on the chosen chapter (or a refill that leads into it)
+        NotHome,   // the home screen is not showing (a battle, or another screen on top)
+        Busy,      // a gesture is under way on the home screen
+        Started,   // start is being pressed on the chosen chapter (or a refill that leads into it)
         NoStamina, // no stamina, and the stamina offer was turned down: no battle can start now
-        Stuck,    // the home screen does not react (logged once, with what was tried)
+        Stuck,     // the home screen does not react (logged once, with what was tried)
     };
 
     Result Act(engine::Input& input);

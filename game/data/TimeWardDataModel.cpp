@@ -21,10 +21,14 @@ std::optional<DateTime> storedMoment(PlayerDataKey key) {
     return DateTime::ParseTicks(PlayerDataModule::GetString(key, "0"));
 }
 
-void storeMoment(PlayerDataKey key, DateTime moment) { PlayerDataModule::SetString(key, moment.TicksText()); }
+void storeMoment(PlayerDataKey key, DateTime moment) {
+    PlayerDataModule::SetString(key, moment.TicksText());
+}
 
 // The moment, or now when the stored text is not a tick count (KeepMomentsReachable mends it).
-DateTime momentOrNow(PlayerDataKey key) { return storedMoment(key).value_or(DateTimeTool::NowTime()); }
+DateTime momentOrNow(PlayerDataKey key) {
+    return storedMoment(key).value_or(DateTimeTool::NowTime());
+}
 
 double seconds(TimeSpan span) {
     return static_cast<double>(span.count()) / static_cast<double>(DateTime::kTicksPerSecond);
@@ -52,7 +56,9 @@ TimeWardDataModel::TimeWardDataModel() {
 
 TimeWardDataModel::~TimeWardDataModel() = default;
 
-std::string TimeWardDataModel::GetName() const { return std::string(DataNames::TimeWardDataModel); }
+std::string TimeWardDataModel::GetName() const {
+    return std::string(DataNames::TimeWardDataModel);
+}
 
 void TimeWardDataModel::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_OPEN_TIMEREWARD, this);
@@ -69,7 +75,9 @@ void TimeWardDataModel::OpenState() {
     SetTime(0);
 }
 
-void TimeWardDataModel::SetOverTime() { storeMoment(PlayerDataKey::timeward_starttime, DateTimeTool::NowTime()); }
+void TimeWardDataModel::SetOverTime() {
+    storeMoment(PlayerDataKey::timeward_starttime, DateTimeTool::NowTime());
+}
 
 void TimeWardDataModel::SetLingQu() {
     storeMoment(PlayerDataKey::timeward_lingqu_time, DateTimeTool::NowTime());
@@ -80,7 +88,8 @@ void TimeWardDataModel::SetLingQu() {
 void TimeWardDataModel::SetTime(int hour) {
     SetLingQu();
     const DateTime start = momentOrNow(PlayerDataKey::timeward_starttime);
-    storeMoment(PlayerDataKey::timeward_starttime, start + TimeSpan(static_cast<int64_t>(hour) * kTicksPerHour));
+    storeMoment(PlayerDataKey::timeward_starttime,
+                start + TimeSpan(static_cast<int64_t>(hour) * kTicksPerHour));
 }
 
 double TimeWardDataModel::TimeSpanForDateTime() const {
@@ -91,7 +100,9 @@ double TimeWardDataModel::TimeSpanReward() const {
     return seconds(DateTimeTool::NowTime() - momentOrNow(PlayerDataKey::timeward_starttime)) / 3600.0;
 }
 
-bool TimeWardDataModel::IsOpen() { return PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 1; }
+bool TimeWardDataModel::IsOpen() {
+    return PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 1;
+}
 
 int TimeWardDataModel::PaidHours(double hoursSinceStart) {
     if (!(hoursSinceStart > 0)) {
@@ -117,13 +128,15 @@ void TimeWardDataModel::KeepMomentsReachable() {
     }
     const std::optional<DateTime> claim = storedMoment(PlayerDataKey::timeward_lingqu_time);
     if (!claim || *claim > now) {
-        engine::logWarning("Timed reward: the last claim lies after now on the device clock (the clock was set "
-                           "back); the next reward can be taken an hour from now.");
+        engine::logWarning(
+            "Timed reward: the last claim lies after now on the device clock (the clock was set "
+            "back); the next reward can be taken an hour from now.");
         SetLingQu();
     }
     if (*start > now) {
-        engine::logWarning("Timed reward: the accrual start lies after now on the device clock (the clock was set "
-                           "back); the reward accrues from now.");
+        engine::logWarning(
+            "Timed reward: the accrual start lies after now on the device clock (the clock was set "
+            "back); the reward accrues from now.");
         storeMoment(PlayerDataKey::timeward_starttime, now);
     }
 }
@@ -143,7 +156,8 @@ void TimeWardDataModel::InitTime() {
     } else {
         canTake = false;
     }
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_TIME_REWARD_COUTDON, s));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent(
+        EventObject(LocalMessageType::CC_TIME_REWARD_COUTDON, s));
 }
 
 void TimeWardDataModel::CheckTime() {

@@ -21,7 +21,8 @@ using std::chrono::minutes;
 TEST(VisitTimes, ThreeADayAreMorningMiddayAndEveningAndOneIsNoon) {
     EXPECT_EQ(VisitTimes(3), (std::vector<minutes>{hours(8), hours(13), hours(18)}));
     EXPECT_EQ(VisitTimes(1), (std::vector<minutes>{hours(12)}));
-    EXPECT_EQ(VisitTimes(5), (std::vector<minutes>{hours(8), minutes(630), hours(13), minutes(930), hours(18)}));
+    EXPECT_EQ(VisitTimes(5),
+              (std::vector<minutes>{hours(8), minutes(630), hours(13), minutes(930), hours(18)}));
 }
 
 TEST(VisitTimes, TheNextVisitIsTheFirstTimeAtLeastAnHourAfterClosing) {
@@ -31,7 +32,7 @@ TEST(VisitTimes, TheNextVisitIsTheFirstTimeAtLeastAnHourAfterClosing) {
         int day, hour, minute; // day 0 is the day of closing
     };
     const Case cases[] = {{3, 9, 35, 0, 13, 0}, {3, 12, 30, 0, 18, 0}, {3, 17, 10, 1, 8, 0},
-                          {3, 23, 50, 1, 8, 0}, {3, 6, 0, 0, 8, 0},   {1, 7, 25, 0, 12, 0},
+                          {3, 23, 50, 1, 8, 0}, {3, 6, 0, 0, 8, 0},    {1, 7, 25, 0, 12, 0},
                           {1, 12, 17, 1, 12, 0}};
     for (const Case& c : cases) {
         const auto next = NextVisit(engine::makeTime(2026, 12, 24, c.closedHour, c.closedMinute), c.perDay);
@@ -74,10 +75,10 @@ TEST(GameRun, VisitOptionsThatCannotBeUsedAreRefused) {
 
 TEST(CoinsBySource, EachCoinReportCountsForItsSource) {
     CoinsBySource c;
-    for (const char* part : {"scenes=1&coin_num=500", "scenes=2&coin_num=250", "scenes=5&coin_num=100",
-                             "scenes=3&coin_num=5000", "scenes=6&coin_num=50000", "scenes=101&coin_num=1000",
-                             "scenes=100&coin_num=150", "scenes=103&coin_num=300", "scenes=4&coin_num=7777",
-                             "scenes=1&coin_num=20"}) {
+    for (const char* part :
+         {"scenes=1&coin_num=500", "scenes=2&coin_num=250", "scenes=5&coin_num=100", "scenes=3&coin_num=5000",
+          "scenes=6&coin_num=50000", "scenes=101&coin_num=1000", "scenes=100&coin_num=150",
+          "scenes=103&coin_num=300", "scenes=4&coin_num=7777", "scenes=1&coin_num=20"}) {
         c.Count(part);
     }
     EXPECT_EQ(c.battles, 520);
@@ -150,7 +151,8 @@ TEST(VisitRun, ChaptersArePlayedOverVisitsWithTheTimedRewardClaimedTheNextDay) {
                                      [](int sum, const LoopChapter& c) { return sum + c.battle.coins_paid; });
     EXPECT_EQ(r.coins.battles, paid);
     EXPECT_EQ(r.coins.timedReward, 500);
-    EXPECT_EQ(r.loop.chapters.back().coinsStored, r.coins.battles + r.coins.timedReward - r.coins.spentOnStamina);
+    EXPECT_EQ(r.loop.chapters.back().coinsStored,
+              r.coins.battles + r.coins.timedReward - r.coins.spentOnStamina);
 }
 
 TEST(VisitRun, ASecondRunInTheSameProcessPlaysExactlyLikeTheFirst) {
@@ -159,7 +161,8 @@ TEST(VisitRun, ASecondRunInTheSameProcessPlaysExactlyLikeTheFirst) {
     const VisitsReport b = PlayVisits(eveningStart(second.path()));
     ASSERT_TRUE(a.reachedEnd()) << a.loop.error;
     EXPECT_EQ(withoutWallTimes(a), withoutWallTimes(b));
-    const std::vector<std::string> reportsA = reportLines(first.path()), reportsB = reportLines(second.path());
+    const std::vector<std::string> reportsA = reportLines(first.path()),
+                                   reportsB = reportLines(second.path());
     EXPECT_GT(reportsA.size(), 100u);
     EXPECT_EQ(reportsA, reportsB) << "every report, with its time on the phone's clock";
 }

@@ -61,7 +61,8 @@ class HomePilotStaminaTest : public ::testing::Test, public HomeFixture {
 protected:
     void playDownTo(int left) {
         while (game::PlayerModel::self->spirit > left) {
-            start.hub->PostNotification(game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
+            start.hub->PostNotification(
+                game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
         }
     }
     // Runs the pilot until the battle has taken the screen or `frames` pass.

@@ -139,11 +139,13 @@ TEST(DeviceTest, SimulatedClockMovesOnWithTheFramesStepped) {
     rt.device().setClock(std::move(owned));
     rt.scene().time().setTimeScale(0); // a paused battle: the phone's clock still runs
     rt.stepFrames(600);
-    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()), makeTime(2026, 12, 23, 8, 0, 0));
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()),
+              makeTime(2026, 12, 23, 8, 0, 0));
     EXPECT_EQ(rt.device().localNow() - rt.device().utcNow(), std::chrono::hours(-5));
     clock.advance(std::chrono::hours(9)); // closed until later
     rt.stepSeconds(1.0f);
-    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()), makeTime(2026, 12, 23, 17, 0, 1));
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()),
+              makeTime(2026, 12, 23, 17, 0, 1));
 }
 
 } // namespace

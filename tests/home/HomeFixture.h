@@ -20,6 +20,8 @@
 #include "game/screens/home/CenterView.h"
 #include "game/screens/home/HomeHeadView.h"
 #include "game/screens/home/HomeViewModel.h"
+#include "sdk/AdOverlay.h"
+#include "sdk/MarrowAdsManager.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,15 @@ protected:
         runtime->stepSeconds(0.4f); // the snap
     }
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
+    // Watches the advert on screen to its end, or closes it at once, with its close button.
+    void watchAdvert(bool toTheEnd) {
+        sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+        ASSERT_NE(ad, nullptr) << "no advert is showing";
+        if (toTheEnd) {
+            runtime->stepSeconds(sdk::AdOverlay::kCountdownSeconds + 0.2f);
+        }
+        tap(*ad->closeButton());
+    }
     // The player closes the game and opens it again `away` later on the same saved data: everything
     // the game kept in the process is released and the scene is built anew, as at a first start.
     void restart(std::chrono::system_clock::duration away = {}) {

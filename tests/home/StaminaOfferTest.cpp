@@ -9,8 +9,6 @@
 #include "game/frame/UIManager.h"
 #include "game/screens/home/HomePages.h"
 #include "game/screens/stamina/BuyTiliViewModule.h"
-#include "sdk/AdOverlay.h"
-#include "sdk/MarrowAdsManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +30,8 @@ protected:
     // Battles were fought until `left` points remain.
     void playDownTo(int left) {
         while (player().spirit > left) {
-            start.hub->PostNotification(game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
+            start.hub->PostNotification(
+                game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
         }
     }
     void give(int coins) { player().AddMoney(coins, 0, game::MoneyEnum::FinishGame); }
@@ -40,15 +39,8 @@ protected:
     // The cover fades in, the chapter loads and the home screen closes behind it.
     bool battleBegan() {
         runtime->stepSeconds(1.0f);
-        return !views().IsOpened(game::ViewNames::HomeViewModel) && game::LevelDesigner::self->maxLevelGroup > 0;
-    }
-    void watchAdvert(bool toTheEnd) {
-        sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
-        ASSERT_NE(ad, nullptr);
-        if (toTheEnd) {
-            runtime->stepSeconds(sdk::AdOverlay::kCountdownSeconds + 0.2f);
-        }
-        tap(*ad->closeButton());
+        return !views().IsOpened(game::ViewNames::HomeViewModel) &&
+               game::LevelDesigner::self->maxLevelGroup > 0;
     }
     // The "voltarro_ads" reports written so far.
     std::vector<std::string> advertReports() const {
@@ -76,7 +68,8 @@ TEST_F(StaminaOfferTest, WithNoStaminaBuyingForAThousandFillsTheBarAndStartsTheB
     EXPECT_EQ(player().money, 0);
     EXPECT_EQ(player().spirit, 3) << "one of the new points pays for the battle";
     EXPECT_EQ(PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::spirit), -1), 3);
-    EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::spiritcount, -1), 1) << "the refill clock runs for that point";
+    EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::spiritcount, -1), 1)
+        << "the refill clock runs for that point";
     EXPECT_TRUE(battleBegan());
     EXPECT_EQ(game::LevelDesigner::self->LevelID, 1);
 }
@@ -106,7 +99,8 @@ TEST_F(StaminaOfferTest, BuyIsClickableOnlyBelowAFullBarAndTheAdvertOnlyWhenOneI
     game::UIManager::OpenView(game::ViewNames::BuyTiliViewModule, true);
     EXPECT_TRUE(offer().mBuyButton->interactable());
     EXPECT_TRUE(offer().lookBtn->interactable());
-    EXPECT_EQ(advertReports(), (std::vector<std::string>{"scenes=4&action=2&source=0", "scenes=4&action=1&source=0"}));
+    EXPECT_EQ(advertReports(),
+              (std::vector<std::string>{"scenes=4&action=2&source=0", "scenes=4&action=1&source=0"}));
 }
 
 TEST_F(StaminaOfferTest, AnAdvertWatchedToItsEndGivesOnePointAndOneLeftEarlyNothing) {
@@ -126,7 +120,8 @@ TEST_F(StaminaOfferTest, AnAdvertWatchedToItsEndGivesOnePointAndOneLeftEarlyNoth
     EXPECT_EQ(player().spirit, 3);
     EXPECT_FALSE(offerOpen());
     runtime->stepSeconds(1.0f);
-    EXPECT_TRUE(views().IsOpened(game::ViewNames::HomeViewModel)) << "opened from the display, no battle starts";
+    EXPECT_TRUE(views().IsOpened(game::ViewNames::HomeViewModel))
+        << "opened from the display, no battle starts";
 }
 
 TEST_F(StaminaOfferTest, WithNoStaminaTheAdvertsPointGoesStraightIntoTheBattle) {

@@ -4,8 +4,8 @@
 #include "game/data/PlayerPrefabData.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/LocalMessageType.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/frame/NoticeViews.h"
+#include "game/frame/NotificationCenter.h"
 #include "game/screens/home/HomeHeadView.h"
 #include "game/screens/stamina/BuyTiliViewModule.h"
 
@@ -145,7 +145,8 @@ TEST_F(StaminaTest, TheDisplayButtonOffersStaminaOnlyWhenTheBarIsNotFull) {
     runtime->stepSeconds(2.0f); // the alert floats away
     tap(*spirit().mButton);
     ASSERT_TRUE(views().IsOpened(game::ViewNames::BuyTiliViewModule));
-    EXPECT_FALSE(views().GetViewModule<game::BuyTiliViewModule>(game::ViewNames::BuyTiliViewModule)->enterGame);
+    EXPECT_FALSE(
+        views().GetViewModule<game::BuyTiliViewModule>(game::ViewNames::BuyTiliViewModule)->enterGame);
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include "game/frame/NoticeViews.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/timereward/TimerewardViewModule.h"
-#include "sdk/AdOverlay.h"
-#include "sdk/MarrowAdsManager.h"
 #include "sdk/SdkMode.h"
 
 #include <chrono>
@@ -26,8 +24,8 @@ using game::PlayerDataModule;
 class TimedRewardTest : public ::testing::Test, public HomeFixture {
 protected:
     game::TimeWardDataModel& model() {
-        return *game::Singleton<game::DataModuleManager>::GetSingleton().GetDataModule<game::TimeWardDataModel>(
-            game::DataNames::TimeWardDataModel);
+        return *game::Singleton<game::DataModuleManager>::GetSingleton()
+                    .GetDataModule<game::TimeWardDataModel>(game::DataNames::TimeWardDataModel);
     }
     game::TimerewardViewModule& screen() {
         return *views().GetViewModule<game::TimerewardViewModule>(game::ViewNames::TimerewardViewModule);
@@ -47,15 +45,6 @@ protected:
     std::string alertText() {
         auto* alert = views().GetViewModule<game::AlertViewModule>(game::ViewNames::AlertViewModule);
         return alert && alert->mLevelText ? alert->mLevelText->text() : "";
-    }
-    // Watches the advert on screen to its end (or closes it at once) through its close button.
-    void watchAdvert(bool toTheEnd) {
-        sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
-        ASSERT_NE(ad, nullptr);
-        if (toTheEnd) {
-            runtime->stepSeconds(sdk::AdOverlay::kCountdownSeconds + 0.2f);
-        }
-        tap(*ad->closeButton());
     }
     // Claims what is on show with "Get" and tells what was paid.
     int claimWithGet() {
@@ -202,8 +191,8 @@ TEST_P(TimedRewardRedDotTest, TheClockButtonShowsTheDotForRewardsOfAHundredFifty
 }
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, TimedRewardRedDotTest,
-                         ::testing::Values(RedDotCase{0, 5, false}, RedDotCase{0, 6, true}, RedDotCase{1, 2, false},
-                                           RedDotCase{1, 3, true}),
+                         ::testing::Values(RedDotCase{0, 5, false}, RedDotCase{0, 6, true},
+                                           RedDotCase{1, 2, false}, RedDotCase{1, 3, true}),
                          [](const ::testing::TestParamInfo<RedDotCase>& info) {
                              return "Skill" + std::to_string(info.param.skillLevel) + "After" +
                                     std::to_string(info.param.hours) + "Hours";

@@ -17,17 +17,20 @@ namespace game {
 class RemoteFieldRegistry {
 public:
     template <typename T, typename V> static void Register(std::string name, V T::*member) {
-        Add(std::move(name), [member](engine::Component* c) -> void* {
-            auto* t = dynamic_cast<T*>(c);
-            return t ? static_cast<void*>(&(t->*member)) : nullptr;
-        }, typeid(V), typeid(T));
+        Add(
+            std::move(name),
+            [member](engine::Component* c) -> void* {
+                auto* t = dynamic_cast<T*>(c);
+                return t ? static_cast<void*>(&(t->*member)) : nullptr;
+            },
+            typeid(V), typeid(T));
     }
     // The address of the field on this component, when its type offers a field of that name and kind.
     static void* Find(engine::Component* component, std::string_view name, const std::type_info& kind);
 
 private:
-    static void Add(std::string name, std::function<void*(engine::Component*)> access, const std::type_info& kind,
-                    const std::type_info& owner);
+    static void Add(std::string name, std::function<void*(engine::Component*)> access,
+                    const std::type_info& kind, const std::type_info& owner);
 };
 
 // A reference to a field of another component by name: reading gives its value, or 0 when the

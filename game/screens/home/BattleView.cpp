@@ -1,7 +1,7 @@
 #include "game/screens/home/BattleView.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/battle/BattleRig.h"
@@ -114,11 +114,12 @@ void BattleView::OnStart() {
 }
 
 void OpenStaminaOffer(bool enterGame) {
-    auto* offer =
-        Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule);
+    auto* offer = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IStaminaOffer>(
+        ViewNames::BuyTiliViewModule);
     if (!offer) {
-        engine::logError("The stamina offer is not registered, so it cannot open; register BuyTiliViewModule at "
-                         "start-up.");
+        engine::logError(
+            "The stamina offer is not registered, so it cannot open; register BuyTiliViewModule at "
+            "start-up.");
         return;
     }
     UIManager::OpenView(ViewNames::BuyTiliViewModule, true);

@@ -7,10 +7,7 @@
 #include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/LocalMessageType.h"
-#include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
-#include "game/frame/ViewModuleManager.h"
-#include "game/frame/ViewNames.h"
 #include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/services/SDKManager.h"
@@ -185,9 +182,10 @@ void SpiritView::Tick(int queued) {
     if (s > timeD) {
         // The device clock was set back: the due time lies further away than a whole interval and
         // would keep the point out of reach for as long. It comes back one interval from now.
-        engine::logWarning("Stamina: the next point was due {:.0f} s from now, more than the {} s a point takes (the "
-                           "clock was set back); it comes back in {} s.",
-                           s, timeD, timeD);
+        engine::logWarning(
+            "Stamina: the next point was due {:.0f} s from now, more than the {} s a point takes (the "
+            "clock was set back); it comes back in {} s.",
+            s, timeD, timeD);
         DueIn(timeD);
         s = timeD;
     }
@@ -207,8 +205,9 @@ void SpiritView::InitTime() {
     // queue was lost (an entry that failed its check reads as empty): without this the bar would
     // never fill again. The missing points queue again behind one due time.
     if (const int missing = kFull - spirit(); missing > 0 && q < missing) {
-        engine::logWarning("Stamina: {} point{} missing but only {} on the way; the refill clock queues them again.",
-                           missing, missing == 1 ? " is" : "s are", q);
+        engine::logWarning(
+            "Stamina: {} point{} missing but only {} on the way; the refill clock queues them again.",
+            missing, missing == 1 ? " is" : "s are", q);
         if (q <= 0) {
             SetOverTime();
         }

@@ -18,7 +18,6 @@
 #include "game/screens/home/TabBarView.h"
 #include "game/services/SDKManager.h"
 
-
 namespace game {
 
 HomeViewModel::HomeViewModel() = default;
@@ -66,8 +65,9 @@ void HomeViewModel::OfferTimedReward() {
     const auto* clock = Singleton<DataModuleManager>::GetSingleton().GetDataModule<TimeWardDataModel>(
         DataNames::TimeWardDataModel);
     if (!clock || !PlayerModel::self) {
-        engine::logError("HomeViewModel: no timed reward model is registered, so no reward is offered; register "
-                         "TimeWardDataModel at start-up.");
+        engine::logError(
+            "HomeViewModel: no timed reward model is registered, so no reward is offered; register "
+            "TimeWardDataModel at start-up.");
         return;
     }
     if (ShouldOfferTimedReward(clock->canTake, SDKManager::IsRewardedVideoReady(), clock->TimeSpanReward(),

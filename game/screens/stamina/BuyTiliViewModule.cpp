@@ -27,7 +27,9 @@ constexpr int kAdsScene = static_cast<int>(AdsScenes::Tili);
 BuyTiliViewModule::BuyTiliViewModule() = default;
 BuyTiliViewModule::~BuyTiliViewModule() = default;
 
-std::string BuyTiliViewModule::GetName() const { return std::string(ViewNames::BuyTiliViewModule); }
+std::string BuyTiliViewModule::GetName() const {
+    return std::string(ViewNames::BuyTiliViewModule);
+}
 
 void BuyTiliViewModule::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_RewardVideo_Close, this);
@@ -74,7 +76,8 @@ void BuyTiliViewModule::RefreshStamina() {
 
 void BuyTiliViewModule::OnOpen() {
     const bool ready = SDKManager::IsRewardedVideoReady();
-    HomeKit::SetClickable(mBuyButton, PlayerModel::self && PlayerModel::self->spirit < PlayerModel::kMaxSpirit);
+    HomeKit::SetClickable(mBuyButton,
+                          PlayerModel::self && PlayerModel::self->spirit < PlayerModel::kMaxSpirit);
     HomeKit::SetClickable(lookBtn, ready);
     RefreshStamina();
     BattleReports::Ads(kAdsScene, ready ? 1 : 2, 0);
@@ -83,8 +86,9 @@ void BuyTiliViewModule::OnOpen() {
 void BuyTiliViewModule::OnButtonClick() {
     PlayerModel* player = PlayerModel::self;
     if (!player) {
-        engine::logError("BuyTiliViewModule: there is no player model to fill; build the scene with its player "
-                         "model.");
+        engine::logError(
+            "BuyTiliViewModule: there is no player model to fill; build the scene with its player "
+            "model.");
         return;
     }
     if (player->money < kPrice) {
@@ -109,7 +113,8 @@ void BuyTiliViewModule::HandleEvent(const EventObject& eventObject) {
     }
     const AdsScenes* scenes = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
     // Only the open screen pays: the advert covers it until it closes.
-    if (!scenes || *scenes != AdsScenes::Tili || !Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName())) {
+    if (!scenes || *scenes != AdsScenes::Tili ||
+        !Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName())) {
         return;
     }
     if (PlayerModel::self) {
@@ -124,11 +129,14 @@ void BuyTiliViewModule::Refilled() {
         return;
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_Spirit_CHNAGE, this));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_Spirit_CHNAGE, this));
     }
     StartChapterBattle();
 }
 
-void BuyTiliViewModule::OnCloseButtonClick() { UIManager::CloseView(ViewNames::BuyTiliViewModule); }
+void BuyTiliViewModule::OnCloseButtonClick() {
+    UIManager::CloseView(ViewNames::BuyTiliViewModule);
+}
 
 } // namespace game

@@ -50,7 +50,7 @@ private:
     // Closes the screen and, on the way into a battle, spends one point and starts it.
     void Refilled();
     void RefreshStamina();
-    engine::Text* mStaminaText = nullptr; // "3/4"
+    engine::Text* mStaminaText = nullptr;  // "3/4"
     std::array<engine::Image*, 4> mPips{}; // the bar, one segment per point
 };
 

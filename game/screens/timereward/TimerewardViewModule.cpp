@@ -60,7 +60,9 @@ void setText(engine::Text* t, const std::string& text) {
 TimerewardViewModule::TimerewardViewModule() = default;
 TimerewardViewModule::~TimerewardViewModule() = default;
 
-std::string TimerewardViewModule::GetName() const { return std::string(ViewNames::TimerewardViewModule); }
+std::string TimerewardViewModule::GetName() const {
+    return std::string(ViewNames::TimerewardViewModule);
+}
 
 void TimerewardViewModule::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_TIME_REWARD_COUTDON, this);
@@ -100,13 +102,16 @@ engine::GameObject* TimerewardViewModule::OnCreate() {
     return root;
 }
 
-bool TimerewardViewModule::IsOpen() const { return Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName()); }
+bool TimerewardViewModule::IsOpen() const {
+    return Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName());
+}
 
 void TimerewardViewModule::OnOpen() {
     TimeWardDataModel* clock = model();
     if (!clock) {
-        engine::logError("TimerewardViewModule: no timed reward model is registered; register TimeWardDataModel at "
-                         "start-up.");
+        engine::logError(
+            "TimerewardViewModule: no timed reward model is registered; register TimeWardDataModel at "
+            "start-up.");
         return;
     }
     SetData(clock->canTake, clock->TimeSpanForDateTime());
@@ -182,7 +187,9 @@ void TimerewardViewModule::OnDoubleClick() {
     }
 }
 
-void TimerewardViewModule::DoubleRewardAdBlock() { Claim(2 * currenGold); }
+void TimerewardViewModule::DoubleRewardAdBlock() {
+    Claim(2 * currenGold);
+}
 
 void TimerewardViewModule::Claim(int coins) {
     if (NotificationCenter::self) {
@@ -202,6 +209,8 @@ void TimerewardViewModule::Claim(int coins) {
     SetData(clock->canTake, clock->TimeSpanForDateTime());
 }
 
-void TimerewardViewModule::OnCloseButtonClick() { UIManager::CloseView(ViewNames::TimerewardViewModule); }
+void TimerewardViewModule::OnCloseButtonClick() {
+    UIManager::CloseView(ViewNames::TimerewardViewModule);
+}
 
 } // namespace game
