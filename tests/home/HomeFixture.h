@@ -24,10 +24,14 @@
 #include "sdk/MarrowAdsManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The whole game started on a fresh store with a fixed clock; `highestLevel` is what earlier play
 // stored as the highest level reached (0 leaves the key absent). The first frame opens the home screen.
@@ -77,6 +81,19 @@ protected:
         runtime->stepSeconds(0.4f); // the snap
     }
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
+    // The "voltarro_ads" reports written so far.
+    std::vector<std::string> advertReports() const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir.path() / "reports.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("table", "") == "voltarro_ads") {
+                const std::string data = j.value("data", "");
+                out.push_back(data.substr(0, data.find("&uptime=")));
+            }
+        }
+        return out;
+    }
     // Watches the advert on screen to its end, or closes it at once, with its close button.
     void watchAdvert(bool toTheEnd) {
         sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();

@@ -10,10 +10,6 @@
 #include "game/screens/home/HomePages.h"
 #include "game/screens/stamina/BuyTiliViewModule.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-
 namespace {
 
 using game::PlayerDataKey;
@@ -41,19 +37,6 @@ protected:
         runtime->stepSeconds(1.0f);
         return !views().IsOpened(game::ViewNames::HomeViewModel) &&
                game::LevelDesigner::self->maxLevelGroup > 0;
-    }
-    // The "voltarro_ads" reports written so far.
-    std::vector<std::string> advertReports() const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == "voltarro_ads") {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
     }
 };
 
