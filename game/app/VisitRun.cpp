@@ -204,7 +204,14 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
             if (onOpened) {
                 onOpened(v);
             }
-            part = PlayChaptersFromHome(rt, remaining, s.battle, onLevel, onChapter);
+            // The chapters are the run's: they carry its seed, whichever visit's draws they used.
+            part = PlayChaptersFromHome(rt, remaining, s.battle, onLevel, [&](const LoopChapter& c) {
+                LoopChapter shown = c;
+                shown.battle.seed = s.runtime.seed;
+                if (onChapter) {
+                    onChapter(shown);
+                }
+            });
             utc = rt.device().utcNow();
             // The person closes the game.
             ReleaseGameProcess();
@@ -216,6 +223,7 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
         v.timedReward = report.coins.timedReward - rewardBefore;
         remaining -= v.chapters;
         for (LoopChapter& c : part.chapters) {
+            c.battle.seed = s.runtime.seed;
             report.loop.chapters.push_back(std::move(c));
         }
         if (!part.error.empty()) {

@@ -20,7 +20,9 @@ protected:
         runtime->stepSeconds(1.5f); // the simulated adverts have loaded
     }
     // A point on the left of a button, clear of its label: where its fill shows.
-    static engine::Vec2 fillOf(engine::Button* b) { return centreOf(b->gameObject()) + engine::Vec2{-200, 0}; }
+    static engine::Vec2 fillOf(engine::Button* b) {
+        return centreOf(b->gameObject()) + engine::Vec2{-200, 0};
+    }
 };
 
 TEST_F(RewardScreensScreenshotTest, StaminaOfferShowsTheBarThePriceAndTheAdvert) {

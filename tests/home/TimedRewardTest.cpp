@@ -94,7 +94,8 @@ TEST_F(TimedRewardNoAdvertTest, OneHourPaysTwentyFiveWithGet) {
     EXPECT_FALSE(views().IsOpened(game::ViewNames::TimerewardViewModule));
     EXPECT_FALSE(model().canTake);
     EXPECT_EQ(PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::money), -1), 25);
-    EXPECT_EQ(advertReports(), (std::vector<std::string>{"scenes=2&action=2&source=0", "scenes=2&action=5&source=0"}))
+    EXPECT_EQ(advertReports(),
+              (std::vector<std::string>{"scenes=2&action=2&source=0", "scenes=2&action=5&source=0"}))
         << "the screen's offer with no advert ready, then the single claim";
 }
 
