@@ -59,6 +59,7 @@ Store& Runtime::store() {
 }
 
 void Runtime::step(float realDelta) {
+    m_device.clock().onFrame(realDelta);
     m_input.beginFrame();
     m_scene->step(realDelta);
 }

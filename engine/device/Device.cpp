@@ -9,11 +9,19 @@ namespace engine {
 SystemTime SystemClock::utcNow() const { return std::chrono::system_clock::now(); }
 
 SystemTime SystemClock::localNow() const {
-    const SystemTime now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    return std::chrono::system_clock::now() + localOffset();
+}
+
+std::chrono::seconds SystemClock::localOffset() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&t, &local);
-    return now + std::chrono::seconds(local.tm_gmtoff);
+    return std::chrono::seconds(local.tm_gmtoff);
+}
+
+SystemTime SimulatedClock::utcNow() const {
+    return m_start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                         std::chrono::duration<double>(m_elapsed));
 }
 
 SystemTime makeTime(int year, int month, int day, int hour, int minute, int second) {

@@ -19,12 +19,17 @@ public:
     virtual SystemTime utcNow() const = 0;
     // Local wall time expressed on the same axis (UTC now + the zone offset at that moment).
     virtual SystemTime localNow() const = 0;
+    // Told by the runtime of every frame it steps, with the frame's real seconds. A wall clock
+    // ignores it; a simulated one moves on by it.
+    virtual void onFrame(double /*realSeconds*/) {}
 };
 
 class SystemClock : public Clock {
 public:
     SystemTime utcNow() const override;
     SystemTime localNow() const override;
+    // The machine's zone offset at this moment (local minus UTC), in whole seconds.
+    static std::chrono::seconds localOffset();
 };
 
 // A clock that stays where it is put; tests move it by hand.
@@ -42,6 +47,27 @@ public:
 private:
     SystemTime m_utc;
     std::chrono::seconds m_offset;
+};
+
+// The phone's clock in a headless run: it starts at a chosen moment and moves on by the real time
+// of each frame the runtime steps (unscaled: a paused battle still passes time), so ten simulated
+// minutes of play are ten minutes on the clock. Its owner moves it on by hand for time spent away
+// from the game.
+class SimulatedClock : public Clock {
+public:
+    explicit SimulatedClock(SystemTime utc = SystemTime{},
+                            std::chrono::seconds localOffset = std::chrono::seconds(0))
+        : m_start(utc), m_offset(localOffset) {}
+    SystemTime utcNow() const override;
+    SystemTime localNow() const override { return utcNow() + m_offset; }
+    void onFrame(double realSeconds) override { m_elapsed += realSeconds; }
+    void advance(std::chrono::system_clock::duration d) { m_start += d; }
+    std::chrono::seconds localOffset() const { return m_offset; }
+
+private:
+    SystemTime m_start;
+    std::chrono::seconds m_offset;
+    double m_elapsed = 0; // real seconds of the frames stepped since the start
 };
 
 // Builds a point on the clock axis from a calendar date and time (no zone arithmetic).

@@ -6,15 +6,21 @@
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
 #include "game/app/HomeLoopRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
+#include "game/app/VisitRun.h"
 #include "game/app/WindowedRun.h"
 #include "game/autopilot/BattlePilot.h"
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
 #include "game/data/LevelProgress.h"
+#include "game/frame/DateTimeTool.h"
 #include "game/frame/GameApp.h"
 #include "game/tables/LocalModelManager.h"
 
+#include <fmt/format.h>
+
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -27,6 +33,8 @@ namespace {
 constexpr int kExitError = 1;
 // The longest run of chapters from the home screen one start plays.
 constexpr int kMostChapters = 10000;
+// Visits evenly spread over ten hours of a day: more than this would be minutes apart.
+constexpr int kVisitsPerDayAtMost = 24;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "steelcover: %s\n", message.c_str());
@@ -139,6 +147,20 @@ engine::RuntimeOptions runtimeOptions(const GameOptions& o, bool headless) {
     return options;
 }
 
+// Where a headless run's phone clock starts, in UTC, with the machine's zone offset.
+struct SimulatedStart {
+    engine::SystemTime utc;
+    std::chrono::seconds offset;
+};
+
+SimulatedStart simulatedStart(const GameOptions& o) {
+    const std::chrono::seconds offset = engine::SystemClock::localOffset();
+    if (o.startTime.empty()) {
+        return {std::chrono::system_clock::now(), offset};
+    }
+    return {*ParseStartTime(o.startTime) - offset, offset};
+}
+
 // The game in its window: the home screen, or the battle asked for, with the autopilot at the
 // finger and the screens when asked until the battle's results are collected and home is back. A picture run (--screenshot) is
 // silent and draws at phone size on SDL's offscreen driver.
@@ -184,26 +206,35 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
             return StartBattle(level);
         },
         &error);
-    GameApp::ReleaseAll();
+    ReleaseGameProcess();
     return result;
 }
 
-// Chapters played from the home screen the way a person would, one after the other.
-int runLoop(engine::Runtime& runtime, const GameOptions& o) {
-    BattleRunSettings settings;
-    settings.maxFrames = o.frames;
-    settings.watchAdverts = o.watchAdverts;
-    settings.acceptPurchases = o.acceptPurchases;
-    const HomeLoopReport report = PlayChaptersFromHome(
-        runtime, o.chapters, settings,
-        [](const LevelReport& l) {
-            std::printf("%s\n", LevelLine(l).c_str());
-            std::fflush(stdout);
+// Chapters played from the home screen the way a person would, over as many visits to the game as
+// the stamina asks for.
+int runVisits(const GameOptions& o) {
+    VisitSettings settings;
+    settings.runtime = runtimeOptions(o, true);
+    const SimulatedStart start = simulatedStart(o);
+    settings.startUtc = start.utc;
+    settings.localOffset = start.offset;
+    settings.chapters = o.chapters;
+    settings.visitsPerDay = o.visitsPerDay;
+    settings.battle.maxFrames = o.frames;
+    settings.battle.watchAdverts = o.watchAdverts;
+    settings.battle.acceptPurchases = o.acceptPurchases;
+    auto print = [](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    const VisitsReport report = PlayVisits(
+        settings, [&](const LevelReport& l) { print(LevelLine(l)); },
+        [&](const LoopChapter& c) {
+            print(ClosingLine(c.battle));
+            print(HomeLine(c));
         },
-        [](const LoopChapter& c) {
-            std::printf("%s\n%s\n", ClosingLine(c.battle).c_str(), HomeLine(c).c_str());
-            std::fflush(stdout);
-        });
+        [&](const Visit& v) { print(VisitOpenedLine(v)); },
+        [&](const Visit& v) { print(VisitClosedLine(v)); });
     if (!o.summaryFile.empty()) {
         std::string error;
         if (!writeSummary(o.summaryFile, report.ToJson(), error)) {
@@ -211,9 +242,9 @@ int runLoop(engine::Runtime& runtime, const GameOptions& o) {
         }
     }
     if (!report.reachedEnd()) {
-        return fail("the loop stopped: " + report.error);
+        return fail("the loop stopped: " + report.loop.error);
     }
-    std::printf("played %d chapter%s from the home screen\n", o.chapters, o.chapters == 1 ? "" : "s");
+    print(VisitsLine(report));
     return 0;
 }
 
@@ -255,6 +286,18 @@ int run(const GameOptions& o) {
     if (std::string error; !o.summaryFile.empty() && !summaryWritable(o.summaryFile, error)) {
         return fail(error);
     }
+    if (!o.startTime.empty() && !ParseStartTime(o.startTime)) {
+        return fail(
+            "--start-time \"" + o.startTime +
+            "\" is not a local date and time of the form YYYY-MM-DDTHH:MM (for example 2026-12-24T08:00)");
+    }
+    if (!o.startTime.empty() && !o.headless) {
+        return fail("--start-time sets the simulated clock of a headless run; add --headless");
+    }
+    if (o.visitsPerDay < 1 || o.visitsPerDay > kVisitsPerDayAtMost) {
+        return fail(
+            fmt::format("--visits-per-day counts the visits of a day, from 1 to {}", kVisitsPerDayAtMost));
+    }
     if (!o.headless) {
         std::string error;
         switch (runWindowed(o, error)) {
@@ -280,12 +323,15 @@ int run(const GameOptions& o) {
                     error.c_str(), what.c_str());
         return run(headless);
     }
+    if (o.chapters > 0) {
+        return runVisits(o);
+    }
     engine::Runtime runtime(runtimeOptions(o, true));
+    const SimulatedStart start = simulatedStart(o);
+    runtime.device().setClock(std::make_unique<engine::SimulatedClock>(start.utc, start.offset));
     BuildStartScene(runtime);
     int code = 0;
-    if (o.chapters > 0) {
-        code = runLoop(runtime, o);
-    } else if (o.level > 0 || o.chapter > 0) {
+    if (o.level > 0 || o.chapter > 0) {
         code = runBattle(runtime, o);
     } else {
         runtime.stepFrames(o.frames > 0 ? o.frames : 60);
@@ -293,11 +339,20 @@ int run(const GameOptions& o) {
                     "(and --autoplay) to play a battle.\n",
                     static_cast<int>(runtime.scene().time().frameCount()));
     }
-    GameApp::ReleaseAll();
+    ReleaseGameProcess();
     return code;
 }
 
 } // namespace
+
+std::optional<engine::SystemTime> ParseStartTime(const std::string& text) {
+    const std::optional<DateTime> local = DateTimeTool::StringToDateTime(text, "yyyy-MM-dd'T'HH:mm");
+    if (!local) {
+        return std::nullopt;
+    }
+    return engine::SystemTime(std::chrono::duration_cast<engine::SystemTime::duration>(
+        TimeSpan(local->Ticks - DateTime::kUnixEpochTicks)));
+}
 
 int RunGame(const GameOptions& options) {
     // The terminal carries the run's own lines, warnings and errors; the game's chatter only on request.

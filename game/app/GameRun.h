@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/device/Device.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -20,7 +23,15 @@ struct GameOptions {
     bool acceptPurchases = false; // the autopilot buys in the shop, confirming in the sandbox store
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
     bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
+    // Headless, the phone's clock is simulated: it starts at this local time ("YYYY-MM-DDTHH:MM";
+    // empty: the machine's local time now) and moves on with the simulated time.
+    std::string startTime;
+    int visitsPerDay = 3; // with --chapters: how often a day the person comes back to the game
 };
+
+// The local time of a --start-time text ("2026-12-24T08:00"), on the device clock's axis; nothing
+// when the text is not a real date and time of that form.
+std::optional<engine::SystemTime> ParseStartTime(const std::string& text);
 
 // Runs the game as asked and returns the process's exit code: 0 when the run reached its end (a
 // battle won or lost counts), non-zero on any error, which is printed on stderr first.

@@ -48,8 +48,10 @@ private:
 // then find and press start.
 constexpr int kHomeFrames = 60 * 180;
 
-// Steps frames on the home screen until start is pressed and the battle has taken the screen.
-std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot& leftovers, Presser& finger) {
+// Steps frames on the home screen until start is pressed and the battle has taken the screen. Empty
+// when the battle began; `outOfStamina` when the person had no stamina and took no refill.
+std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot& leftovers, Presser& finger,
+                             bool& outOfStamina) {
     bool pressed = false;
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     for (int frame = 0; frame < kHomeFrames; ++frame) {
@@ -66,7 +68,8 @@ std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot&
                 switch (home.Act(rt.input())) {
                 case HomePilot::Result::Started: pressed = true; break;
                 case HomePilot::Result::NoStamina:
-                    return "the stamina bar is empty (one point comes back every 30 minutes of the clock)";
+                    outOfStamina = true;
+                    return {};
                 case HomePilot::Result::Stuck: return "the home screen did not react: " + home.lastAction();
                 case HomePilot::Result::NotHome:
                 case HomePilot::Result::Busy: break;
@@ -120,14 +123,19 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
     HomePilot home;
     home.shop().watchAdverts = settings.watchAdverts;
     home.shop().acceptPurchases = settings.acceptPurchases;
+    home.offers().watchAdverts = settings.watchAdverts;
     ResultsPilot results;
     results.watchAdverts = settings.watchAdverts;
     Presser finger;
     for (int i = 0; i < count; ++i) {
         const int advertsBefore = home.shop().advertsWatched();
         const int purchasesBefore = home.shop().purchasesMade();
-        if (std::string why = pressStartOnHome(rt, home, results, finger); !why.empty()) {
+        if (std::string why = pressStartOnHome(rt, home, results, finger, report.outOfStamina);
+            !why.empty()) {
             report.error = fmt::format("chapter {} of {}: {}", i + 1, count, why);
+            break;
+        }
+        if (report.outOfStamina) {
             break;
         }
         BattleRunSettings battle = settings;
@@ -165,6 +173,8 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         }
         report.chapters.push_back(std::move(chapter));
     }
+    report.staminaAdverts = home.offers().staminaAdverts();
+    report.refillsBought = home.offers().refillsBought();
     return report;
 }
 

@@ -27,6 +27,9 @@ struct LoopChapter {
 struct HomeLoopReport {
     std::vector<LoopChapter> chapters;
     std::string error; // why the loop stopped early; empty when every chapter came back home
+    bool outOfStamina = false; // stopped before `count`: no stamina, and no refill taken
+    int staminaAdverts = 0;    // adverts watched for a stamina point
+    int refillsBought = 0;     // stamina bars filled for coins
 
     bool reachedEnd() const { return error.empty(); }
     std::string ToJson() const;
@@ -35,6 +38,8 @@ struct HomeLoopReport {
 // Plays `count` chapters the way a person would, through the screens: on the home screen it goes to
 // the level select, picks the highest open chapter and presses start; the autopilot fights and
 // answers the offers; the results are collected; and the home screen is back before the next one.
+// It claims the timed reward when offered, and with no stamina left takes the stamina offer's advert
+// or a refill it can afford; when it can take neither, it stops early (`outOfStamina`).
 // The runtime's start scene must be built (BuildStartScene). `settings` gives the battle's limits
 // (its first level and level count are the chosen chapter's). `onLevel` hears each level as it ends,
 // `onChapter` each chapter once home again.

@@ -8,12 +8,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/audio/AudioManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/StartGameController.h"
@@ -36,7 +36,7 @@ engine::RectTransform* stretchFull(engine::GameObject& g) {
 
 StartScene BuildStartScene(engine::Runtime& runtime) {
     registerGameComponents();
-    GameApp::ReleaseAll();
+    ReleaseGameProcess();
     LevelProgress::EnterFromLevelSelect(); // no battle entered yet, by a jump or otherwise
 
     engine::Scene& scene = runtime.scene();

@@ -45,12 +45,19 @@ int main(int argc, char** argv) {
     bool skipAds = false;
     app.add_flag("--skip-ads", skipAds,
                  "The autopilot declines every advert offer (by default it watches one for a revival, a "
-                 "bigger heal or free coins in the shop when it is ready)");
+                 "bigger heal, doubled coins, a stamina point or free coins in the shop when it is ready)");
     std::string purchases = "decline";
     app.add_option("--purchases", purchases,
                    "What the autopilot answers the sandbox store: decline (the default: it never buys) or accept "
                    "(it buys coin packs and the weekly pack when the free coins are not enough)")
         ->check(CLI::IsMember({"accept", "decline"}));
+    app.add_option("--start-time", o.startTime,
+                   "Headless: the phone's clock starts at this local time, YYYY-MM-DDTHH:MM (default: now), and "
+                   "moves on with the simulated time");
+    app.add_option("--visits-per-day", o.visitsPerDay,
+                   "With --chapters: the person opens the game N times a day, spread from 08:00 to 18:00 (default "
+                   "3: morning, midday, evening), and plays while there is stamina")
+        ->check(CLI::Range(1, 24));
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "

@@ -29,6 +29,9 @@ namespace {
 constexpr int kMaxTries = 20;
 // Frames to let a slide or a tap settle before looking again (0.2 s slides at 60 frames a second).
 constexpr int kSettleFrames = 20;
+// A person who has just opened the game takes in the home screen (the red dot on the timed reward's
+// clock comes up within its first second) before the first gesture.
+constexpr int kFirstLookFrames = 90;
 
 } // namespace
 
@@ -71,6 +74,16 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
 
+    const HomeOffersPilot::Step offer = m_offers.Next();
+    if (offer.state == HomeOffersPilot::State::Press && offer.target) {
+        tap(*offer.target, offer.what.c_str());
+        // A refill on the way into the battle: the chapter starts once it is granted.
+        return m_offers.takeRefillChosen() ? Result::Started : Result::Busy;
+    }
+    if (offer.state == HomeOffersPilot::State::Waiting) {
+        return Result::Busy;
+    }
+
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
     const bool fading = NextLevel::self && NextLevel::self->fading();
@@ -103,6 +116,12 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     }
     ++m_tries;
 
+    if (!m_looked) {
+        m_looked = true;
+        wait(kFirstLookFrames);
+        m_lastAction = "look at the home screen";
+        return Result::Busy;
+    }
     CenterView& centre = *home->mCenterView;
     if (home->currentID != HomeViewModel::kBattlePage) {
         if (engine::Button* tab = home->mTabBarView->list[HomeViewModel::kBattlePage]) {
@@ -111,6 +130,11 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
     BattleView& page = *centre.mBattleView;
+    // The clock's red dot: a reward worth having waits.
+    if (page.redPoint && page.redPoint->activeInHierarchy() && page.timeWardRewardBtn) {
+        tap(page.timeWardRewardBtn->gameObject(), "the timed reward's clock (its red dot shows)");
+        return Result::Busy;
+    }
     BattleCenterView& carousel = *page.mBattleCenterView;
     const int target = HomeKit::HighestOpenCard(HomeKit::MaxLevel(), carousel.maxCount);
     if (carousel.currentIndex != target && carousel.sc) {
@@ -123,8 +147,14 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
         return Result::Busy;
     }
     if (PlayerModel::self && PlayerModel::self->spirit <= 0) {
-        m_lastAction = "read the stamina display: 0/4";
-        return Result::NoStamina;
+        if (m_offers.refillDeclined()) {
+            m_lastAction = "read the stamina display: 0/4, and turned the stamina offer down";
+            return Result::NoStamina;
+        }
+        // Start with nothing left opens the stamina offer, whose refill goes straight into this chapter.
+        tap(page.startBtn->gameObject(), "start with no stamina left");
+        m_chosen = target;
+        return Result::Busy;
     }
     tap(page.startBtn->gameObject(), "start");
     m_chosen = target;

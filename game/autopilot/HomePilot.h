@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "game/autopilot/HomeOffersPilot.h"
 #include "game/autopilot/ShopPilot.h"
 
 #include <deque>
@@ -17,16 +18,18 @@ namespace game {
 // Plays the home screen the way a person would, from what is on the screen: goes to the level
 // select, swipes the chapter carousel to the highest open chapter, and presses start. Before that,
 // once per visit home, a next upgrade that is just out of reach sends it to the coin shop for the
-// free-coin adverts (ShopPilot). Call Act once per frame, before the frame is stepped; it feeds the
-// finger through the engine's input.
+// free-coin adverts (ShopPilot). It claims the timed reward when the home screen offers it or the
+// clock button shows its red dot, and with no stamina left it presses start anyway to see the
+// stamina offer, which it answers as a person would (HomeOffersPilot). Call Act once per frame,
+// before the frame is stepped; it feeds the finger through the engine's input.
 class HomePilot {
 public:
     enum class Result {
-        NotHome,  // the home screen is not showing (a battle, or another screen on top)
-        Busy,     // a gesture is under way on the home screen
-        Started,  // start is being pressed on the chosen chapter
-        NoStamina, // the stamina display shows 0: no battle can start now
-        Stuck,    // the home screen does not react (logged once, with what was tried)
+        NotHome,   // the home screen is not showing (a battle, or another screen on top)
+        Busy,      // a gesture is under way on the home screen
+        Started,   // start is being pressed on the chosen chapter (or a refill that leads into it)
+        NoStamina, // no stamina, and the stamina offer was turned down: no battle can start now
+        Stuck,     // the home screen does not react (logged once, with what was tried)
     };
 
     Result Act(engine::Input& input);
@@ -37,6 +40,8 @@ public:
     const std::string& lastAction() const { return m_lastAction; }
     // The pilot's errands in the coin shop (its switches for adverts and purchases).
     ShopPilot& shop() { return m_shop; }
+    // The pop-ups' pilot, with the choice of watching adverts.
+    HomeOffersPilot& offers() { return m_offers; }
 
 private:
     struct Touch {
@@ -47,7 +52,9 @@ private:
     void swipe(const engine::GameObject& area, float dx, const char* what);
     void wait(int frames);
 
+    HomeOffersPilot m_offers;
     std::deque<Touch> m_touches;
+    bool m_looked = false; // the home screen has been looked at once before the first gesture
     int m_chosen = -1;
     int m_tries = 0;
     bool m_reportedStuck = false;

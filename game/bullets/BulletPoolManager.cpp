@@ -79,4 +79,9 @@ void BulletPoolManager::ClearALL() {
     PoolDic.clear();
 }
 
+void BulletPoolManager::Reset() {
+    PoolDic.clear();
+    Objectpool.reset();
+}
+
 } // namespace game

@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<const engine::Template> GetPrefab(std::string_view type);
     static bool HasKey(std::string_view type) { return PoolDic.find(type) != PoolDic.end(); }
     static void ClearALL();
+    // Forgets the pools without touching scene objects: a new run of the application.
+    static void Reset();
 };
 
 } // namespace game

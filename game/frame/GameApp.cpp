@@ -1,6 +1,7 @@
 #include "game/frame/GameApp.h"
 
 #include "game/audio/SettingDataModel.h"
+#include "game/data/TimeWardDataModel.h"
 #include "game/data/WeekDataModel.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/CoroutineManager.h"
@@ -20,6 +21,8 @@
 #include "game/screens/results/ResultViewModule.h"
 #include "game/screens/results/SituResultDataModel.h"
 #include "game/screens/results/SituResultView.h"
+#include "game/screens/stamina/BuyTiliViewModule.h"
+#include "game/screens/timereward/TimerewardViewModule.h"
 
 namespace game {
 
@@ -47,14 +50,14 @@ template <typename T> void GameApp::AddView() {
 // A module whose screen or model is not in the game yet has its place marked by a numbered comment
 // and is added on that line when it arrives.
 void GameApp::RegisterAllDataModules() {
-    AddData<SettingDataModel>(); // 1. the settings switches
-    // 2. TimeWardDataModel    (timed reward clock)
+    AddData<SettingDataModel>();    // 1. the settings switches
+    AddData<TimeWardDataModel>();   // 2. the timed reward's clock
     AddData<SituResultDataModel>(); // 3. revivals per battle
-    AddData<WeekDataModel>(); // 4. the weekly pack
+    AddData<WeekDataModel>();       // 4. the weekly pack
 }
 
 void GameApp::RegisterAllViewModules() {
-    // 1. TimerewardViewModule
+    AddView<TimerewardViewModule>();
     AddView<AlertViewModule>();
     AddView<LogoViewModule>();
     AddView<TipsViewModule>();
@@ -63,7 +66,7 @@ void GameApp::RegisterAllViewModules() {
     AddView<GameHeadView>();
     AddView<LoadingViewModule>();
     AddView<PausedView>();
-    // 10. BuyTiliViewModule
+    AddView<BuyTiliViewModule>();
     AddView<SituResultView>();
     AddView<NewUserTips>();
     AddView<RateGameView>();

@@ -22,6 +22,9 @@ void TallyManager::Report(const std::string& tablename, const std::string& part)
     const std::string data = WithUptime(part, engine::device().utcNow());
     Utils::LogColor(fmt::format("TableName===={0},Part====={1}", tablename, data), "FF6800");
     sdk::MarrowUtils::Instance().ReportData(tablename, data);
+    if (s_listener) {
+        s_listener(tablename, part);
+    }
 }
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/device/Device.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace game {
@@ -23,10 +24,18 @@ public:
 
     static void Report(const std::string& tablename, const std::string& part);
 
+    // Hears every report as it is sent: the table and its field text (without the uptime). One
+    // listener at a time, set by its owner and cleared with an empty one.
+    using Listener = std::function<void(const std::string& tablename, const std::string& part)>;
+    static void SetListener(Listener listener) { s_listener = std::move(listener); }
+
     // Whole seconds since 1970-01-01 00:00 UTC, truncated.
     static int64_t UtcSeconds(engine::SystemTime utc);
     // `part` with "&uptime=" and the seconds of `utc` appended.
     static std::string WithUptime(const std::string& part, engine::SystemTime utc);
+
+private:
+    static inline Listener s_listener;
 };
 
 } // namespace game

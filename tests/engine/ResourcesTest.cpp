@@ -248,6 +248,22 @@ TEST(DeviceTest, FixedClockKeepsLocalOffset) {
     EXPECT_EQ(clock.utcNow(), makeTime(2026, 12, 24, 0, 15));
 }
 
+TEST(DeviceTest, SimulatedClockMovesOnWithTheFramesStepped) {
+    Runtime rt(testing_support::testOptions());
+    auto owned = std::make_unique<SimulatedClock>(makeTime(2026, 12, 23, 7, 59, 50), std::chrono::hours(-5));
+    SimulatedClock& clock = *owned;
+    rt.device().setClock(std::move(owned));
+    rt.scene().time().setTimeScale(0); // a paused battle: the phone's clock still runs
+    rt.stepFrames(600);
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()),
+              makeTime(2026, 12, 23, 8, 0, 0));
+    EXPECT_EQ(rt.device().localNow() - rt.device().utcNow(), std::chrono::hours(-5));
+    clock.advance(std::chrono::hours(9)); // closed until later
+    rt.stepSeconds(1.0f);
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(rt.device().utcNow()),
+              makeTime(2026, 12, 23, 17, 0, 1));
+}
+
 } // namespace
 
 TEST(WriteFileTest, WritesNewTextIntoNewFoldersAndLeavesUnchangedFilesAlone) {

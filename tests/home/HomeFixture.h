@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/BattleHooks.h"
@@ -20,11 +21,18 @@
 #include "game/screens/home/HomeHeadView.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/home/TabBarView.h"
+#include "sdk/AdOverlay.h"
+#include "sdk/MarrowAdsManager.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The whole game started on a fresh store with a fixed clock; `highestLevel` is what earlier play
 // stored as the highest level reached (0 leaves the key absent). The first frame opens the home screen.
@@ -49,8 +57,7 @@ protected:
     // The game closed and started again on the same saved game, its clock at `now`; the first frame
     // opens the home screen and runs the day check.
     void restart(engine::SystemTime now) {
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess();
         runtime.reset();
         runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
         boot(now);
@@ -82,6 +89,37 @@ protected:
         runtime->stepSeconds(0.4f); // the snap
     }
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
+    // The "voltarro_ads" reports written so far.
+    std::vector<std::string> advertReports() const {
+        std::vector<std::string> out;
+        std::ifstream in(dataDir.path() / "reports.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            const auto j = nlohmann::json::parse(line, nullptr, false);
+            if (j.is_object() && j.value("table", "") == "voltarro_ads") {
+                const std::string data = j.value("data", "");
+                out.push_back(data.substr(0, data.find("&uptime=")));
+            }
+        }
+        return out;
+    }
+    // Watches the advert on screen to its end, or closes it at once, with its close button.
+    void watchAdvert(bool toTheEnd) {
+        sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
+        ASSERT_NE(ad, nullptr) << "no advert is showing";
+        if (toTheEnd) {
+            runtime->stepSeconds(sdk::AdOverlay::kCountdownSeconds + 0.2f);
+        }
+        tap(*ad->closeButton());
+    }
+    // The player closes the game and opens it again `away` later on the same saved data: everything
+    // the game kept in the process is released and the scene is built anew, as at a first start.
+    void restart(std::chrono::system_clock::duration away = {}) {
+        game::ReleaseGameProcess();
+        runtime->resetScene();
+        clock->advance(away);
+        start = game::BuildStartScene(*runtime);
+        runtime->step();
+    }
 
     void boot(engine::SystemTime now) {
         auto fixed = std::make_unique<engine::FixedClock>(now);

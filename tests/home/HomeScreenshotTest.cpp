@@ -1,34 +1,16 @@
-#include "HomeFixture.h"
-#include "support/GLContext.h"
-#include "support/Screenshots.h"
+#include "HomeScreenshotFixture.h"
 
 #include "game/screens/home/SettingItems.h"
 #include "game/screens/home/SettingView.h"
 #include "game/screens/home/TabBarView.h"
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
-
-#include <filesystem>
-
 namespace {
 
-int brightness(const engine::Pixels& p, engine::Vec2 at) {
-    const auto c = p.at(static_cast<int>(at.x), p.height - 1 - static_cast<int>(at.y));
-    return (c[0] + c[1] + c[2]) / 3;
-}
-
-// The home screen drawn at phone size; the pictures land in the build folder's screenshots/.
-class HomeScreenshotTest : public ::testing::Test, public HomeFixture {
+class HomeScreenshotTest : public HomeScreenshotFixture {
 protected:
-    void SetUp() override {
-        if (!drawing.attach(*runtime)) {
-            GTEST_SKIP() << testing_support::offscreenError();
-        }
-    }
-    engine::Pixels shoot(const char* name) {
-        runtime->stepSeconds(0.5f);
-        return testing_support::keepScreenshot(*drawing.renderer, name);
+    static int brightness(const engine::Pixels& p, engine::Vec2 at) {
+        const auto c = colourAt(p, at);
+        return (c[0] + c[1] + c[2]) / 3;
     }
     // A point on the centred card's frame (the background band around its picture).
     engine::Vec2 frameOf(int card) {
@@ -41,7 +23,6 @@ protected:
         battle().startBtn->gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return {c[0].x + 20.0f, (c[0].y + c[1].y) * 0.5f};
     }
-    testing_support::OffscreenDrawing drawing;
 };
 
 TEST_F(HomeScreenshotTest, LevelSelectShowsTheOpenFirstChapterThenALockedOne) {

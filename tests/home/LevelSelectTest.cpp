@@ -7,6 +7,7 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/home/HomeKit.h"
+#include "game/screens/stamina/BuyTiliViewModule.h"
 
 #include <cmath>
 #include <string>
@@ -132,15 +133,18 @@ TEST_F(FreshLevelSelectTest, StartSpendsOneStaminaPointAndStartsTheRefillClock) 
     EXPECT_NEAR(spirit.TimeSpanForDateTime(), 1800.0, 1.0);
 }
 
-TEST_F(FreshLevelSelectTest, StartWithNoStaminaSaysSoAndSpendsNothing) {
+TEST_F(FreshLevelSelectTest, StartWithNoStaminaOffersStaminaAndSpendsNothing) {
     game::PlayerModel::self->AddSpirit(-4);
     int spends = 0;
     start.hub->AddObserver(this, LocalMessageType::CC_Spirit_CHNAGE, [&](game::NotificationMessage) { ++spends; });
     tap(*battle().startBtn);
     EXPECT_EQ(spends, 0);
     EXPECT_EQ(game::PlayerModel::self->spirit, 0);
-    EXPECT_TRUE(views().IsOpened(game::ViewNames::AlertViewModule));
+    ASSERT_TRUE(views().IsOpened(game::ViewNames::BuyTiliViewModule));
+    EXPECT_TRUE(views().GetViewModule<game::BuyTiliViewModule>(game::ViewNames::BuyTiliViewModule)->enterGame)
+        << "a refill there goes straight into the battle";
     EXPECT_TRUE(views().IsOpened(game::ViewNames::HomeViewModel));
+    EXPECT_FALSE(views().IsOpened(game::ViewNames::AlertViewModule));
 }
 
 TEST_F(FreshLevelSelectTest, BackKeyQuitsOnlyWhileTheHomeScreenIsOpen) {

@@ -4,8 +4,10 @@
 #include "game/data/PlayerPrefabData.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/LocalMessageType.h"
+#include "game/frame/NoticeViews.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/screens/home/HomeHeadView.h"
+#include "game/screens/stamina/BuyTiliViewModule.h"
 
 #include <chrono>
 
@@ -27,6 +29,7 @@ protected:
         runtime->stepSeconds(1.05f);
     }
     bool countDownShown() { return spirit().timeCoutDown->gameObject().activeSelf(); }
+    int queued() { return PlayerDataModule::GetInt(PlayerDataKey::spiritcount, -1); }
 };
 
 TEST_F(StaminaTest, ASpentPointComesBackAfterThirtyMinutes) {
@@ -73,6 +76,77 @@ TEST_F(StaminaOfflineTest, PointsDueWhileClosedAreCreditedAtTheNextStart) {
     EXPECT_EQ(spirit().text->text(), "4/4");
     EXPECT_FALSE(countDownShown());
     EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::spiritcount, -1), 0);
+}
+
+TEST_F(StaminaTest, TwoBattlesThenClosedForSixtyFiveMinutesComeBackAtTheNextStart) {
+    spend();
+    spend();
+    EXPECT_EQ(spirit().text->text(), "2/4");
+    restart(65min); // the first point was due 30 minutes after closing, the second an interval later
+    EXPECT_EQ(game::PlayerModel::self->spirit, 4);
+    EXPECT_EQ(spirit().text->text(), "4/4");
+    EXPECT_FALSE(countDownShown());
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(StaminaTest, APointDueDuringABattleComesBackWhileItIsFought) {
+    tap(*battle().startBtn);
+    runtime->stepSeconds(1.0f); // the cover, then the battle takes the screen
+    ASSERT_FALSE(views().IsOpened(game::ViewNames::HomeViewModel));
+    EXPECT_EQ(game::PlayerModel::self->spirit, 3);
+    later(1800s);
+    EXPECT_EQ(game::PlayerModel::self->spirit, 4);
+    EXPECT_EQ(queued(), 0);
+}
+
+TEST_F(StaminaTest, AClockSetBackKeepsTheNextPointAtMostOneIntervalAway) {
+    spend();
+    clock->advance(-72h);
+    runtime->stepSeconds(1.05f);
+    EXPECT_EQ(spirit().timeCoutDown->text(), "30:00") << "not three days";
+    EXPECT_LE(spirit().TimeSpanForDateTime(), 1800.0);
+    EXPECT_EQ(spirit().text->text(), "3/4") << "nothing is granted for turning the clock";
+    later(1800s);
+    EXPECT_EQ(spirit().text->text(), "4/4");
+}
+
+TEST_F(StaminaTest, AClockSetForwardFillsTheBarAndNoFurther) {
+    spend();
+    spend();
+    spend();
+    later(72h);
+    EXPECT_EQ(game::PlayerModel::self->spirit, 4);
+    EXPECT_EQ(queued(), 0);
+    EXPECT_FALSE(countDownShown());
+    later(72h);
+    EXPECT_EQ(game::PlayerModel::self->spirit, 4);
+}
+
+TEST_F(StaminaTest, ALostQueueIsRebuiltFromTheMissingPointsAtTheNextStart) {
+    spend();
+    spend();
+    // The queue's entry failed its check and reads as empty.
+    PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
+    restart(1min);
+    EXPECT_EQ(queued(), 2);
+    EXPECT_TRUE(countDownShown());
+    later(60min);
+    EXPECT_EQ(spirit().text->text(), "4/4");
+}
+
+TEST_F(StaminaTest, TheDisplayButtonOffersStaminaOnlyWhenTheBarIsNotFull) {
+    tap(*spirit().mButton);
+    EXPECT_FALSE(views().IsOpened(game::ViewNames::BuyTiliViewModule));
+    auto* alert = views().GetViewModule<game::AlertViewModule>(game::ViewNames::AlertViewModule);
+    ASSERT_TRUE(views().IsOpened(game::ViewNames::AlertViewModule));
+    EXPECT_EQ(alert->mLevelText->text(), "Full Energy!");
+
+    spend();
+    runtime->stepSeconds(2.0f); // the alert floats away
+    tap(*spirit().mButton);
+    ASSERT_TRUE(views().IsOpened(game::ViewNames::BuyTiliViewModule));
+    EXPECT_FALSE(
+        views().GetViewModule<game::BuyTiliViewModule>(game::ViewNames::BuyTiliViewModule)->enterGame);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "game/screens/battle/RemoteField.h"
 
+#include <string>
 #include <typeindex>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct Entry {
     std::string name;
     std::function<void*(engine::Component*)> access;
     std::type_index kind;
+    std::type_index owner;
 };
 std::vector<Entry>& entries() {
     static std::vector<Entry> e;
@@ -18,8 +20,13 @@ std::vector<Entry>& entries() {
 } // namespace
 
 void RemoteFieldRegistry::Add(std::string name, std::function<void*(engine::Component*)> access,
-                              const std::type_info& kind) {
-    entries().push_back({std::move(name), std::move(access), std::type_index(kind)});
+                              const std::type_info& kind, const std::type_info& owner) {
+    for (const Entry& e : entries()) {
+        if (e.name == name && e.kind == std::type_index(kind) && e.owner == std::type_index(owner)) {
+            return;
+        }
+    }
+    entries().push_back({std::move(name), std::move(access), std::type_index(kind), std::type_index(owner)});
 }
 
 void* RemoteFieldRegistry::Find(engine::Component* component, std::string_view name, const std::type_info& kind) {

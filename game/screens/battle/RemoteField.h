@@ -11,21 +11,26 @@
 namespace game {
 
 // Named number fields that components offer to be read from elsewhere (a health bar reads its
-// owner's health this way). A component type registers each field it offers once; a read of a
-// field nobody registered is 0, never a guess.
+// owner's health this way). A component type registers each field it offers; registering the same
+// field again (a second start of the game in the process) changes nothing. A read of a field nobody
+// registered is 0, never a guess.
 class RemoteFieldRegistry {
 public:
     template <typename T, typename V> static void Register(std::string name, V T::*member) {
-        Add(std::move(name), [member](engine::Component* c) -> void* {
-            auto* t = dynamic_cast<T*>(c);
-            return t ? static_cast<void*>(&(t->*member)) : nullptr;
-        }, typeid(V));
+        Add(
+            std::move(name),
+            [member](engine::Component* c) -> void* {
+                auto* t = dynamic_cast<T*>(c);
+                return t ? static_cast<void*>(&(t->*member)) : nullptr;
+            },
+            typeid(V), typeid(T));
     }
     // The address of the field on this component, when its type offers a field of that name and kind.
     static void* Find(engine::Component* component, std::string_view name, const std::type_info& kind);
 
 private:
-    static void Add(std::string name, std::function<void*(engine::Component*)> access, const std::type_info& kind);
+    static void Add(std::string name, std::function<void*(engine::Component*)> access,
+                    const std::type_info& kind, const std::type_info& owner);
 };
 
 // A reference to a field of another component by name: reading gives its value, or 0 when the

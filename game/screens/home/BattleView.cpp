@@ -1,5 +1,6 @@
 #include "game/screens/home/BattleView.h"
 
+#include "engine/core/Log.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -51,13 +52,7 @@ void BattleView::ElementInit() {
         startBtn->addListener([this] { OnStart(); });
     }
     if (timeWardRewardBtn) {
-        timeWardRewardBtn->addListener([] {
-            if (!Singleton<ViewModuleManager>::GetSingleton().GetByKey(ViewNames::TimerewardViewModule)) {
-                UIManager::ShowAlert("The timed reward opens soon.");
-                return;
-            }
-            UIManager::OpenView(ViewNames::TimerewardViewModule, true);
-        });
+        timeWardRewardBtn->addListener([] { UIManager::OpenView(ViewNames::TimerewardViewModule, true); });
     }
     if (redPoint) {
         redPoint->setActive(false);
@@ -95,10 +90,8 @@ void BattleView::BattleCenterBlock(int index, bool b, bool max) {
         level->setText("Level " + std::to_string(index + 1));
     }
     currentLevel = index;
-    if (startBtn) {
-        // A closed chapter's start button reads as unavailable.
-        HomeKit::ShowClickable(*startBtn, b);
-    }
+    // A closed chapter's start button reads as unavailable.
+    HomeKit::SetClickable(startBtn, b);
     if (b) {
         if (LevelDesigner::self) {
             LevelDesigner::self->LevelID = index * 5 + 1;
@@ -118,13 +111,20 @@ void BattleView::OnStart() {
         StartChapterBattle();
         return;
     }
-    auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    if (auto* offer = views.GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule)) {
-        UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
-        offer->SetEnterGame(true);
+    OpenStaminaOffer(true);
+}
+
+void OpenStaminaOffer(bool enterGame) {
+    auto* offer = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IStaminaOffer>(
+        ViewNames::BuyTiliViewModule);
+    if (!offer) {
+        engine::logError(
+            "The stamina offer is not registered, so it cannot open; register BuyTiliViewModule at "
+            "start-up.");
         return;
     }
-    UIManager::ShowAlert("No stamina left! One point comes back every 30 minutes.");
+    UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
+    offer->SetEnterGame(enterGame);
 }
 
 void StartChapterBattle() {

@@ -48,4 +48,7 @@ public:
 // screen. A level that cannot be loaded leaves the player on the home screen with a notice.
 void StartChapterBattle();
 
+// Opens the stamina purchase screen; with `enterGame` a refill there goes straight into the battle.
+void OpenStaminaOffer(bool enterGame);
+
 } // namespace game

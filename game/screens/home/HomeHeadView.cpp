@@ -7,12 +7,9 @@
 #include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/LocalMessageType.h"
-#include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
-#include "game/frame/ViewModuleManager.h"
-#include "game/frame/ViewNames.h"
+#include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/screens/home/HomeSeams.h"
 #include "game/services/SDKManager.h"
 
 #include <algorithm>
@@ -86,14 +83,7 @@ void SpiritView::ElementInit() {
                 UIManager::ShowAlert("Full Energy!");
                 return;
             }
-            auto& views = Singleton<ViewModuleManager>::GetSingleton();
-            auto* offer = views.GetViewModule<IStaminaOffer>(ViewNames::BuyTiliViewModule);
-            if (!offer) {
-                UIManager::ShowAlert("Stamina comes back one point every 30 minutes.");
-                return;
-            }
-            UIManager::OpenView(ViewNames::BuyTiliViewModule, true);
-            offer->SetEnterGame(false);
+            OpenStaminaOffer(false);
         });
     }
 }
@@ -135,9 +125,13 @@ void SpiritView::Spend() {
 }
 
 void SpiritView::SetOverTime() {
-    const DateTime due = DateTimeTool::NowTime() + std::chrono::seconds(timeD);
-    PlayerDataModule::SetString(PlayerDataKey::overtime, due.TicksText());
+    DueIn(timeD);
     PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 1);
+}
+
+void SpiritView::DueIn(int seconds) {
+    const DateTime due = DateTimeTool::NowTime() + std::chrono::seconds(seconds);
+    PlayerDataModule::SetString(PlayerDataKey::overtime, due.TicksText());
 }
 
 double SpiritView::TimeSpanForDateTime() const {
@@ -184,7 +178,17 @@ void SpiritView::CheckTime() {
 
 void SpiritView::Tick(int queued) {
     ShowCountDown(true);
-    const double s = TimeSpanForDateTime();
+    double s = TimeSpanForDateTime();
+    if (s > timeD) {
+        // The device clock was set back: the due time lies further away than a whole interval and
+        // would keep the point out of reach for as long. It comes back one interval from now.
+        engine::logWarning(
+            "Stamina: the next point was due {:.0f} s from now, more than the {} s a point takes (the "
+            "clock was set back); it comes back in {} s.",
+            s, timeD, timeD);
+        DueIn(timeD);
+        s = timeD;
+    }
     if (s <= 0) {
         GrantDue(queued, s);
         return;
@@ -196,7 +200,20 @@ void SpiritView::Tick(int queued) {
 }
 
 void SpiritView::InitTime() {
-    const int q = PlayerDataModule::GetInt(PlayerDataKey::spiritcount, 0);
+    int q = PlayerDataModule::GetInt(PlayerDataKey::spiritcount, 0);
+    // Every spent point joins the queue, so fewer points on their way than the bar lacks means the
+    // queue was lost (an entry that failed its check reads as empty): without this the bar would
+    // never fill again. The missing points queue again behind one due time.
+    if (const int missing = kFull - spirit(); missing > 0 && q < missing) {
+        engine::logWarning(
+            "Stamina: {} point{} missing but only {} on the way; the refill clock queues them again.",
+            missing, missing == 1 ? " is" : "s are", q);
+        if (q <= 0) {
+            SetOverTime();
+        }
+        q = missing;
+        PlayerDataModule::SetInt(PlayerDataKey::spiritcount, q);
+    }
     if (q > 0) {
         Tick(q);
     }

@@ -56,6 +56,8 @@ private:
     // Shows the count-down to the next point, or grants the points that are due.
     void Tick(int queued);
     void ShowCountDown(bool shown);
+    // The next point is due `seconds` from now.
+    void DueIn(int seconds);
     // Grants the points due when the due time has passed by `-s` seconds, as one tick does.
     void GrantDue(int queued, double s);
     engine::RoutineHandle mClock;

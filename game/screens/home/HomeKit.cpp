@@ -88,6 +88,16 @@ void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::Poin
     area.onEndDragListener = std::move(end);
 }
 
+void SetClickable(engine::Button* button, bool clickable) {
+    if (!button) {
+        return;
+    }
+    button->setInteractable(clickable);
+    if (auto* look = button->gameObject().getComponent<engine::CanvasGroup>()) {
+        look->alpha = clickable ? 1.0f : 0.45f;
+    }
+}
+
 float RootWidth() {
     if (engine::Transform* root = Singleton<ViewModuleManager>::GetSingleton().RootCanvas()) {
         if (auto* canvas = root->gameObject().getComponent<engine::Canvas>()) {
@@ -98,13 +108,6 @@ float RootWidth() {
         }
     }
     return 720.0f;
-}
-
-void ShowClickable(engine::Button& button, bool clickable) {
-    button.setInteractable(clickable);
-    if (auto* look = button.gameObject().getComponent<engine::CanvasGroup>()) {
-        look->alpha = clickable ? 1.0f : 0.45f;
-    }
 }
 
 } // namespace game::HomeKit

@@ -63,12 +63,12 @@ void SetStripX(engine::RectTransform& strip, float x);
 void AttachSwipe(engine::ScrollRect& area, std::function<void(const engine::PointerEventData&)> begin,
                  std::function<void(const engine::PointerEventData&)> end);
 
+// Makes a button clickable or not; one that is not reads as unavailable (faded through the
+// button's opacity group, when it has one). Null is ignored.
+void SetClickable(engine::Button* button, bool clickable);
+
 // Width of the main user-interface root in canvas units (720 before the root exists).
 float RootWidth();
-
-// Whether a button takes presses, and reads so: one that does not is drawn faded (through the
-// CanvasGroup on its object, when it has one).
-void ShowClickable(engine::Button& button, bool clickable);
 
 } // namespace HomeKit
 } // namespace game

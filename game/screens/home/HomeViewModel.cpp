@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/PlayerModel.h"
+#include "game/data/TimeWardDataModel.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
 #include "game/frame/EventSystem.h"
@@ -14,12 +15,8 @@
 #include "game/screens/home/CenterView.h"
 #include "game/screens/home/HomeHeadView.h"
 #include "game/screens/home/HomePages.h"
-#include "game/screens/home/HomeSeams.h"
 #include "game/screens/home/TabBarView.h"
 #include "game/services/SDKManager.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace game {
 
@@ -61,17 +58,19 @@ bool ShouldOfferTimedReward(bool canTake, bool advertReady, double hoursAccrued,
     if (!canTake || !advertReady) {
         return false;
     }
-    const double hours = std::clamp(std::trunc(hoursAccrued), 0.0, 10.0);
-    return hours * coinsPerHour >= 150.0;
+    return TimeWardDataModel::PaidHours(hoursAccrued) * coinsPerHour >= TimeWardDataModel::kRedPointCoins;
 }
 
 void HomeViewModel::OfferTimedReward() {
-    const auto* clock = Singleton<DataModuleManager>::GetSingleton().GetDataModule<ITimedRewardClock>(
+    const auto* clock = Singleton<DataModuleManager>::GetSingleton().GetDataModule<TimeWardDataModel>(
         DataNames::TimeWardDataModel);
     if (!clock || !PlayerModel::self) {
-        return; // no timed reward in this build
+        engine::logError(
+            "HomeViewModel: no timed reward model is registered, so no reward is offered; register "
+            "TimeWardDataModel at start-up.");
+        return;
     }
-    if (ShouldOfferTimedReward(clock->CanTake(), SDKManager::IsRewardedVideoReady(), clock->TimeSpanReward(),
+    if (ShouldOfferTimedReward(clock->canTake, SDKManager::IsRewardedVideoReady(), clock->TimeSpanReward(),
                                PlayerModel::self->lixianGold)) {
         Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_OPEN_TIMEREWARD_VIEW, 0));
     }

@@ -211,7 +211,7 @@ void ShopView::refreshCount() {
     const bool any = left > 0;
     setFreeText(any ? fmt::format("Free({0}/5)", left) : "Tomorrow.");
     if (mBuyButton) {
-        HomeKit::ShowClickable(*mBuyButton, any);
+        HomeKit::SetClickable(mBuyButton, any);
     }
     track(any ? "ad_PV" : "ad_Tomorrow");
     if (m300Text) {
@@ -222,7 +222,7 @@ void ShopView::refreshCount() {
 void ShopView::showPreparing() {
     setFreeText("Preparing");
     if (mBuyButton) {
-        HomeKit::ShowClickable(*mBuyButton, false);
+        HomeKit::SetClickable(mBuyButton, false);
     }
 }
 

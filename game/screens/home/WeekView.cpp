@@ -82,7 +82,7 @@ void WeekItem::Refresh(const WeekData& mdata) {
     engine::Color label = kText;
     if (!mdata.open) {
         // Locked until the pack is bought.
-        HomeKit::ShowClickable(*buyBtn, false);
+        HomeKit::SetClickable(buyBtn, false);
         fill = kOffGrey;
         label = kMuted;
     } else if (WeekDataModel::RewardClaimed(index)) {
@@ -94,7 +94,7 @@ void WeekItem::Refresh(const WeekData& mdata) {
             group->alpha = 1.0f; // taken, not unavailable: it reads in full
         }
     } else {
-        HomeKit::ShowClickable(*buyBtn, true);
+        HomeKit::SetClickable(buyBtn, true);
     }
     if (auto* image = buyBtn->gameObject().getComponent<engine::Image>()) {
         image->color = fill;
@@ -195,7 +195,7 @@ void WeekView::Refresh() {
     } else {
         gameObject->setActive(true);
         if (buyBtn) {
-            HomeKit::ShowClickable(*buyBtn, !data.open);
+            HomeKit::SetClickable(buyBtn, !data.open);
             if (auto* image = buyBtn->gameObject().getComponent<engine::Image>()) {
                 image->color = data.open ? kOffGrey : engine::Color::fromHex(0xFF6800);
             }
