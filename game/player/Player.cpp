@@ -18,6 +18,7 @@
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/PlayerDataKey.h"
+#include "game/data/GearLevels.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/GameObjType.h"
@@ -484,8 +485,10 @@ void Player::SetPlayerModel() {
 
 // ---------------------------------------------------------------- health
 
+int Player::BattleStartHp() const { return startHp + (PlayerModel::self ? PlayerModel::self->hp : 0); }
+
 void Player::InitBlood() {
-    maxHp = startHp + (PlayerModel::self ? PlayerModel::self->hp : 0) + mPlayerCurrentLVModel.hp;
+    maxHp = BattleStartHp() + mPlayerCurrentLVModel.hp;
     isDeath = false;
 }
 
@@ -606,8 +609,9 @@ engine::Routine Player::invincibleTimer(float time) {
 
 void Player::reportPower(int scenes) {
     const int gunID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
-    const int gunLevel = PlayerDataModule::GetInt("Player_Gun_Level_" + std::to_string(gunID), 0);
-    const int armour = PlayerDataModule::GetInt("Player_Bulletproof_Level", 0);
+    // A report only looks: the levels are read without storing anything in a fresh game.
+    const int gunLevel = GearLevels::GunLevel(gunID);
+    const int armour = GearLevels::ArmourLevel();
     BattleReports::LevelPower(scenes, levelID(), levelGroup(), PlayerModel::self ? PlayerModel::self->SkillPoint : 0,
                               gunLevel, armour);
 }

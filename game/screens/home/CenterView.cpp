@@ -7,6 +7,8 @@
 #include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/HomePages.h"
+#include "game/screens/home/PowerView.h"
+#include "game/screens/home/WeaponView.h"
 
 namespace game {
 
