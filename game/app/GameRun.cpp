@@ -130,6 +130,12 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
 int runLoop(engine::Runtime& runtime, const GameOptions& o) {
     BattleRunSettings settings;
     settings.maxFrames = o.frames;
+    HomeSpending spending;
+    spending.enabled = o.spendCoins;
+    spending.onPurchase = [](const LoopPurchase& p) {
+        std::printf("%s\n", PurchaseLine(p.purchase).c_str());
+        std::fflush(stdout);
+    };
     const HomeLoopReport report = PlayChaptersFromHome(
         runtime, o.chapters, settings,
         [](const LevelReport& l) {
@@ -139,7 +145,8 @@ int runLoop(engine::Runtime& runtime, const GameOptions& o) {
         [](const LoopChapter& c) {
             std::printf("%s\n%s\n", ClosingLine(c.battle).c_str(), HomeLine(c).c_str());
             std::fflush(stdout);
-        });
+        },
+        spending);
     if (!o.summaryFile.empty()) {
         std::ofstream out(o.summaryFile, std::ios::binary | std::ios::trunc);
         if (out) {
@@ -153,7 +160,8 @@ int runLoop(engine::Runtime& runtime, const GameOptions& o) {
     if (!report.reachedEnd()) {
         return fail("the loop stopped: " + report.error);
     }
-    std::printf("played %d chapter%s from the home screen\n", o.chapters, o.chapters == 1 ? "" : "s");
+    std::printf("played %d chapter%s from the home screen; %s\n", o.chapters, o.chapters == 1 ? "" : "s",
+                LevelsLine(report).c_str());
     return 0;
 }
 

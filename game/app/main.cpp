@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     app.add_flag("--skip-ads", skipAds,
                  "The autopilot declines every advert offer (by default it watches one for a revival or a "
                  "bigger heal when it is ready)");
+    std::string spend = "upgrades";
+    app.add_option("--spend", spend,
+                   "With --chapters: what the autopilot does with its coins between battles: upgrades (buy "
+                   "skill, gun and armour upgrades, the default) or none (buy nothing)")
+        ->check(CLI::IsMember({"none", "upgrades"}));
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
@@ -37,6 +42,7 @@ int main(int argc, char** argv) {
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
     o.watchAdverts = !skipAds;
+    o.spendCoins = spend == "upgrades";
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;
     return game::RunGame(o);

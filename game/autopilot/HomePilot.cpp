@@ -1,7 +1,6 @@
 #include "game/autopilot/HomePilot.h"
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -30,42 +29,21 @@ constexpr int kSettleFrames = 20;
 } // namespace
 
 void HomePilot::tap(const engine::GameObject& target, const char* what) {
-    const engine::Vec2 at = CentreOf(target);
-    m_touches.push_back({Touch::Kind::Down, at});
-    m_touches.push_back({Touch::Kind::Up, at});
-    wait(kSettleFrames);
+    m_finger.Tap(target, kSettleFrames);
     m_lastAction = std::string("tap ") + what;
 }
 
 void HomePilot::swipe(const engine::GameObject& area, float dx, const char* what) {
-    const engine::Vec2 from = CentreOf(area);
-    m_touches.push_back({Touch::Kind::Down, from});
-    const int steps = 6;
-    for (int i = 1; i <= steps; ++i) {
-        m_touches.push_back({Touch::Kind::Move, {from.x + dx * static_cast<float>(i) / steps, from.y}});
-    }
-    m_touches.push_back({Touch::Kind::Up, {from.x + dx, from.y}});
-    wait(kSettleFrames);
+    m_finger.Swipe(area, dx, kSettleFrames);
     m_lastAction = std::string("swipe ") + what;
 }
 
-void HomePilot::wait(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        m_touches.push_back({Touch::Kind::Wait, {}});
-    }
-}
-
 HomePilot::Result HomePilot::Act(engine::Input& input) {
-    if (!m_touches.empty()) {
-        const Touch t = m_touches.front();
-        m_touches.pop_front();
-        switch (t.kind) {
-        case Touch::Kind::Down: input.injectPointerDown(t.at); break;
-        case Touch::Kind::Move: input.injectPointerMove(t.at); break;
-        case Touch::Kind::Up: input.injectPointerUp(t.at); break;
-        case Touch::Kind::Wait: break;
-        }
+    if (m_finger.Feed(input)) {
         return Result::Busy;
+    }
+    if (m_spend.Act(input) == SpendPilot::Result::Busy) {
+        return Result::Spending;
     }
 
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
@@ -111,6 +89,7 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     }
     tap(page.startBtn->gameObject(), "start");
     m_chosen = target;
+    m_spend.NewVisit(); // after this battle the coins are looked at again
     return Result::Started;
 }
 

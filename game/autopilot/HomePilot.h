@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Math.h"
+#include "game/autopilot/ScreenTouch.h"
+#include "game/autopilot/SpendPilot.h"
 
-#include <deque>
 #include <string>
 
 namespace engine {
@@ -13,14 +13,16 @@ class Input;
 
 namespace game {
 
-// Plays the home screen the way a person would, from what is on the screen: goes to the level
-// select, swipes the chapter carousel to the highest open chapter, and presses start. Call Act once
-// per frame, before the frame is stepped; it feeds the finger through the engine's input.
+// Plays the home screen the way a person would, from what is on the screen: first spends the coins
+// (see SpendPilot), then goes to the level select, swipes the chapter carousel to the highest open
+// chapter, and presses start. Call Act once per frame, before the frame is stepped; it feeds the
+// finger through the engine's input.
 class HomePilot {
 public:
     enum class Result {
         NotHome,  // the home screen is not showing (a battle, or another screen on top)
         Busy,     // a gesture is under way on the home screen
+        Spending, // coins are being spent on the upgrade pages
         Started,  // start is being pressed on the chosen chapter
         NoStamina, // the stamina display shows 0: no battle can start now
         Stuck,    // the home screen does not react (logged once, with what was tried)
@@ -32,17 +34,15 @@ public:
     int chosenChapter() const { return m_chosen; }
     // What the pilot did last, for the run's log.
     const std::string& lastAction() const { return m_lastAction; }
+    // The spending between battles (on by default).
+    SpendPilot& spending() { return m_spend; }
 
 private:
-    struct Touch {
-        enum class Kind { Down, Move, Up, Wait } kind;
-        engine::Vec2 at;
-    };
     void tap(const engine::GameObject& target, const char* what);
     void swipe(const engine::GameObject& area, float dx, const char* what);
-    void wait(int frames);
 
-    std::deque<Touch> m_touches;
+    TouchScript m_finger;
+    SpendPilot m_spend;
     int m_chosen = -1;
     int m_tries = 0;
     bool m_reportedStuck = false;
