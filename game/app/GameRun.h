@@ -17,7 +17,7 @@ struct GameOptions {
     std::string dataDir; // empty: the user's data folder
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
     bool watchAdverts = true; // the autopilot takes revivals and bigger heals for adverts
-    bool spendCoins = true;   // with --chapters: the autopilot buys upgrades on the home screen between battles
+    bool spendCoins = true; // with --chapters: the autopilot buys upgrades on the home screen between battles
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
     bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
 };

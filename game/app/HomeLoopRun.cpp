@@ -125,7 +125,8 @@ UpgradeLevels CurrentUpgradeLevels() {
         l.upgradesBought = PlayerModel::self->SkillPoint;
         l.gunId = PlayerModel::self->currentGunID;
         for (int i = 0; i < kSkillTileCount; ++i) {
-            l.skills.emplace_back(std::string(SkillTileAt(i).title), PlayerModel::self->Counter(SkillTileAt(i).skill));
+            l.skills.emplace_back(std::string(SkillTileAt(i).title),
+                                  PlayerModel::self->Counter(SkillTileAt(i).skill));
         }
     }
     l.gunLevel = GearLevels::GunLevel(l.gunId);
@@ -169,8 +170,8 @@ std::string LevelsLine(const HomeLoopReport& r) {
         skills += fmt::format("{}{} {}", skills.empty() ? "" : ", ", name, level);
     }
     return fmt::format("{} purchase{}; {} upgrades bought ({}), gun {} at level {}, armour at level {}",
-                       r.purchases.size(), r.purchases.size() == 1 ? "" : "s", r.levels.upgradesBought, skills,
-                       r.levels.gunId, r.levels.gunLevel, r.levels.armourLevel);
+                       r.purchases.size(), r.purchases.size() == 1 ? "" : "s", r.levels.upgradesBought,
+                       skills, r.levels.gunId, r.levels.gunLevel, r.levels.armourLevel);
 }
 
 std::string PurchaseLine(const Purchase& p) {

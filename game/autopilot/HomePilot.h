@@ -20,12 +20,12 @@ namespace game {
 class HomePilot {
 public:
     enum class Result {
-        NotHome,  // the home screen is not showing (a battle, or another screen on top)
-        Busy,     // a gesture is under way on the home screen
-        Spending, // coins are being spent on the upgrade pages
-        Started,  // start is being pressed on the chosen chapter
+        NotHome,   // the home screen is not showing (a battle, or another screen on top)
+        Busy,      // a gesture is under way on the home screen
+        Spending,  // coins are being spent on the upgrade pages
+        Started,   // start is being pressed on the chosen chapter
         NoStamina, // the stamina display shows 0: no battle can start now
-        Stuck,    // the home screen does not react (logged once, with what was tried)
+        Stuck,     // the home screen does not react (logged once, with what was tried)
     };
 
     Result Act(engine::Input& input);

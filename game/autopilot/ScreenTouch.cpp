@@ -40,7 +40,9 @@ bool ViewOnTop(const ViewModuleManager& views, std::string_view name,
     return true;
 }
 
-void TouchScript::Tap(const engine::GameObject& target, int settleFrames) { TapAt(CentreOf(target), settleFrames); }
+void TouchScript::Tap(const engine::GameObject& target, int settleFrames) {
+    TapAt(CentreOf(target), settleFrames);
+}
 
 void TouchScript::TapAt(engine::Vec2 at, int settleFrames) {
     m_steps.push_back({Step::Kind::Down, at});
@@ -72,10 +74,17 @@ bool TouchScript::Feed(engine::Input& input) {
     const Step s = m_steps.front();
     m_steps.pop_front();
     switch (s.kind) {
-    case Step::Kind::Down: input.injectPointerDown(s.at); break;
-    case Step::Kind::Move: input.injectPointerMove(s.at); break;
-    case Step::Kind::Up: input.injectPointerUp(s.at); break;
-    case Step::Kind::Wait: break;
+    case Step::Kind::Down:
+        input.injectPointerDown(s.at);
+        break;
+    case Step::Kind::Move:
+        input.injectPointerMove(s.at);
+        break;
+    case Step::Kind::Up:
+        input.injectPointerUp(s.at);
+        break;
+    case Step::Kind::Wait:
+        break;
     }
     return true;
 }

@@ -35,10 +35,13 @@ constexpr int kUpgradesPage = 0;
 constexpr int kWeaponsPage = 1;
 
 HomeViewModel* homeScreen() {
-    return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
+    return Singleton<ViewModuleManager>::GetSingleton().GetViewModule<HomeViewModel>(
+        ViewNames::HomeViewModel);
 }
 
-int money() { return PlayerModel::self ? PlayerModel::self->money : 0; }
+int money() {
+    return PlayerModel::self ? PlayerModel::self->money : 0;
+}
 
 // A card whose next level can be bought now.
 bool buyable(const WeaponCard& card) {
@@ -46,7 +49,9 @@ bool buyable(const WeaponCard& card) {
            card.costMoney <= money();
 }
 
-bool clickable(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+bool clickable(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->interactable();
+}
 
 } // namespace
 
@@ -59,9 +64,10 @@ void SpendPilot::NewVisit() {
 
 SpendPilot::Result SpendPilot::Tap(const engine::GameObject& target, const char* what) {
     if (++m_taps > kMaxTaps) {
-        engine::logWarning("Spend pilot: the home screen did not lead to a purchase after {} taps (last: {}); "
-                           "no more spending on this visit.",
-                           kMaxTaps, what);
+        engine::logWarning(
+            "Spend pilot: the home screen did not lead to a purchase after {} taps (last: {}); "
+            "no more spending on this visit.",
+            kMaxTaps, what);
         m_stage = Stage::Done;
         return Result::Done;
     }
@@ -73,7 +79,8 @@ void SpendPilot::Press(const engine::Button& button, Pending what) {
     m_before.money = money();
     m_before.skillPoint = PlayerModel::self ? PlayerModel::self->SkillPoint : 0;
     for (int i = 0; i < kSkillTileCount; ++i) {
-        m_before.skills[static_cast<size_t>(i)] = PlayerModel::self ? PlayerModel::self->Counter(SkillTileAt(i).skill) : 0;
+        m_before.skills[static_cast<size_t>(i)] =
+            PlayerModel::self ? PlayerModel::self->Counter(SkillTileAt(i).skill) : 0;
     }
     const int gun = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
     m_before.gunLevel = GearLevels::GunLevel(gun);
@@ -128,7 +135,8 @@ bool SpendPilot::Settle() {
         Record({"armour", now, 0, 0});
         return true;
     }
-    case Pending::None: break;
+    case Pending::None:
+        break;
     }
     return false;
 }
@@ -168,7 +176,8 @@ SpendPilot::Result SpendPilot::Act(engine::Input& input) {
     // The first-time pointer dims everything but the Power Up button.
     CenterView& centre = *home->mCenterView;
     PowerUpBtn& power = *centre.mPowerView->mPowerUpBtn;
-    if (views.IsOpened(ViewNames::NewUserTips) && ViewOnTop(views, ViewNames::NewUserTips, {ViewNames::AlertViewModule})) {
+    if (views.IsOpened(ViewNames::NewUserTips) &&
+        ViewOnTop(views, ViewNames::NewUserTips, {ViewNames::AlertViewModule})) {
         if (enabled && power.state && clickable(power.btn)) {
             Press(*power.btn, Pending::Skill);
             return Result::Busy;
@@ -209,8 +218,9 @@ SpendPilot::Result SpendPilot::ActOnSkills() {
     // The ring is still running from the last purchase: the button comes back when it stops.
     if (page.Running() || !clickable(power.btn)) {
         if (++m_waited > kMaxWaitFrames) {
-            engine::logWarning("Spend pilot: the Power Up button stayed off for {} s; on to the weapons page.",
-                               kMaxWaitFrames / 60);
+            engine::logWarning(
+                "Spend pilot: the Power Up button stayed off for {} s; on to the weapons page.",
+                kMaxWaitFrames / 60);
             m_stage = Stage::Weapons;
             m_waited = 0;
         }

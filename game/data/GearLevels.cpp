@@ -10,7 +10,9 @@ namespace game::GearLevels {
 
 namespace {
 
-std::string gunKey(int gunId) { return ToString(PlayerDataKey::Player_Gun_Level_, gunId); }
+std::string gunKey(int gunId) {
+    return ToString(PlayerDataKey::Player_Gun_Level_, gunId);
+}
 
 int readLevel(const std::string& key) {
     // A read with a default stores the default; asking first keeps an absent level absent.
@@ -22,12 +24,20 @@ int readLevel(const std::string& key) {
 
 } // namespace
 
-int GunLevel(int gunId) { return readLevel(gunKey(gunId)); }
+int GunLevel(int gunId) {
+    return readLevel(gunKey(gunId));
+}
 
-int ArmourLevel() { return readLevel(std::string(ToString(PlayerDataKey::Player_Bulletproof_Level))); }
+int ArmourLevel() {
+    return readLevel(std::string(ToString(PlayerDataKey::Player_Bulletproof_Level)));
+}
 
-void SetGunLevel(int gunId, int level) { PlayerDataModule::SetInt(gunKey(gunId), level); }
+void SetGunLevel(int gunId, int level) {
+    PlayerDataModule::SetInt(gunKey(gunId), level);
+}
 
-void SetArmourLevel(int level) { PlayerDataModule::SetInt(PlayerDataKey::Player_Bulletproof_Level, level); }
+void SetArmourLevel(int level) {
+    PlayerDataModule::SetInt(PlayerDataKey::Player_Bulletproof_Level, level);
+}
 
 } // namespace game::GearLevels

@@ -10,15 +10,15 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
-#include "game/battle/BattleScreens.h"
 #include "game/battle/BattleReports.h"
+#include "game/battle/BattleScreens.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/battle/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
-#include "game/data/PlayerDataKey.h"
 #include "game/data/GearLevels.h"
+#include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/GameObjType.h"
@@ -485,7 +485,9 @@ void Player::SetPlayerModel() {
 
 // ---------------------------------------------------------------- health
 
-int Player::BattleStartHp() const { return startHp + (PlayerModel::self ? PlayerModel::self->hp : 0); }
+int Player::BattleStartHp() const {
+    return startHp + (PlayerModel::self ? PlayerModel::self->hp : 0);
+}
 
 void Player::InitBlood() {
     maxHp = BattleStartHp() + mPlayerCurrentLVModel.hp;

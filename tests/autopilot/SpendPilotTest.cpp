@@ -59,8 +59,8 @@ TEST_F(SpendPilotTest, OnTheWeaponsPageTheCheaperOfTheGunAndTheArmourGoesFirst) 
     game::SpendPilot pilot;
     ASSERT_EQ(spend(pilot), Result::Done);
     // Gun 300, armour 400, gun 460, armour 610; then gun 640 > 230 left.
-    EXPECT_EQ(bought(pilot), (std::vector<std::string>{"gun 1 2 300 1700", "armour 2 400 1300", "gun 1 3 460 840",
-                                                       "armour 3 610 230"}));
+    EXPECT_EQ(bought(pilot), (std::vector<std::string>{"gun 1 2 300 1700", "armour 2 400 1300",
+                                                       "gun 1 3 460 840", "armour 3 610 230"}));
     EXPECT_EQ(game::GearLevels::GunLevel(1), 3);
     EXPECT_EQ(game::GearLevels::ArmourLevel(), 3);
     EXPECT_EQ(model().baseHp, 30 + 32);

@@ -1,9 +1,5 @@
 #include "HomeFixture.h"
-#include "support/GLContext.h"
 #include "support/Screenshots.h"
-
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
 
 #include <filesystem>
 
@@ -18,12 +14,10 @@ int brightness(const engine::Pixels& p, engine::Vec2 at) {
 class HomeScreenshotTest : public ::testing::Test, public HomeFixture {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        renderer = testing_support::offscreenRenderer(*runtime);
+        if (!renderer) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
     }
     engine::Pixels shoot(const char* name) {
         runtime->stepSeconds(0.5f);
@@ -40,7 +34,6 @@ protected:
         battle().startBtn->gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return {c[0].x + 20.0f, (c[0].y + c[1].y) * 0.5f};
     }
-    engine::Window* window = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
 };
 

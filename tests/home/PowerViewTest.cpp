@@ -115,7 +115,8 @@ TEST_F(PowerViewTest, TwoQuickPressesBuyOneUpgradeAndTheRunKeepsItsTimesInGameTi
     EXPECT_EQ(tile(1).levelText->text(), "Lv.0") << "the tile shows its old level while the ring runs";
     stepUntil(bought + 2.25 + 2 * frame);
     EXPECT_EQ(tile(1).levelText->text(), "Lv.1");
-    EXPECT_EQ(power().quan->transform().parent(), &tile(1).quanPostion->transform()) << "the ring stopped on it";
+    EXPECT_EQ(power().quan->transform().parent(), &tile(1).quanPostion->transform())
+        << "the ring stopped on it";
     stepUntil(bought + 2.75);
     EXPECT_NEAR(tile(1).gameObject->transform().localScale().x, 1.2f, 0.02f);
     EXPECT_EQ(alertText(), "");
@@ -256,7 +257,8 @@ TEST_P(PowerRedDotTest, TheUpgradesTabShowsItsRedDotWhenTheHomeScreenOpensWithTh
     EXPECT_EQ(home().mTabBarView->redPoint->activeSelf(), affordable);
     EXPECT_EQ(powerBtn().redPoint->activeSelf(), affordable);
     showPage(0);
-    EXPECT_FALSE(home().mTabBarView->redPoint->activeSelf()) << "showing the upgrades page clears the tab's dot";
+    EXPECT_FALSE(home().mTabBarView->redPoint->activeSelf())
+        << "showing the upgrades page clears the tab's dot";
     if (affordable) {
         tap(*powerBtn().btn);
         EXPECT_FALSE(powerBtn().redPoint->activeSelf()) << "a purchase clears the button's dot";

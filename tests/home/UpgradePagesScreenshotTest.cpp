@@ -1,9 +1,6 @@
 #include "UpgradesFixture.h"
-#include "support/GLContext.h"
 #include "support/Screenshots.h"
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Transform.h"
 #include "game/data/GearLevels.h"
 #include "game/frame/LocalMessageType.h"
@@ -18,19 +15,19 @@ int brightness(const engine::Pixels& p, engine::Vec2 at) {
     const auto c = rgb(p, at);
     return (c[0] + c[1] + c[2]) / 3;
 }
-bool orange(const std::array<int, 3>& c) { return c[0] > 220 && c[1] > 70 && c[1] < 140 && c[2] < 60; }
+bool orange(const std::array<int, 3>& c) {
+    return c[0] > 220 && c[1] > 70 && c[1] < 140 && c[2] < 60;
+}
 
 // The upgrades and weapons pages drawn at phone size; the pictures land in the build folder's
 // screenshots/.
 class UpgradePagesScreenshotTest : public ::testing::Test, public UpgradesFixture {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        renderer = testing_support::offscreenRenderer(*runtime);
+        if (!renderer) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
     }
     engine::Pixels shoot(const char* name) {
         runtime->step();
@@ -48,7 +45,6 @@ protected:
         b.gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return {c[0].x + 14.0f, c[1].y - 14.0f};
     }
-    engine::Window* window = nullptr;
     std::unique_ptr<engine::Renderer> renderer;
 };
 
@@ -88,7 +84,8 @@ TEST_F(UpgradePagesScreenshotTest, TheFirstTimePointerDimsThePageButNotTheButton
     const engine::Pixels p = shoot("upgrades_first_time_pointer.png");
     const engine::Vec2 face = buttonFace(*powerBtn().btn);
     const engine::Vec2 title = centreOf(tile(4).node->gameObject()); // "HP Recover"
-    EXPECT_NEAR(brightness(p, face), brightness(before, face), 8) << "the pointed button is lifted above the dim";
+    EXPECT_NEAR(brightness(p, face), brightness(before, face), 8)
+        << "the pointed button is lifted above the dim";
     EXPECT_LT(brightness(p, title), brightness(before, title) - 40) << "the rest of the page is dimmed";
 }
 

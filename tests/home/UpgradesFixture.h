@@ -3,8 +3,8 @@
 #include "HomeFixture.h"
 
 #include "game/data/PlayerModel.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/frame/NoticeViews.h"
+#include "game/frame/NotificationCenter.h"
 #include "game/screens/home/BulletproofView.h"
 #include "game/screens/home/GunView.h"
 #include "game/screens/home/HomePages.h"
@@ -69,7 +69,8 @@ protected:
     int analytics(const std::string& name, const std::string& label) const {
         int n = 0;
         for (const nlohmann::json& j : logLines()) {
-            n += j.value("event", "") == "custom" && j.value("name", "") == name && j.value("label", "") == label;
+            n += j.value("event", "") == "custom" && j.value("name", "") == name &&
+                 j.value("label", "") == label;
         }
         return n;
     }

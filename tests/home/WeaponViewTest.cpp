@@ -12,10 +12,10 @@
 
 namespace {
 
-using game::GearLevels::ArmourLevel;
-using game::GearLevels::GunLevel;
 using game::PlayerDataKey;
 using game::PlayerDataModule;
+using game::GearLevels::ArmourLevel;
+using game::GearLevels::GunLevel;
 
 class WeaponViewTest : public ::testing::Test, public UpgradesFixture {
 protected:
@@ -180,7 +180,8 @@ TEST_F(WeaponViewTest, ALevelPastTheTablesLastRowReadsMaxAndCannotBeBought) {
     game::GearLevels::SetArmourLevel(121);
     giveCoins(1000000);
     showPage(1);
-    for (game::WeaponCard* card : {static_cast<game::WeaponCard*>(&gun()), static_cast<game::WeaponCard*>(&armour())}) {
+    for (game::WeaponCard* card :
+         {static_cast<game::WeaponCard*>(&gun()), static_cast<game::WeaponCard*>(&armour())}) {
         EXPECT_TRUE(card->AtMax());
         EXPECT_EQ(card->moneyText->text(), "Max");
         EXPECT_FALSE(card->upgradeBtn->interactable());

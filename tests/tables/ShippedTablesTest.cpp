@@ -244,7 +244,8 @@ TEST_F(ShippedTables, PriceLaddersCoverEveryStepTheScreensCanAskFor) {
             }
         }
         EXPECT_EQ(rows.front().min_level, 0) << what << ": the first upgrade is open from the start";
-        EXPECT_EQ(rows.back().min_level, kHighestReachableLevel) << what << ": the last lock opens with chapter 5";
+        EXPECT_EQ(rows.back().min_level, kHighestReachableLevel)
+            << what << ": the last lock opens with chapter 5";
         EXPECT_GE(rows.size(), 100u) << what << ": a long ladder after the last chapter";
     };
     checkSteps(tables.GetPlayerGuns_gun_coinModelInstance().GetAllElements(), "gun");

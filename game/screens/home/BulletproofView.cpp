@@ -32,14 +32,10 @@ void BulletproofView::Awake() {
 void BulletproofView::RefreshUI() {
     const int lv = GearLevels::ArmourLevel();
     const PlayerGuns_Bulletproof* row =
-        Singleton<LocalModelManager>::GetSingleton().GetPlayerGuns_BulletproofModelInstance().GetElementById(lv);
+        Singleton<LocalModelManager>::GetSingleton().GetPlayerGuns_BulletproofModelInstance().GetElementById(
+            lv);
     addPower = row ? row->addhp : 0;
-    if (nameText) {
-        nameText->setText("Defense");
-    }
-    if (messageText) {
-        messageText->setText("");
-    }
+    ShowName("Defense");
     ShowLevel(lv, UpgradePrices::NextArmourLevel(lv));
     ShowStat("HP", nextBattleHp());
 }

@@ -30,25 +30,24 @@ void GunView::ElementInit() {
 
 void GunView::InitData() {
     currentID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
-    count = static_cast<int>(
-        Singleton<LocalModelManager>::GetSingleton().GetPlayerGuns_SkillPointModelInstance().GetAllElements().size());
+    count = static_cast<int>(Singleton<LocalModelManager>::GetSingleton()
+                                 .GetPlayerGuns_SkillPointModelInstance()
+                                 .GetAllElements()
+                                 .size());
 }
 
 void GunView::RefreshUI() {
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
-    const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(currentID);
+    const PlayerGuns_SkillPoint* row =
+        tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(currentID);
     if (icon) {
         icon->sprite = "Texture/HomeView/gun_" + std::to_string(currentID);
     }
     const int lv = GearLevels::GunLevel(currentID);
-    const Bullet_style* bullet = row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;
+    const Bullet_style* bullet =
+        row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;
     addPower = row ? row->add_power : 0;
-    if (nameText) {
-        nameText->setText("Gun");
-    }
-    if (messageText) {
-        messageText->setText("");
-    }
+    ShowName("Gun");
     ShowLevel(lv, UpgradePrices::NextGunLevel(lv));
     ShowStat("ATK", row && bullet ? gunAttack(*row, *bullet, lv) : 0);
 }

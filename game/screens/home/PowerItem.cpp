@@ -31,7 +31,9 @@ constexpr float kUnboughtAlpha = 0.4f;
 
 } // namespace
 
-const SkillTile& SkillTileAt(int index) { return kTiles.at(static_cast<size_t>(index)); }
+const SkillTile& SkillTileAt(int index) {
+    return kTiles.at(static_cast<size_t>(index));
+}
 
 void PowerItemBase::Awake() {
     ElementInit();
@@ -58,7 +60,9 @@ void PowerItemBase::InitUI() {
     }
 }
 
-void PowerItemBase::PowerUpAlert() { UIManager::ShowAlert(SkillTileAt(mIndex).alert); }
+void PowerItemBase::PowerUpAlert() {
+    UIManager::ShowAlert(SkillTileAt(mIndex).alert);
+}
 
 void PowerItemBase::SetLevel(int level) {
     skillLevel = level;

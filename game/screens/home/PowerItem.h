@@ -52,42 +52,22 @@ private:
     int mIndex;
 };
 
-class PowerItem1 : public PowerItemBase {
+// The tiles by index; each knows its skill from the tile table.
+template <int Index> class PowerItem : public PowerItemBase {
 public:
-    PowerItem1() : PowerItemBase(0) {}
+    PowerItem() : PowerItemBase(Index) {}
 };
-class PowerItem2 : public PowerItemBase {
-public:
-    PowerItem2() : PowerItemBase(1) {}
-};
-class PowerItem3 : public PowerItemBase {
-public:
-    PowerItem3() : PowerItemBase(2) {}
-};
-class PowerItem4 : public PowerItemBase {
-public:
-    PowerItem4() : PowerItemBase(3) {}
-};
-class PowerItem5 : public PowerItemBase {
-public:
-    PowerItem5() : PowerItemBase(4) {}
-};
-class PowerItem6 : public PowerItemBase {
-public:
-    PowerItem6() : PowerItemBase(5) {}
-};
-class PowerItem7 : public PowerItemBase {
-public:
-    PowerItem7() : PowerItemBase(6) {}
-};
-class PowerItem8 : public PowerItemBase {
-public:
-    PowerItem8() : PowerItemBase(7) {}
-};
+using PowerItem1 = PowerItem<0>;
+using PowerItem2 = PowerItem<1>;
+using PowerItem3 = PowerItem<2>;
+using PowerItem4 = PowerItem<3>;
+using PowerItem5 = PowerItem<4>;
+using PowerItem6 = PowerItem<5>;
+using PowerItem7 = PowerItem<6>;
+using PowerItem8 = PowerItem<7>;
 // The revive tile: one level is all there is, so a bought revive reads "Max".
-class PowerItem9 : public PowerItemBase {
+class PowerItem9 : public PowerItem<8> {
 public:
-    PowerItem9() : PowerItemBase(8) {}
     void SetLevel(int level) override;
 };
 

@@ -68,13 +68,14 @@ void PowerUpBtn::ElementInit() {
 void PowerUpBtn::ReceiveMessage() {
     ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
                                [this](NotificationMessage) { RefreshUI(); });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_POWER_REDPOINT), [this](NotificationMessage) {
-        RefreshUI();
-        if (state && redPoint) {
-            redPoint->setActive(true);
-            SendNotificationMessage(MessageId(LocalMessageType::CC_POWER_REDPOINT_OK), {});
-        }
-    });
+    ReceiveNotificationMessage(
+        this, MessageId(LocalMessageType::CC_POWER_REDPOINT), [this](NotificationMessage) {
+            RefreshUI();
+            if (state && redPoint) {
+                redPoint->setActive(true);
+                SendNotificationMessage(MessageId(LocalMessageType::CC_POWER_REDPOINT_OK), {});
+            }
+        });
 }
 
 void PowerUpBtn::RefreshUI() {

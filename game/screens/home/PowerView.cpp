@@ -30,15 +30,24 @@ constexpr const char* kPart = "PowerView";
 
 std::unique_ptr<PowerItemBase> makeTile(int index, engine::GameObject* g) {
     switch (index) {
-    case 0: return UIChildViewBase::CreateElementWithGameObject<PowerItem1>(g);
-    case 1: return UIChildViewBase::CreateElementWithGameObject<PowerItem2>(g);
-    case 2: return UIChildViewBase::CreateElementWithGameObject<PowerItem3>(g);
-    case 3: return UIChildViewBase::CreateElementWithGameObject<PowerItem4>(g);
-    case 4: return UIChildViewBase::CreateElementWithGameObject<PowerItem5>(g);
-    case 5: return UIChildViewBase::CreateElementWithGameObject<PowerItem6>(g);
-    case 6: return UIChildViewBase::CreateElementWithGameObject<PowerItem7>(g);
-    case 7: return UIChildViewBase::CreateElementWithGameObject<PowerItem8>(g);
-    default: return UIChildViewBase::CreateElementWithGameObject<PowerItem9>(g);
+    case 0:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem1>(g);
+    case 1:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem2>(g);
+    case 2:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem3>(g);
+    case 3:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem4>(g);
+    case 4:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem5>(g);
+    case 5:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem6>(g);
+    case 6:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem7>(g);
+    case 7:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem8>(g);
+    default:
+        return UIChildViewBase::CreateElementWithGameObject<PowerItem9>(g);
     }
 }
 
@@ -46,7 +55,9 @@ std::unique_ptr<PowerItemBase> makeTile(int index, engine::GameObject* g) {
 
 PowerView::PowerView() = default;
 
-PowerView::~PowerView() { StopCoroutine(mRun); }
+PowerView::~PowerView() {
+    StopCoroutine(mRun);
+}
 
 void PowerView::Awake() {
     ElementInit();
@@ -62,9 +73,10 @@ void PowerView::ElementInit() {
     engine::GameObject* bg = HomeKit::Need(*this, kPart, "bg");
     const int children = bg ? bg->transform().childCount() : 0;
     if (bg && children < kTileCount) {
-        engine::logError("Screen part {}: \"bg\" holds {} tiles, the page needs {}; add the missing tiles to the "
-                         "template.",
-                         kPart, children, kTileCount);
+        engine::logError(
+            "Screen part {}: \"bg\" holds {} tiles, the page needs {}; add the missing tiles to the "
+            "template.",
+            kPart, children, kTileCount);
     }
     for (int i = 0; i < kTileCount && i < children; ++i) {
         list.push_back(makeTile(i, &bg->transform().child(i)->gameObject()));
@@ -73,8 +85,9 @@ void PowerView::ElementInit() {
         quan = &list[0]->quanPostion->transform().child(0)->gameObject();
         quan->setActive(false);
     } else {
-        engine::logError("Screen part {}: the first tile's \"Anchor\" has no highlight ring; add it to the template.",
-                         kPart);
+        engine::logError(
+            "Screen part {}: the first tile's \"Anchor\" has no highlight ring; add it to the template.",
+            kPart);
     }
     mPowerUpBtn = CreateElementWithGameObject<PowerUpBtn>(HomeKit::Need(*this, kPart, "Button"));
     mPowerUpBtn->action = [this](int price) { BtnClickBlock(price); };
@@ -222,8 +235,9 @@ void PowerView::ShowFirstTimePointer() {
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     auto* tips = views.GetViewModule<NewUserTips>(ViewNames::NewUserTips);
     if (!tips || !mPowerUpBtn->btn) {
-        engine::logError("PowerView: the first-time pointer needs the \" NewUserTips\" screen and the Power Up "
-                         "button; register the screen at start-up.");
+        engine::logError(
+            "PowerView: the first-time pointer needs the \" NewUserTips\" screen and the Power Up "
+            "button; register the screen at start-up.");
         return;
     }
     UIManager::OpenView(ViewNames::NewUserTips, true);

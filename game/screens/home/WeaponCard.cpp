@@ -26,7 +26,9 @@ std::string WeaponStatText(std::string_view label, int value, std::optional<int>
     return text;
 }
 
-std::string WeaponLockText(int minLevel) { return fmt::format("Complete LV.{0}  Unlock", minLevel / 5); }
+std::string WeaponLockText(int minLevel) {
+    return fmt::format("Complete LV.{0}  Unlock", minLevel / 5);
+}
 
 void WeaponCard::Awake() {
     ElementInit();
@@ -61,6 +63,15 @@ void WeaponCard::ElementInit() {
 void WeaponCard::ReceiveMessage() {
     ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
                                [this](NotificationMessage) { RefreshUI(); });
+}
+
+void WeaponCard::ShowName(std::string_view name) {
+    if (nameText) {
+        nameText->setText(std::string(name));
+    }
+    if (messageText) {
+        messageText->setText("");
+    }
 }
 
 void WeaponCard::ShowLevel(int lv, const std::optional<UpgradePrices::LevelPrice>& next) {

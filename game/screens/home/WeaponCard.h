@@ -51,6 +51,8 @@ public:
     int addPower = 0;
 
 protected:
+    // The card's title; the message line stays empty.
+    void ShowName(std::string_view name);
     // The level line, the price of the next level and its lock (or "Max" past the table's end).
     void ShowLevel(int lv, const std::optional<UpgradePrices::LevelPrice>& next);
     // "ATK : 58(+4)" with the gain in green; the brackets are left out when there is no next level.

@@ -15,7 +15,9 @@ constexpr const char* kPart = "WeaponView";
 WeaponView::WeaponView() = default;
 WeaponView::~WeaponView() = default;
 
-void WeaponView::Awake() { ElementInit(); }
+void WeaponView::Awake() {
+    ElementInit();
+}
 
 void WeaponView::ElementInit() {
     rt = gameObject ? gameObject->getComponent<engine::RectTransform>() : nullptr;
@@ -23,7 +25,8 @@ void WeaponView::ElementInit() {
         rt->setSizeDelta({HomeKit::RootWidth(), rt->sizeDelta().y});
     }
     gunView = CreateElementWithGameObject<GunView>(HomeKit::Need(*this, kPart, "GunView"));
-    bulletproofView = CreateElementWithGameObject<BulletproofView>(HomeKit::Need(*this, kPart, "BulletproofView"));
+    bulletproofView =
+        CreateElementWithGameObject<BulletproofView>(HomeKit::Need(*this, kPart, "BulletproofView"));
 }
 
 void WeaponView::ViewEnter() {

@@ -28,7 +28,6 @@
 #include "game/screens/results/ResultsKit.h"
 #include "game/services/SDKManager.h"
 
-
 #include <fmt/format.h>
 #include <optional>
 
