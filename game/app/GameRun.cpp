@@ -227,6 +227,8 @@ int runVisits(const GameOptions& o) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    settings.spending.enabled = o.spendCoins;
+    settings.spending.onPurchase = [&](const LoopPurchase& p) { print(PurchaseLine(p.purchase)); };
     const VisitsReport report = PlayVisits(
         settings, [&](const LevelReport& l) { print(LevelLine(l)); },
         [&](const LoopChapter& c) {
@@ -245,6 +247,8 @@ int runVisits(const GameOptions& o) {
         return fail("the loop stopped: " + report.loop.error);
     }
     print(VisitsLine(report));
+    print(fmt::format("played {} chapter{} from the home screen; {}", o.chapters, o.chapters == 1 ? "" : "s",
+                      LevelsLine(report.loop)));
     return 0;
 }
 

@@ -21,6 +21,7 @@ struct GameOptions {
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
     bool watchAdverts = true; // the autopilot takes revivals, bigger heals and free coins for adverts
     bool acceptPurchases = false; // the autopilot buys in the shop, confirming in the sandbox store
+    bool spendCoins = true; // with --chapters: the autopilot buys upgrades on the home screen between battles
     std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
     bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
     // Headless, the phone's clock is simulated: it starts at this local time ("YYYY-MM-DDTHH:MM";

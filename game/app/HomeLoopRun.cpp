@@ -5,12 +5,14 @@
 #include "game/autopilot/HomePilot.h"
 #include "game/autopilot/ResultsPilot.h"
 #include "game/autopilot/ScreenTouch.h"
+#include "game/data/GearLevels.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/home/HomeKit.h"
+#include "game/screens/home/PowerItem.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -47,13 +49,19 @@ private:
 // Three minutes of game time to visit the shop (five adverts of five seconds and their loading),
 // then find and press start.
 constexpr int kHomeFrames = 60 * 180;
+// Spending has its own allowance: each power-up's highlight run takes 3.75 s of game time.
+constexpr int kSpendFrames = 60 * 60 * 20;
+// The last visit's spending ends when the home screen stays covered this long.
+constexpr int kCoveredFrames = 60 * 10;
 
-// Steps frames on the home screen until start is pressed and the battle has taken the screen. Empty
-// when the battle began; `outOfStamina` when the person had no stamina and took no refill.
+// Steps frames on the home screen until start is pressed and the battle has taken the screen; the
+// pilot spends the coins first. Empty when the battle began; `outOfStamina` when the person had no
+// stamina and took no refill.
 std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot& leftovers, Presser& finger,
                              bool& outOfStamina) {
     bool pressed = false;
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
+    int spendFrames = 0;
     for (int frame = 0; frame < kHomeFrames; ++frame) {
         // The battle has begun once the home screen closed behind the cover.
         if (pressed && !views.IsOpened(ViewNames::HomeViewModel)) {
@@ -71,6 +79,11 @@ std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot&
                     outOfStamina = true;
                     return {};
                 case HomePilot::Result::Stuck: return "the home screen did not react: " + home.lastAction();
+                case HomePilot::Result::Spending:
+                    if (++spendFrames < kSpendFrames) {
+                        --frame; // buying does not use up the time to find start
+                    }
+                    break;
                 case HomePilot::Result::NotHome:
                 case HomePilot::Result::Busy: break;
                 }
@@ -81,7 +94,50 @@ std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot&
     return pressed ? "start was pressed but the battle never began" : "the level select was never ready";
 }
 
+// Steps frames on the home screen until the pilot has spent what it will on this visit.
+void spendOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot& leftovers, Presser& finger) {
+    int covered = 0;
+    for (int frame = 0; frame < kSpendFrames && covered < kCoveredFrames; ++frame) {
+        if (!finger.feed(rt.input())) {
+            const ResultsPilot::Step step = leftovers.Next(true);
+            if (step.state == ResultsPilot::State::Press && step.target) {
+                finger.press(*step.target);
+            } else if (step.state == ResultsPilot::State::Home) {
+                const SpendPilot::Result r = home.spending().Act(rt.input());
+                if (r == SpendPilot::Result::Done) {
+                    return;
+                }
+                covered = r == SpendPilot::Result::Waiting ? covered + 1 : 0;
+            }
+        }
+        rt.step();
+    }
+}
+
+nlohmann::json purchaseJson(const LoopPurchase& p) {
+    return {{"after_battle", p.afterBattle},
+            {"what", p.purchase.what},
+            {"level", p.purchase.level},
+            {"price", p.purchase.price},
+            {"coins_left", p.purchase.coinsLeft}};
+}
+
 } // namespace
+
+UpgradeLevels CurrentUpgradeLevels() {
+    UpgradeLevels l;
+    if (PlayerModel::self) {
+        l.upgradesBought = PlayerModel::self->SkillPoint;
+        l.gunId = PlayerModel::self->currentGunID;
+        for (int i = 0; i < kSkillTileCount; ++i) {
+            l.skills.emplace_back(std::string(SkillTileAt(i).title),
+                                  PlayerModel::self->Counter(SkillTileAt(i).skill));
+        }
+    }
+    l.gunLevel = GearLevels::GunLevel(l.gunId);
+    l.armourLevel = GearLevels::ArmourLevel();
+    return l;
+}
 
 std::string HomeLoopReport::ToJson() const {
     nlohmann::json j;
@@ -96,10 +152,39 @@ std::string HomeLoopReport::ToJson() const {
         one["shop_purchases"] = c.shopPurchases;
         j["chapters"].push_back(std::move(one));
     }
+    j["spend"] = spent ? "upgrades" : "none";
+    j["purchases"] = nlohmann::json::array();
+    for (const LoopPurchase& p : purchases) {
+        j["purchases"].push_back(purchaseJson(p));
+    }
+    nlohmann::json skills = nlohmann::json::object();
+    for (const auto& [name, level] : levels.skills) {
+        skills[name] = level;
+    }
+    j["final_levels"] = {{"upgrades_bought", levels.upgradesBought},
+                         {"skills", skills},
+                         {"gun_id", levels.gunId},
+                         {"gun_level", levels.gunLevel},
+                         {"armour_level", levels.armourLevel}};
     if (!error.empty()) {
         j["error"] = error;
     }
     return j.dump(2);
+}
+
+std::string LevelsLine(const HomeLoopReport& r) {
+    std::string skills;
+    for (const auto& [name, level] : r.levels.skills) {
+        skills += fmt::format("{}{} {}", skills.empty() ? "" : ", ", name, level);
+    }
+    return fmt::format("{} purchase{}; {} upgrades bought ({}), gun {} at level {}, armour at level {}",
+                       r.purchases.size(), r.purchases.size() == 1 ? "" : "s", r.levels.upgradesBought,
+                       skills, r.levels.gunId, r.levels.gunLevel, r.levels.armourLevel);
+}
+
+std::string PurchaseLine(const Purchase& p) {
+    return fmt::format("buy   {:<12} to level {:>3}  for {:>6} coins, {:>6} left", p.what, p.level, p.price,
+                       p.coinsLeft);
 }
 
 std::string HomeLine(const LoopChapter& c) {
@@ -118,8 +203,10 @@ std::string HomeLine(const LoopChapter& c) {
 
 HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const BattleRunSettings& settings,
                                     const std::function<void(const LevelReport&)>& onLevel,
-                                    const std::function<void(const LoopChapter&)>& onChapter) {
+                                    const std::function<void(const LoopChapter&)>& onChapter,
+                                    const HomeSpending& spending) {
     HomeLoopReport report;
+    report.spent = spending.enabled;
     HomePilot home;
     home.shop().watchAdverts = settings.watchAdverts;
     home.shop().acceptPurchases = settings.acceptPurchases;
@@ -127,6 +214,14 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
     ResultsPilot results;
     results.watchAdverts = settings.watchAdverts;
     Presser finger;
+    int battles = 0;
+    home.spending().enabled = spending.enabled;
+    home.spending().onPurchase = [&](const Purchase& p) {
+        report.purchases.push_back({p, battles});
+        if (spending.onPurchase) {
+            spending.onPurchase(report.purchases.back());
+        }
+    };
     for (int i = 0; i < count; ++i) {
         const int advertsBefore = home.shop().advertsWatched();
         const int purchasesBefore = home.shop().purchasesMade();
@@ -147,6 +242,7 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         chapter.shopPurchases = home.shop().purchasesMade() - purchasesBefore;
         chapter.battle = PlayBattle(rt, battle, onLevel);
         chapter.battle.chapter = home.chosenChapter() + 1;
+        ++battles;
         if (!chapter.battle.reachedEnd()) {
             report.error = fmt::format("chapter {} did not reach its end: {}", chapter.battle.chapter,
                                        chapter.battle.error);
@@ -175,6 +271,11 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
     }
     report.staminaAdverts = home.offers().staminaAdverts();
     report.refillsBought = home.offers().refillsBought();
+    if (report.reachedEnd()) {
+        // After the last battle too, the coins go where they buy the most.
+        spendOnHome(rt, home, results, finger);
+    }
+    report.levels = CurrentUpgradeLevels();
     return report;
 }
 

@@ -205,13 +205,29 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
                 onOpened(v);
             }
             // The chapters are the run's: they carry its seed, whichever visit's draws they used.
-            part = PlayChaptersFromHome(rt, remaining, s.battle, onLevel, [&](const LoopChapter& c) {
-                LoopChapter shown = c;
-                shown.battle.seed = s.runtime.seed;
-                if (onChapter) {
-                    onChapter(shown);
+            // Purchases count the battles of the whole run, not of this visit.
+            const int battlesBefore = static_cast<int>(report.loop.chapters.size());
+            HomeSpending spending = s.spending;
+            spending.onPurchase = [&](const LoopPurchase& p) {
+                LoopPurchase counted = p;
+                counted.afterBattle += battlesBefore;
+                report.loop.purchases.push_back(counted);
+                if (s.spending.onPurchase) {
+                    s.spending.onPurchase(counted);
                 }
-            });
+            };
+            part = PlayChaptersFromHome(
+                rt, remaining, s.battle, onLevel,
+                [&](const LoopChapter& c) {
+                    LoopChapter shown = c;
+                    shown.battle.seed = s.runtime.seed;
+                    if (onChapter) {
+                        onChapter(shown);
+                    }
+                },
+                spending);
+            report.loop.spent = s.spending.enabled;
+            report.loop.levels = part.levels;
             utc = rt.device().utcNow();
             // The person closes the game.
             ReleaseGameProcess();

@@ -56,6 +56,7 @@ struct VisitSettings {
     int chapters = 1;
     int visitsPerDay = 3;
     BattleRunSettings battle;
+    HomeSpending spending; // what the person does with the coins on the home screen
 };
 
 // The times of day at which the person opens the game: `perDay` visits evenly spread from 08:00 to

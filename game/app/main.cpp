@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
                    "What the autopilot answers the sandbox store: decline (the default: it never buys) or accept "
                    "(it buys coin packs and the weekly pack when the free coins are not enough)")
         ->check(CLI::IsMember({"accept", "decline"}));
+    std::string spend = "upgrades";
+    app.add_option("--spend", spend,
+                   "With --chapters: what the autopilot does with its coins between battles: upgrades (buy "
+                   "skill, gun and armour upgrades, the default) or none (buy nothing)")
+        ->check(CLI::IsMember({"none", "upgrades"}));
     app.add_option("--start-time", o.startTime,
                    "Headless: the phone's clock starts at this local time, YYYY-MM-DDTHH:MM (default: now), and "
                    "moves on with the simulated time");
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
     }
     o.watchAdverts = !skipAds;
     o.acceptPurchases = purchases == "accept";
+    o.spendCoins = spend == "upgrades";
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;
     return game::RunGame(o);

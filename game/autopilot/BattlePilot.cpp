@@ -52,12 +52,31 @@ bool stunStarsShowing(const Player& player) {
 
 } // namespace
 
+bool BattlePilot::coverFails(const Player& player, float now) {
+    // A hit shows as health lost from one frame to the next; heals only raise it.
+    const bool hit = m_lastHealth >= 0 && player.Health < m_lastHealth;
+    m_lastHealth = player.Health;
+    if (hit && player.mState == StateStype::Dun) {
+        m_coverHitAt[0] = m_coverHitAt[1];
+        m_coverHitAt[1] = now;
+        if (now - m_coverHitAt[0] <= m_settings.coverWindow) {
+            m_standUntil = now + m_settings.coverGiveUpSeconds;
+        }
+    }
+    return now < m_standUntil;
+}
+
 bool BattlePilot::decide(float now) {
     const Player& player = *Player::self;
     const RobotPoses robots = lookAtRobots();
     const float health = player.maxHp > 0 ? static_cast<float>(player.Health) / static_cast<float>(player.maxHp) : 0;
+    const bool exposedInCover = coverFails(player, now);
     bool up = false;
-    if (robots.alive > 0 && !stunStarsShowing(player)) {
+    if (robots.alive > 0 && !stunStarsShowing(player) && exposedInCover) {
+        // The robots see round this cover: ducking only stops the player's own fire.
+        m_lastExposed = now;
+        up = true;
+    } else if (robots.alive > 0 && !stunStarsShowing(player)) {
         // Stand only for a robot in the open, and only while few guns point this way: the robots'
         // shots fly over a crouched player, and a rise often draws the others out of cover.
         const int maxAiming = health >= m_settings.steadyHealth ? m_settings.maxAimingSteady : m_settings.maxAimingHurt;
@@ -121,6 +140,7 @@ void BattlePilot::Act(engine::Scene& scene, engine::Input& input) {
         // Running or standing at the end: the finger does nothing; keep it off the screen.
         Release(input);
         m_toggleWait = 0;
+        m_lastHealth = player->Health; // hits taken on the run say nothing about the cover
         return;
     }
     const float now = static_cast<float>(scene.time().time());

@@ -9,6 +9,8 @@ class Scene;
 
 namespace game {
 
+class Player;
+
 // Fights a battle the way a person does with one finger, from what the screen shows: the robots'
 // poses (risen and aiming, in cover, running), the player's own pose, its health bar and the stun
 // stars over its head. It only chooses between "up and firing" and "down in cover" and moves the
@@ -35,6 +37,11 @@ public:
         // ... and a duck at least this long: long enough for the shots aimed at the rise to pass
         // over, short enough to be up again between a rifleman's bursts.
         float minDownSeconds = 0.3f;
+        // Cover that lets two hits through within coverWindow seconds covers nothing from where the
+        // robots stand (a low prop, robots off to the side): the pilot then fights back standing
+        // for coverGiveUpSeconds, as hiding there only stops its own fire.
+        float coverWindow = 3.0f;
+        float coverGiveUpSeconds = 12.0f;
     };
 
     BattlePilot() = default;
@@ -50,6 +57,8 @@ public:
 
 private:
     bool decide(float now);
+    // Notes hits taken while crouched; true while the cover has proved useless.
+    bool coverFails(const Player& player, float now);
     engine::Vec2 touchPoint(engine::Scene& scene) const;
 
     Settings m_settings;
@@ -58,6 +67,9 @@ private:
     float m_since = 0;     // when the current decision was taken (scaled seconds)
     float m_lastExposed = 0; // when a robot was last seen out of cover
     int m_toggleWait = 0;  // frames to wait for a finger change to show in the pose
+    int m_lastHealth = -1; // the health seen last frame
+    float m_coverHitAt[2] = {-100, -100}; // the last two hits taken in cover
+    float m_standUntil = -1;              // fighting back from useless cover until then
     engine::Vec2 m_lastAt{0};
 };
 

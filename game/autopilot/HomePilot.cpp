@@ -1,7 +1,6 @@
 #include "game/autopilot/HomePilot.h"
 
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
@@ -36,42 +35,21 @@ constexpr int kFirstLookFrames = 90;
 } // namespace
 
 void HomePilot::tap(const engine::GameObject& target, const char* what) {
-    const engine::Vec2 at = CentreOf(target);
-    m_touches.push_back({Touch::Kind::Down, at});
-    m_touches.push_back({Touch::Kind::Up, at});
-    wait(kSettleFrames);
+    m_finger.Tap(target, kSettleFrames);
     m_lastAction = std::string("tap ") + what;
 }
 
 void HomePilot::swipe(const engine::GameObject& area, float dx, const char* what) {
-    const engine::Vec2 from = CentreOf(area);
-    m_touches.push_back({Touch::Kind::Down, from});
-    const int steps = 6;
-    for (int i = 1; i <= steps; ++i) {
-        m_touches.push_back({Touch::Kind::Move, {from.x + dx * static_cast<float>(i) / steps, from.y}});
-    }
-    m_touches.push_back({Touch::Kind::Up, {from.x + dx, from.y}});
-    wait(kSettleFrames);
+    m_finger.Swipe(area, dx, kSettleFrames);
     m_lastAction = std::string("swipe ") + what;
 }
 
-void HomePilot::wait(int frames) {
-    for (int i = 0; i < frames; ++i) {
-        m_touches.push_back({Touch::Kind::Wait, {}});
-    }
-}
-
 HomePilot::Result HomePilot::Act(engine::Input& input) {
-    if (!m_touches.empty()) {
-        const Touch t = m_touches.front();
-        m_touches.pop_front();
-        switch (t.kind) {
-        case Touch::Kind::Down: input.injectPointerDown(t.at); break;
-        case Touch::Kind::Move: input.injectPointerMove(t.at); break;
-        case Touch::Kind::Up: input.injectPointerUp(t.at); break;
-        case Touch::Kind::Wait: break;
-        }
+    if (m_finger.Feed(input)) {
         return Result::Busy;
+    }
+    if (m_spend.Act(input) == SpendPilot::Result::Busy) {
+        return Result::Spending;
     }
 
     const HomeOffersPilot::Step offer = m_offers.Next();
@@ -99,6 +77,7 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
             m_shopping = false;
             m_shopped = true;
             m_lastAction = "shop: " + m_shop.lastAction();
+            m_spend.NewVisit(); // the free coins may now buy the upgrade they were fetched for
         }
     }
     if (!home || !home->mCenterView || !views.IsOpened(ViewNames::HomeViewModel) || fading ||
@@ -118,7 +97,7 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
 
     if (!m_looked) {
         m_looked = true;
-        wait(kFirstLookFrames);
+        m_finger.Wait(kFirstLookFrames);
         m_lastAction = "look at the home screen";
         return Result::Busy;
     }
@@ -158,7 +137,8 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     }
     tap(page.startBtn->gameObject(), "start");
     m_chosen = target;
-    m_shopped = false; // the next visit home may shop again
+    m_shopped = false;  // the next visit home may shop again
+    m_spend.NewVisit(); // after this battle the coins are looked at again
     return Result::Started;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/core/Math.h"
 #include "game/autopilot/HomeOffersPilot.h"
+#include "game/autopilot/ScreenTouch.h"
 #include "game/autopilot/ShopPilot.h"
+#include "game/autopilot/SpendPilot.h"
 
-#include <deque>
 #include <string>
 
 namespace engine {
@@ -15,18 +15,20 @@ class Input;
 
 namespace game {
 
-// Plays the home screen the way a person would, from what is on the screen: goes to the level
-// select, swipes the chapter carousel to the highest open chapter, and presses start. Before that,
-// once per visit home, a next upgrade that is just out of reach sends it to the coin shop for the
-// free-coin adverts (ShopPilot). It claims the timed reward when the home screen offers it or the
-// clock button shows its red dot, and with no stamina left it presses start anyway to see the
-// stamina offer, which it answers as a person would (HomeOffersPilot). Call Act once per frame,
-// before the frame is stepped; it feeds the finger through the engine's input.
+// Plays the home screen the way a person would, from what is on the screen: first spends the coins
+// (see SpendPilot); once per visit home, a next upgrade that is just out of reach sends it to the coin
+// shop for the free-coin adverts (ShopPilot), and what they bring is spent too. It claims the timed
+// reward when the home screen offers it or the clock button shows its red dot, goes to the level
+// select, swipes the chapter carousel to the highest open chapter, and presses start; with no
+// stamina left it presses start anyway to see the stamina offer, which it answers as a person would
+// (HomeOffersPilot). Call Act once per frame, before the frame is stepped; it feeds the finger
+// through the engine's input.
 class HomePilot {
 public:
     enum class Result {
         NotHome,   // the home screen is not showing (a battle, or another screen on top)
         Busy,      // a gesture is under way on the home screen
+        Spending,  // coins are being spent on the upgrade pages
         Started,   // start is being pressed on the chosen chapter (or a refill that leads into it)
         NoStamina, // no stamina, and the stamina offer was turned down: no battle can start now
         Stuck,     // the home screen does not react (logged once, with what was tried)
@@ -42,18 +44,16 @@ public:
     ShopPilot& shop() { return m_shop; }
     // The pop-ups' pilot, with the choice of watching adverts.
     HomeOffersPilot& offers() { return m_offers; }
+    // The spending between battles (on by default).
+    SpendPilot& spending() { return m_spend; }
 
 private:
-    struct Touch {
-        enum class Kind { Down, Move, Up, Wait } kind;
-        engine::Vec2 at;
-    };
     void tap(const engine::GameObject& target, const char* what);
     void swipe(const engine::GameObject& area, float dx, const char* what);
-    void wait(int frames);
 
     HomeOffersPilot m_offers;
-    std::deque<Touch> m_touches;
+    TouchScript m_finger;
+    SpendPilot m_spend;
     bool m_looked = false; // the home screen has been looked at once before the first gesture
     int m_chosen = -1;
     int m_tries = 0;

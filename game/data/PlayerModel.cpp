@@ -209,6 +209,11 @@ int* PlayerModel::CounterOf(PlayerPrefabData data) {
     return nullptr;
 }
 
+int PlayerModel::Counter(PlayerPrefabData data) const {
+    const int* counter = const_cast<PlayerModel*>(this)->CounterOf(data);
+    return counter ? *counter : 0;
+}
+
 void PlayerModel::Recompute(PlayerPrefabData data) {
     switch (data) {
     case PlayerPrefabData::atk:

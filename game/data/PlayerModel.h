@@ -69,6 +69,9 @@ public:
     void ADDPlayerSkill(PlayerPrefabData data, int value);
     void SetPlayerGun(int id);
     void AddPlayerGun(int id);
+    // The stored counter behind a stat (the level of a skill, the upgrades bought, a base value);
+    // 0 for `spirit` and `money`, which have none.
+    int Counter(PlayerPrefabData data) const;
 
     void InitAtk();
     void Initdef();

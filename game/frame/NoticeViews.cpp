@@ -121,6 +121,8 @@ void NewUserTips::SetUserTipsButton(engine::Button* btn) {
     }
     engine::Transform& t = btn->transform();
     engine::Ref<engine::GameObject> home = t.parent() ? &t.parent()->gameObject() : nullptr;
+    mLifted = btn;
+    mHome = home;
     t.setParent(&root->transform(), true);
     t.setAsLastSibling();
     engine::Ref<engine::Button> self(btn);
@@ -131,6 +133,24 @@ void NewUserTips::SetUserTipsButton(engine::Button* btn) {
         // Closed through the manager itself, so a later click closes the closed hint again.
         Singleton<ViewModuleManager>::GetSingleton().CloseView(ViewNames::NewUserTips, false);
     });
+}
+
+void NewUserTips::Bind(engine::GameObject& root) {
+    if (auto* cover = root.getComponent<engine::Button>()) {
+        cover->addListener([this] {
+            PutBack();
+            UIManager::CloseView(ViewNames::NewUserTips);
+        });
+    }
+}
+
+void NewUserTips::PutBack() {
+    engine::Button* b = mLifted.get();
+    engine::GameObject* root = mGameObject.get();
+    if (b && root && b->transform().parent() == &root->transform()) {
+        b->transform().setParent(mHome ? &mHome->transform() : nullptr, true);
+    }
+    mLifted = nullptr;
 }
 
 // --- rating prompt ---

@@ -74,13 +74,24 @@ public:
     void HandleEvent(const EventObject& eventObject) override;
 };
 
-// The pointing hint that steers a new player to one button of another screen.
+// The pointing hint that steers a new player to one button of another screen. A tap on the dimmed
+// cover around the button closes the hint as well, so a player who does not want to follow it can
+// carry on.
 class NewUserTips : public NoticeView {
 public:
     NewUserTips();
     void OnOpen() override;
     // Lifts the button above the hint's dimmed background; a click on it puts it back and closes the hint.
     void SetUserTipsButton(engine::Button* btn);
+
+protected:
+    void Bind(engine::GameObject& root) override;
+
+private:
+    // Puts the lifted button back where it came from (keeping its place on screen).
+    void PutBack();
+    engine::Ref<engine::Button> mLifted;
+    engine::Ref<engine::GameObject> mHome;
 };
 
 // Asks for a rating: "Btn1" declines, "Btn2" opens the store's review flow.

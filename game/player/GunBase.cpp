@@ -15,7 +15,7 @@
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
-#include "game/data/PlayerDataModule.h"
+#include "game/data/GearLevels.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
@@ -42,7 +42,7 @@ void GunBase::SetUp(float interval, int count, int bullet, SoundName sound, int 
     bulletCount = count;
     bulletID = bullet;
     soundName = sound;
-    const int level = PlayerDataModule::GetInt("Player_Gun_Level_" + std::to_string(gunRow), 1);
+    const int level = GearLevels::GunLevel(gunRow);
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(gunRow);
     const Bullet_style* style = row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;

@@ -10,13 +10,14 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
-#include "game/battle/BattleScreens.h"
 #include "game/battle/BattleReports.h"
+#include "game/battle/BattleScreens.h"
 #include "game/battle/GameManger.h"
 #include "game/battle/LevelDesigner.h"
 #include "game/battle/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
+#include "game/data/GearLevels.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
@@ -484,8 +485,12 @@ void Player::SetPlayerModel() {
 
 // ---------------------------------------------------------------- health
 
+int Player::BattleStartHp() const {
+    return startHp + (PlayerModel::self ? PlayerModel::self->hp : 0);
+}
+
 void Player::InitBlood() {
-    maxHp = startHp + (PlayerModel::self ? PlayerModel::self->hp : 0) + mPlayerCurrentLVModel.hp;
+    maxHp = BattleStartHp() + mPlayerCurrentLVModel.hp;
     isDeath = false;
 }
 
@@ -613,8 +618,9 @@ engine::Routine Player::invincibleTimer(float time) {
 
 void Player::reportPower(int scenes) {
     const int gunID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
-    const int gunLevel = PlayerDataModule::GetInt("Player_Gun_Level_" + std::to_string(gunID), 0);
-    const int armour = PlayerDataModule::GetInt("Player_Bulletproof_Level", 0);
+    // A report only looks: the levels are read without storing anything in a fresh game.
+    const int gunLevel = GearLevels::GunLevel(gunID);
+    const int armour = GearLevels::ArmourLevel();
     BattleReports::LevelPower(scenes, levelID(), levelGroup(), PlayerModel::self ? PlayerModel::self->SkillPoint : 0,
                               gunLevel, armour);
 }

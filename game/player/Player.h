@@ -89,6 +89,9 @@ public:
     void Death() override;
 
     // Health.
+    // The maximum health a battle starts with: the player's own and the upgrades' (armour, skills),
+    // before any bonus of the battle itself.
+    int BattleStartHp() const;
     void InitBlood();
     void ResetBlood();
     void DesBlood(const BulletData& data);

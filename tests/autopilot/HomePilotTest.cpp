@@ -87,6 +87,7 @@ TEST_F(HomePilotStaminaTest, WithNothingToTopUpWithItClosesTheOfferAndStops) {
     game::PlayerModel::self->AddMoney(1149, 0, game::MoneyEnum::FinishGame); // one coin short of sparing 1000
     game::HomePilot pilot;
     pilot.offers().watchAdverts = false;
+    pilot.spending().enabled = false; // the coins are there for the refill
     EXPECT_EQ(fly(*runtime, pilot, 600), Result::NoStamina) << pilot.lastAction();
     EXPECT_FALSE(views().IsOpened(game::ViewNames::BuyTiliViewModule));
     EXPECT_EQ(game::PlayerModel::self->money, 1149);
@@ -99,6 +100,7 @@ TEST_F(HomePilotStaminaTest, BuysAFullBarWithAThousandToSpareBeyondTheNextUpgrad
     game::PlayerModel::self->AddMoney(1150, 0, game::MoneyEnum::FinishGame);
     game::HomePilot pilot;
     pilot.offers().watchAdverts = false;
+    pilot.spending().enabled = false; // the coins are there for the refill
     EXPECT_EQ(fly(*runtime, pilot, 600), Result::Started) << pilot.lastAction();
     EXPECT_TRUE(flyIntoBattle(pilot, 300));
     EXPECT_EQ(game::PlayerModel::self->money, 150) << "the next upgrade's price is left";

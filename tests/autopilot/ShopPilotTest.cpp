@@ -134,6 +134,7 @@ TEST_P(HomePilotShoppingTest, TheHomePilotFetchesTheFirstUpgradesCoinsBeforeItPl
     const bool watchAdverts = GetParam();
     game::HomePilot home;
     home.shop().watchAdverts = watchAdverts;
+    home.spending().enabled = false; // the coins fetched stay to be counted
     game::HomePilot::Result r = game::HomePilot::Result::NotHome;
     for (int i = 0; i < 60 * 60 && r != game::HomePilot::Result::Started; ++i) {
         r = home.Act(runtime->input());

@@ -6,7 +6,7 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/UIManager.h"
 #include "game/screens/home/HomeHeadView.h"
-#include "game/screens/home/HomePages.h"
+#include "game/screens/home/ShopView.h"
 #include "game/screens/home/TabBarView.h"
 
 #include <string>

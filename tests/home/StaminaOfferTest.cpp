@@ -7,7 +7,7 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/UIManager.h"
-#include "game/screens/home/HomePages.h"
+#include "game/screens/home/ShopView.h"
 #include "game/screens/stamina/BuyTiliViewModule.h"
 
 namespace {

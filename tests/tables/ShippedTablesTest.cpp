@@ -231,7 +231,9 @@ TEST_F(ShippedTables, PriceLaddersCoverEveryStepTheScreensCanAskFor) {
             EXPECT_GT(ladder[i].index, ladder[i - 1].index);
         }
     }
-    // Gun and armour levels: a row for every level, unlocking with chapters well past the last level row.
+    // Gun and armour levels: a row for every level, each unlocking with a chapter the level select
+    // opens: its five cards of chapters 1 to 5 reach level 25 at most.
+    static constexpr int kHighestReachableLevel = 25;
     const auto checkSteps = [](const auto& rows, const char* what) {
         ASSERT_FALSE(rows.empty());
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -242,7 +244,9 @@ TEST_F(ShippedTables, PriceLaddersCoverEveryStepTheScreensCanAskFor) {
             }
         }
         EXPECT_EQ(rows.front().min_level, 0) << what << ": the first upgrade is open from the start";
-        EXPECT_GT(rows.back().min_level, 100) << what;
+        EXPECT_EQ(rows.back().min_level, kHighestReachableLevel)
+            << what << ": the last lock opens with chapter 5";
+        EXPECT_GE(rows.size(), 100u) << what << ": a long ladder after the last chapter";
     };
     checkSteps(tables.GetPlayerGuns_gun_coinModelInstance().GetAllElements(), "gun");
     checkSteps(tables.GetPlayerGuns_BulletproofModelInstance().GetAllElements(), "armour");

@@ -1,13 +1,15 @@
+#include "game/screens/home/BattleView.h"
 #include "game/screens/home/CenterView.h"
+#include "game/screens/home/HomeKit.h"
+#include "game/screens/home/PowerView.h"
+#include "game/screens/home/SettingView.h"
+#include "game/screens/home/ShopView.h"
+#include "game/screens/home/WeaponView.h"
 
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/frame/LocalMessageType.h"
-#include "game/screens/home/BattleView.h"
-#include "game/screens/home/HomeKit.h"
-#include "game/screens/home/HomePages.h"
-#include "game/screens/home/SettingView.h"
 
 namespace game {
 

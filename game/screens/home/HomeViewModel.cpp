@@ -14,7 +14,7 @@
 #include "game/frame/ViewTools.h"
 #include "game/screens/home/CenterView.h"
 #include "game/screens/home/HomeHeadView.h"
-#include "game/screens/home/HomePages.h"
+#include "game/screens/home/ShopView.h"
 #include "game/screens/home/TabBarView.h"
 #include "game/services/SDKManager.h"
 

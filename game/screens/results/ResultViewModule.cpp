@@ -14,6 +14,7 @@
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
+#include "game/data/UpgradePrices.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/NotificationCenter.h"
@@ -27,10 +28,9 @@
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultsKit.h"
 #include "game/services/SDKManager.h"
-#include "game/tables/LocalModelManager.h"
-
 
 #include <fmt/format.h>
+#include <optional>
 
 namespace game {
 
@@ -329,9 +329,8 @@ void ResultViewModule::UpgradeTip() {
     if (!PlayerModel::self) {
         return;
     }
-    const auto* next = Singleton<LocalModelManager>::GetSingleton().GetSkillPoint_SkillPointModelInstance().GetElementById(
-        PlayerModel::self->SkillPoint + 1);
-    if (!next || PlayerModel::self->money < next->index) {
+    const std::optional<int> price = UpgradePrices::NextSkill(PlayerModel::self->SkillPoint);
+    if (!price || PlayerModel::self->money < *price) {
         return; // the ladder's end, or not yet affordable
     }
     if (auto* home = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<HomeViewModel>(ViewNames::HomeViewModel)) {

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "HomeFixture.h"
+
+#include "game/data/PlayerModel.h"
+#include "game/frame/NoticeViews.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/screens/home/BulletproofView.h"
+#include "game/screens/home/GunView.h"
+#include "game/screens/home/ShopView.h"
+#include "game/screens/home/PowerItem.h"
+#include "game/screens/home/PowerUpBtn.h"
+#include "game/screens/home/PowerView.h"
+#include "game/screens/home/TabBarView.h"
+#include "game/screens/home/WeaponView.h"
+#include "sdk/ReportLog.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+// The home screen of a fresh game, with the upgrades page and the weapons page at hand.
+class UpgradesFixture : public HomeFixture {
+protected:
+    using HomeFixture::HomeFixture;
+
+    static game::PlayerModel& model() { return *game::PlayerModel::self; }
+    game::PowerView& power() { return *home().mCenterView->mPowerView; }
+    game::PowerUpBtn& powerBtn() { return *power().mPowerUpBtn; }
+    game::PowerItemBase& tile(int i) { return *power().list[static_cast<size_t>(i)]; }
+    game::WeaponView& weapons() { return *home().mCenterView->mWeaponView; }
+    game::GunView& gun() { return *weapons().gunView; }
+    game::BulletproofView& armour() { return *weapons().bulletproofView; }
+    game::ShopView& shop() { return *home().mCenterView->mShopView; }
+
+    static void giveCoins(int n) { model().AddMoney(n, 0, game::MoneyEnum::Debug); }
+    // The tab of `page` pressed, and its slide waited out.
+    void showPage(int page) {
+        tap(*home().mTabBarView->list[static_cast<size_t>(page)]);
+        runtime->stepSeconds(0.3f);
+    }
+    double now() { return runtime->scene().time().time(); }
+    // Steps frames until the game's clock reaches `t` seconds.
+    void stepUntil(double t) {
+        while (now() + 1e-6 < t) {
+            runtime->step();
+        }
+    }
+    std::string alertText() {
+        auto* alert = views().GetViewModule<game::AlertViewModule>(game::ViewNames::AlertViewModule);
+        return alert && alert->mLevelText && views().IsOpened(game::ViewNames::AlertViewModule)
+                   ? alert->mLevelText->text()
+                   : std::string();
+    }
+
+    // The data of every report sent to `table`, without its time field, and the analytics events.
+    std::vector<std::string> reports(const std::string& table) const {
+        std::vector<std::string> out;
+        for (const nlohmann::json& j : logLines()) {
+            if (j.value("type", "") == "report" && j.value("table", "") == table) {
+                const std::string data = j.value("data", "");
+                out.push_back(data.substr(0, data.find("&uptime=")));
+            }
+        }
+        return out;
+    }
+    int analytics(const std::string& name, const std::string& label) const {
+        int n = 0;
+        for (const nlohmann::json& j : logLines()) {
+            n += j.value("event", "") == "custom" && j.value("name", "") == name &&
+                 j.value("label", "") == label;
+        }
+        return n;
+    }
+    std::vector<int> userLevels() const {
+        std::vector<int> out;
+        for (const nlohmann::json& j : logLines()) {
+            if (j.value("event", "") == "user_level") {
+                out.push_back(j.value("level", 0));
+            }
+        }
+        return out;
+    }
+
+private:
+    std::vector<nlohmann::json> logLines() const {
+        std::vector<nlohmann::json> out;
+        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
+        for (std::string line; std::getline(in, line);) {
+            out.push_back(nlohmann::json::parse(line));
+        }
+        return out;
+    }
+};
