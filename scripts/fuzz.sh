@@ -2,12 +2,14 @@
 # Runs every fuzz target of a sanitizer tree for SECONDS each and prints its executions.
 #   scripts/fuzz.sh BUILD_DIR SECONDS
 # A target starts from its seeds (the shipped files) and the inputs it kept in earlier runs
-# (BUILD_DIR/fuzz/corpus/<target>/); an input that breaks a promise or crashes is saved under
-# BUILD_DIR/fuzz/artifacts/<target>/ and fails the run.
+# (BUILD_DIR/fuzz/corpus/<target>/), with the words of tests/fuzz/<target>.dict when there is one.
+# An input that breaks a promise or crashes is saved under BUILD_DIR/fuzz/artifacts/<target>/ and
+# fails the run.
 set -euo pipefail
 build_dir=$1
 seconds=$2
 fuzz_dir=$build_dir/fuzz
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 passed=0
 failed=0
 for seeds_file in "$fuzz_dir"/fuzz_*.seeds; do
@@ -22,9 +24,11 @@ for seeds_file in "$fuzz_dir"/fuzz_*.seeds; do
     while IFS= read -r folder; do
         [ -n "$folder" ] && [ -d "$folder" ] && seeds+=("$folder")
     done < "$seeds_file"
+    options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/")
+    dict=$source_dir/tests/fuzz/$name.dict
+    [ -f "$dict" ] && options+=(-dict="$dict")
     status=ok
-    if ! "$bin" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/" \
-        "$corpus" "${seeds[@]}" </dev/null >"$log" 2>&1; then
+    if ! "$bin" "${options[@]}" "$corpus" "${seeds[@]}" </dev/null >"$log" 2>&1; then
         status=FAILED
     fi
     executions=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$log" | tail -1)

@@ -16,8 +16,9 @@
 
 namespace fuzz_support {
 
-// The engine as a fuzz target runs it: headless, a fixed clock, a throw-away data folder, and in front of the
-// project's resource roots an overlay folder, where a target puts the file it is feeding the game.
+// The engine as a fuzz target runs it: headless, a fixed clock, the save in memory (thousands of inputs
+// a second would otherwise each wait for the disk), and in front of the project's resource roots an
+// overlay folder, where a target puts the file it is feeding the game.
 // The game's log lines stay off the terminal (SC_FUZZ_LOG=1 shows them).
 class FuzzRuntime {
 public:
@@ -25,7 +26,7 @@ public:
         if (!std::getenv("SC_FUZZ_LOG")) {
             engine::Log::setConsoleEnabled(false);
         }
-        engine::RuntimeOptions options = testing_support::testOptions(m_data.path());
+        engine::RuntimeOptions options = testing_support::testOptions();
         options.roots.insert(options.roots.begin(), m_overlay.path());
         m_runtime = std::make_unique<engine::Runtime>(options);
         // A fixed clock: what the game makes of an input must not depend on when it ran.
@@ -56,7 +57,6 @@ public:
     }
 
 private:
-    testing_support::TempDir m_data;
     testing_support::TempDir m_overlay;
     std::unique_ptr<engine::Runtime> m_runtime;
 };

@@ -13,10 +13,12 @@
 #include "sdk/SdkSettings.h"
 
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -85,12 +87,19 @@ void checkStoreSettings(Settings& s, std::string_view text) {
     s.fuzz.removeOverlay("config/store.json");
 }
 
-// On exactly when the saved text is a whole number above 0; a text that is no number reads as 0.
+// On exactly when the saved text is a whole number above 0 that an int holds; a text that is no such
+// number reads as 0, so off.
 void checkSwitch(const std::string& saved, bool on) {
     char* end = nullptr;
-    const long value = std::strtol(saved.c_str(), &end, 10);
-    if (!saved.empty() && end == saved.c_str() + saved.size() && std::to_string(value) == saved) {
-        FUZZ_CHECK(on == (value > 0), "the switch saved as '{}' reads as {}", saved, on ? "on" : "off");
+    errno = 0;
+    const long long value = std::strtoll(saved.c_str(), &end, 10);
+    const bool canonical =
+        !saved.empty() && errno == 0 && end == saved.c_str() + saved.size() && std::to_string(value) == saved;
+    if (canonical) {
+        const bool fits =
+            value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+        FUZZ_CHECK(on == (fits && value > 0), "the switch saved as '{}' reads as {}", saved,
+                   on ? "on" : "off");
     } else if (saved.find_first_of("0123456789") == std::string::npos) {
         FUZZ_CHECK(!on, "the switch saved as '{}', no number, reads as on", saved);
     }
