@@ -51,14 +51,14 @@ TEST(Singleton, BuildsOnceUntilReleased) {
 
 TEST_F(FrameTest, DataModuleManager_RegistersSubscribesAndFindsByExactName) {
     auto& data = game::Singleton<game::DataModuleManager>::GetSingleton();
-    CountingModel week(std::string(game::DataNames::WeekDataModel));
+    CountingModel week{std::string(game::DataNames::WeekDataModel)};
     data.RegisterDataModule(week);
     EXPECT_EQ(data.GetDataModule<CountingModel>(game::DataNames::WeekDataModel), &week);
     // The preference store is static and never registered.
     EXPECT_EQ(data.GetDataModule<CountingModel>(game::DataNames::PropDataModule), nullptr);
 
     // A second module under the same name replaces the first; the first keeps its subscription.
-    CountingModel week2(std::string(game::DataNames::WeekDataModel));
+    CountingModel week2{std::string(game::DataNames::WeekDataModel)};
     data.RegisterDataModule(week2);
     EXPECT_EQ(data.GetDataModule<CountingModel>("WeekDataModel"), &week2);
     events().DispatchEvent(game::EventObject(game::LocalMessageType::CC_Start_Game));

@@ -31,7 +31,7 @@ public:
     // Shows the first (LevelID mod 5, 0 read as 5) markers and hides the rest.
     void SetLevelGroup();
     // A new battle: nothing collected yet.
-    void InitMoney();
+    void InitMoney() override;
     // Adds coins and counts the shown total up to the new one, one step per frame.
     void SetMoney(int money) override;
 
