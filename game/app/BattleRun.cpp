@@ -6,7 +6,7 @@
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/player/Player.h"

@@ -4,10 +4,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/BattleScreens.h"
-#include "game/battle/CameraController.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/CameraController.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/MoneyEnum.h"
@@ -22,7 +22,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 #include "game/services/SDKManager.h"
 
 #include <cmath>

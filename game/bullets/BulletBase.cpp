@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/Nativeutil.h"
-#include "game/battle/EnvironmentBase.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"

@@ -12,7 +12,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/home/HomeViewModel.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"

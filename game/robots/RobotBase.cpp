@@ -10,8 +10,8 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
@@ -22,8 +22,8 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthBar.h"
-#include "game/screens/battle/HealthBarEventHandler.h"
+#include "game/level/HealthBar.h"
+#include "game/level/HealthBarEventHandler.h"
 
 #include <nlohmann/json.hpp>
 

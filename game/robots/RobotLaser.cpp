@@ -7,7 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/EnvironmentBase.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/player/Player.h"
 

@@ -3,8 +3,8 @@
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
 #include "game/services/Product.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/MarrowPurchaseUtils.h"
 #include "sdk/QnlAnalyticsManager.h"

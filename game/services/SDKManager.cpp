@@ -5,7 +5,7 @@
 #include "game/frame/EventSystem.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/Utils.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/MarrowUtils.h"
 #include "sdk/QnlAnalyticsManager.h"

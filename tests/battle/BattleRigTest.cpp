@@ -11,16 +11,16 @@
 #include "game/app/GameComponents.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
-#include "game/battle/CameraController.h"
-#include "game/battle/CameraFraming.h"
+#include "game/level/CameraController.h"
+#include "game/level/CameraFraming.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/GameApp.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/PlayerDataKey.h"

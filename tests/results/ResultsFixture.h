@@ -8,7 +8,7 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"

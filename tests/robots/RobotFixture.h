@@ -4,7 +4,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "game/app/GameComponents.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/frame/NotificationCenter.h"

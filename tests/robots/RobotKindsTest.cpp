@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/bullets/BulletBasics.h"
 #include "engine/scene/GameObject.h"
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotRiflemen.h"

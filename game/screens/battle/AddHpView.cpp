@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
+#include "game/level/BattleReports.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/EventSystem.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "game/frame/Module.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 
 #include <memory>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
 #include "game/battle/GameManger.h"
 #include "game/bullets/BulletController.h"
 #include "game/frame/CoroutineManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/frame/Utils.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "sdk/ReportLog.h"
 
 #include <gtest/gtest.h>

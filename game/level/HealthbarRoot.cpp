@@ -1,4 +1,4 @@
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
-#include "game/screens/battle/RemoteField.h"
+#include "game/level/RemoteField.h"
 
 #include <string>
 

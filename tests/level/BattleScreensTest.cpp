@@ -7,8 +7,8 @@
 #include "game/bullets/BloodText.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/player/FSMState.h"
-#include "game/screens/battle/HealthbarRoot.h"
-#include "game/screens/battle/RemoteField.h"
+#include "game/level/HealthbarRoot.h"
+#include "game/level/RemoteField.h"
 
 #include <gtest/gtest.h>
 

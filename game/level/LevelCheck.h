@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "game/battle/GroupPlan.h"
-#include "game/battle/LevelModels.h"
+#include "game/level/GroupPlan.h"
+#include "game/level/LevelModels.h"
 
 #include <functional>
 #include <optional>

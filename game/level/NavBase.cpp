@@ -1,8 +1,8 @@
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"

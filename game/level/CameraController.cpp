@@ -1,4 +1,4 @@
-#include "game/battle/CameraController.h"
+#include "game/level/CameraController.h"
 
 #include "engine/render/ParticleBurst.h"
 #include "engine/scene/GameObject.h"

@@ -1,7 +1,7 @@
 #include "support/TempDir.h"
 
 #include "engine/resources/Resources.h"
-#include "game/battle/LevelModels.h"
+#include "game/level/LevelModels.h"
 
 #include <gtest/gtest.h>
 

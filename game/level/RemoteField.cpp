@@ -1,4 +1,4 @@
-#include "game/screens/battle/RemoteField.h"
+#include "game/level/RemoteField.h"
 
 #include <typeindex>
 #include <vector>

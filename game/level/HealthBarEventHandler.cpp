@@ -1,7 +1,7 @@
-#include "game/screens/battle/HealthBarEventHandler.h"
+#include "game/level/HealthBarEventHandler.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/screens/battle/HealthBar.h"
+#include "game/level/HealthBar.h"
 
 namespace game {
 

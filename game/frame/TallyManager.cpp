@@ -1,4 +1,4 @@
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include "engine/app/Runtime.h"
 #include "game/frame/Utils.h"

@@ -1,4 +1,4 @@
-#include "game/battle/LevelModels.h"
+#include "game/level/LevelModels.h"
 
 #include "engine/resources/Resources.h"
 

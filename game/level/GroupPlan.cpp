@@ -1,4 +1,4 @@
-#include "game/battle/GroupPlan.h"
+#include "game/level/GroupPlan.h"
 
 #include <fmt/format.h>
 

@@ -1,6 +1,6 @@
-#include "game/battle/CameraFraming.h"
-#include "game/battle/LevelCheck.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/CameraFraming.h"
+#include "game/level/LevelCheck.h"
+#include "game/level/PropCatalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "game/battle/BattleReports.h"
+#include "game/level/BattleReports.h"
 
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include <fmt/format.h>
 

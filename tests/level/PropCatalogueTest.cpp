@@ -1,4 +1,4 @@
-#include "game/battle/PropCatalogue.h"
+#include "game/level/PropCatalogue.h"
 #include "game/frame/GameObjType.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleScreens.h"
 
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"

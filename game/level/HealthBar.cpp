@@ -1,4 +1,4 @@
-#include "game/screens/battle/HealthBar.h"
+#include "game/level/HealthBar.h"
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
@@ -10,7 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

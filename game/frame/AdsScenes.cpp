@@ -1,4 +1,4 @@
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 
 #include <array>
 

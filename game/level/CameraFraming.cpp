@@ -1,4 +1,4 @@
-#include "game/battle/CameraFraming.h"
+#include "game/level/CameraFraming.h"
 
 #include <cmath>
 

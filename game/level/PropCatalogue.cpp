@@ -1,4 +1,4 @@
-#include "game/battle/PropCatalogue.h"
+#include "game/level/PropCatalogue.h"
 
 #include "engine/resources/Template.h"
 #include "game/frame/GameObjType.h"

@@ -1,4 +1,4 @@
-#include "game/battle/BattleNavigation.h"
+#include "game/level/BattleNavigation.h"
 
 #include "engine/nav/NavMarker.h"
 #include "engine/nav/Navigation.h"

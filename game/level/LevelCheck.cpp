@@ -1,7 +1,7 @@
-#include "game/battle/LevelCheck.h"
+#include "game/level/LevelCheck.h"
 
-#include "game/battle/CameraFraming.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/CameraFraming.h"
+#include "game/level/PropCatalogue.h"
 
 #include <fmt/format.h>
 
