@@ -36,10 +36,11 @@ struct StartScene {
 //      the maker's SDK layer, and the purchase facade;
 //      then the sound device (silent when headless) and the audio manager, which reads its stored
 //      volumes, and the scene's music object;
-//   2. the start-up component, which builds and registers every data and screen module at once;
-//   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
-//      the first frame, after every component exists) opens the home screen and runs the first-start
-//      and day checks;
+//   2. the game's module list (GameModules) handed to the application, and the start-up component,
+//      which builds and registers every data and screen module of the list at once;
+//   3. the battle overlay canvas and the main user-interface root with UIManager, which is handed the
+//      first-start and day checks (CheckFirstStart, CheckNewDay); its start (on the first frame, after
+//      every component exists) opens the home screen and runs them;
 //   4. the battle scene (BuildBattleRig), idle until a battle is entered.
 // Unusable store settings (StoreSettingsError) stop the build before any saved value is touched.
 // Anything left from an earlier run in this process (registries, caches, pools, routine slots) is

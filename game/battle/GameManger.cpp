@@ -35,6 +35,7 @@ StartUI* StartUI::self = nullptr;
 
 void GameManger::awake() {
     self = this;
+    BattleFlow::current = this;
     scene().time().setTargetFrameRate(60);
     battleHooks().startBattle = [](int level) { StartBattleAt(level); };
     // The screens' pieces run their routines on the battle flow, so they go on while hidden.
@@ -46,6 +47,9 @@ void GameManger::onDestroy() {
         self = nullptr;
         battleHooks().startBattle = nullptr;
         SetSubViewRoutineHost(nullptr);
+    }
+    if (BattleFlow::current == this) {
+        BattleFlow::current = nullptr;
     }
 }
 

@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/robots/AIManager.h"
+#include "game/level/BattleSeams.h"
 #include "game/level/HealthbarRoot.h"
 
 #include <algorithm>
@@ -256,8 +256,8 @@ void HealthBar::update() {
 
 void HealthBar::SetAIBlood() {
     // The spawner keeps the bars of its robots and removes them with the level.
-    if (bar && AIManager::self) {
-        AIManager::self->AddBlood(bar.get());
+    if (bar && ILevelRobots::current) {
+        ILevelRobots::current->AddBlood(bar.get());
     }
 }
 

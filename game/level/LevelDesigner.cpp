@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "game/level/BattleReports.h"
 #include "game/level/BattleScreens.h"
+#include "game/level/BattleSeams.h"
 #include "game/level/CameraController.h"
 #include "game/level/EnvironmentBase.h"
 #include "game/level/LevelModels.h"
@@ -20,8 +21,6 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
-#include "game/player/Player.h"
-#include "game/robots/AIManager.h"
 #include "game/level/HealthbarRoot.h"
 #include "game/tables/LocalModelManager.h"
 
@@ -87,8 +86,8 @@ bool LevelDesigner::StartGame() {
         CameraController::self->StopTweener();
     }
     levelRandom.clear();
-    if (Player::self) {
-        Player::self->ResetBlood();
+    if (ILevelPlayer::current) {
+        ILevelPlayer::current->ResetBlood();
     }
     if (!InitData()) {
         return false;
@@ -113,8 +112,8 @@ bool LevelDesigner::InitData() {
         CameraController::self->ResetPostion();
     }
     InitRobot();
-    if (Player::self) {
-        Player::self->StartGame();
+    if (ILevelPlayer::current) {
+        ILevelPlayer::current->StartGame();
     }
     StartTime = static_cast<float>(scene().time().time());
     return true;
@@ -218,8 +217,8 @@ bool LevelDesigner::ReadLevelData(int lv) {
     if (BuffPostionController::self) {
         BuffPostionController::self->SetBuffPostion(groups);
     }
-    if (AIManager::self) {
-        AIManager::self->SetAIStartPostion(positions(files->aiStart, files->name + " robot start", ok));
+    if (ILevelRobots::current) {
+        ILevelRobots::current->SetAIStartPostion(positions(files->aiStart, files->name + " robot start", ok));
     }
     if (CameraController::self) {
         CameraController::self->SetCameraPosition(positions(files->camera, files->name + " camera", ok));
@@ -233,8 +232,8 @@ bool LevelDesigner::ReadLevelData(int lv) {
 }
 
 void LevelDesigner::InitRobot() {
-    if (AIManager::self) {
-        AIManager::self->StartGame(realyLevel);
+    if (ILevelRobots::current) {
+        ILevelRobots::current->StartGame(realyLevel);
     }
     if (HealthbarRoot::self) {
         HealthbarRoot::self->ResetChild();
@@ -243,7 +242,7 @@ void LevelDesigner::InitRobot() {
 
 void LevelDesigner::NextGroup() {
     levelGroup += 1;
-    const float t = Player::self ? Player::self->SetNextGroup() : 0.0f;
+    const float t = ILevelPlayer::current ? ILevelPlayer::current->SetNextGroup() : 0.0f;
     if (CameraController::self) {
         CameraController::self->Move(levelGroup - 1, t);
     }
@@ -260,8 +259,8 @@ bool LevelDesigner::ResetLevel() {
     levelRandom.clear();
     LevelID = 1;
     const bool ok = InitData();
-    if (Player::self) {
-        Player::self->ResetBlood();
+    if (ILevelPlayer::current) {
+        ILevelPlayer::current->ResetBlood();
     }
     return ok;
 }
@@ -271,8 +270,8 @@ void LevelDesigner::ClearAll() {
     if (NavPositionController::self) {
         NavPositionController::self->Clear();
     }
-    if (AIManager::self) {
-        AIManager::self->ClearRobot();
+    if (ILevelRobots::current) {
+        ILevelRobots::current->ClearRobot();
     }
 }
 

@@ -12,7 +12,6 @@
 #include "game/audio/Nativeutil.h"
 #include "game/level/BattleScreens.h"
 #include "game/level/BattleReports.h"
-#include "game/battle/GameManger.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
@@ -30,8 +29,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/GunBase.h"
-#include "game/robots/AIManager.h"
-#include "game/robots/RobotBase.h"
+#include "game/player/RobotTarget.h"
 #include "game/level/HealthBar.h"
 #include "game/services/SDKManager.h"
 #include "game/tables/LocalModelManager.h"
@@ -72,7 +70,7 @@ engine::Vec3 groupPosition(int index) {
     return list[static_cast<size_t>(index)];
 }
 
-bool paused() { return GameManger::self && GameManger::self->pause; }
+bool paused() { return BattleFlow::current && BattleFlow::current->pause; }
 
 
 } // namespace
@@ -84,6 +82,8 @@ void Player::configure(const nlohmann::json& s) {
 
 void Player::awake() {
     self = this;
+    ILevelPlayer::current = this;
+    BulletTarget::current = this;
     maxHp = startHp = Health;
     agent = gameObject().getComponent<engine::NavMeshAgent>();
     robotAnimator = gameObject().getComponentInChildren<engine::Animator>(true);
@@ -126,6 +126,12 @@ void Player::onDestroy() {
     }
     if (self == this) {
         self = nullptr;
+    }
+    if (ILevelPlayer::current == this) {
+        ILevelPlayer::current = nullptr;
+    }
+    if (BulletTarget::current == this) {
+        BulletTarget::current = nullptr;
     }
 }
 
@@ -221,15 +227,15 @@ engine::Routine Player::navTime() {
     }
 }
 
-RobotBase* Player::aimTarget() const {
-    if (!AIManager::self) {
+RobotTarget* Player::aimTarget() const {
+    if (!IRobotAim::current) {
         return nullptr;
     }
-    return AIManager::self->GetRoobt().obj.get();
+    return IRobotAim::current->GetRoobt().obj.get();
 }
 
 void Player::ArriveNav() {
-    RobotBase* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
+    RobotTarget* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
     if (face) {
         TurnToward(face->transform().position(), 0.3f);
     }
@@ -309,7 +315,7 @@ void Player::AddMoney(int level, int group) {
     }
 }
 
-void Player::SetTargetRobot(RobotBase* robot) {
+void Player::SetTargetRobot(RobotTarget* robot) {
     if (mState == StateStype::Dun) {
         targetRobot = robot;
     }
@@ -318,7 +324,7 @@ void Player::SetTargetRobot(RobotBase* robot) {
     }
 }
 
-void Player::RemoveTarget(RobotBase* robot) {
+void Player::RemoveTarget(RobotTarget* robot) {
     if (targetRobot.get() == robot) {
         targetRobot.reset();
     }
@@ -369,7 +375,7 @@ void Player::update() {
     if (paused()) {
         return;
     }
-    if (GameManger::debugKeys) {
+    if (BattleFlow::debugKeys) {
         auto& in = engine::input();
         if (in.keyDown(engine::Key::O)) {
             DeathSelf();
@@ -539,6 +545,16 @@ void Player::DesBlood(const BulletData& data) {
     }
 }
 
+void Player::TakeBulletEffect(BulletStyle style) {
+    if (style == BulletStyle::Immobilize) {
+        SetXuanYunBuff();
+    } else if (style == BulletStyle::Reverse) {
+        Reverse();
+    }
+}
+
+engine::Vec3 Player::TargetPosition() const { return transform().position(); }
+
 void Player::SetXuanYunBuff() {
     if (Health <= 0) {
         return;
@@ -630,16 +646,16 @@ void Player::DeathSelf() {
             [this, self] {
                 UIManager::OpenView(ViewNames::SituResultView, true);
                 showHealthBar(false);
-                if (GameManger::self) {
-                    GameManger::self->SetGamePause(true);
+                if (BattleFlow::current) {
+                    BattleFlow::current->SetGamePause(true);
                 }
                 self->setActive(false);
             },
             true);
         return;
     }
-    if (GameManger::self) {
-        GameManger::self->ResetLevel();
+    if (BattleFlow::current) {
+        BattleFlow::current->ResetLevel();
     }
     scene().tweens().delayedCall(
         0.3f,
@@ -709,8 +725,8 @@ void Player::FinishAddHp(int beishu) {
     scene().tweens().delayedCall(
         1.3f,
         [] {
-            if (GameManger::self) {
-                GameManger::self->GoToNextLv();
+            if (BattleFlow::current) {
+                BattleFlow::current->GoToNextLv();
             }
         },
         true);
@@ -745,7 +761,7 @@ void Player::CompeleteGame() {
     }
     UIManager::CloseView(ViewNames::GameHeadView);
     UIManager::CloseView(ViewNames::PlayerSkillViewModule);
-    GameManger::outcome = BattleOutcome::Won;
+    BattleFlow::outcome = BattleOutcome::Won;
     ShowResults(true, true);
 }
 

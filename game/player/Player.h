@@ -3,7 +3,9 @@
 #include "engine/core/Math.h"
 #include "engine/tweens/Tween.h"
 #include "game/bullets/BulletData.h"
+#include "game/bullets/DamageReceiver.h"
 #include "game/data/PlayerCurrentLVModel.h"
+#include "game/level/BattleSeams.h"
 #include "game/player/FSMState.h"
 
 #include <memory>
@@ -19,11 +21,12 @@ namespace game {
 class GunBase;
 class HealthBar;
 class NavBase;
-class RobotBase;
+class RobotTarget;
 
 // The player character: runs from group to cover, crouches, rises to fire under the finger, takes
-// robot bullets, is stunned or reversed, dies, revives, heals between levels.
-class Player : public FSMState {
+// robot bullets, is stunned or reversed, dies, revives, heals between levels. It is the player the
+// level loader hands the level to, and the target and receiver of the robots' bullets.
+class Player : public FSMState, public ILevelPlayer, public DamageReceiver, public BulletTarget {
 public:
     static Player* self;
 
@@ -37,7 +40,7 @@ public:
     bool isFinish = false;
     bool isGotoNextBuff = false;
     bool isShoot = false;
-    engine::Ref<RobotBase> targetRobot;
+    engine::Ref<RobotTarget> targetRobot;
     engine::Ref<engine::GameObject> buffObj;
     float currentMoney = 0;
     engine::TweenHandle tt;
@@ -69,16 +72,16 @@ public:
     void onDestroy() override;
 
     // Movement and states.
-    void StartGame();
+    void StartGame() override;
     engine::Vec3 SetDestination();
     void SetAgentDestination(const engine::Vec3& p);
     void ArriveNav();
     void ArriveBuff();
-    float SetNextGroup();
+    float SetNextGroup() override;
     void SetEndPosition();
     void AddMoney(int levelID, int group);
-    void SetTargetRobot(RobotBase* robot);
-    void RemoveTarget(RobotBase* robot);
+    void SetTargetRobot(RobotTarget* robot);
+    void RemoveTarget(RobotTarget* robot);
     void CheckFinishNavState();
     void SetPlayerModel();
 
@@ -90,8 +93,13 @@ public:
 
     // Health.
     void InitBlood();
-    void ResetBlood();
+    void ResetBlood() override;
     void DesBlood(const BulletData& data);
+    // A robot's bullet struck: DesBlood, then its stun (Immobilize) or reversal (Reverse).
+    void TakeBulletDamage(const BulletData& data) override { DesBlood(data); }
+    void TakeBulletEffect(BulletStyle style) override;
+    engine::Vec3 TargetPosition() const override;
+    bool TargetDead() const override { return isDeath; }
     void SetXuanYunBuff();
     void StopXunaYun();
     void Reverse();
@@ -119,7 +127,7 @@ private:
     void restartHealEffect();
     void stopWatchdog();
     void reportPower(int scenes);
-    RobotBase* aimTarget() const;
+    RobotTarget* aimTarget() const;
 
     engine::RoutineHandle m_navTime;
     engine::RoutineHandle m_reverse;

@@ -24,9 +24,21 @@ void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isN
 
 void AIManager::AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
 
+void AIManager::awake() {
+    self = this;
+    ILevelRobots::current = this;
+    IRobotAim::current = this;
+}
+
 void AIManager::onDestroy() {
     if (self == this) {
         self = nullptr;
+    }
+    if (ILevelRobots::current == this) {
+        ILevelRobots::current = nullptr;
+    }
+    if (IRobotAim::current == this) {
+        IRobotAim::current = nullptr;
     }
 }
 

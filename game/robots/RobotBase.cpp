@@ -51,8 +51,8 @@ void PaintModel(engine::GameObject& body, const std::shared_ptr<engine::Material
 }
 
 RobotBase* robotOf(const std::any& payload) {
-    if (const auto* r = std::any_cast<RobotBase*>(&payload)) {
-        return *r;
+    if (const auto* r = std::any_cast<RobotTarget*>(&payload)) {
+        return static_cast<RobotBase*>(*r);
     }
     return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
+#include "game/bullets/BulletShotGun.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/NavBase.h"
 #include "game/player/Player.h"
@@ -11,12 +12,7 @@
 
 namespace game {
 
-float RobotShotgun::SpreadAngle(float distance) {
-    if (!(distance > 1.26f)) {
-        return 90.0f; // also for a zero or undefined distance
-    }
-    return glm::degrees(std::asin(1.26f / distance));
-}
+float RobotShotgun::SpreadAngle(float distance) { return ShotgunSpreadAngle(distance); }
 
 void RobotShotgun::StartGame() {
     RobotBase::StartGame();
