@@ -17,16 +17,16 @@ class SDKManager;
 class UIManager;
 
 struct StartScene {
-    NotificationCenter* hub = nullptr;
-    PlayerModel* playerModel = nullptr;
-    SDKManager* sdkManager = nullptr; // adverts and analytics, kept for the whole run
-    PurchaseManager* purchaseManager = nullptr; // in-app purchases
-    engine::GameObject* gameApp = nullptr;    // carries the start-up component
-    engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
-    engine::GameObject* healthCanvas = nullptr;
-    UIManager* uiManager = nullptr;
-    AudioManager* audioManager = nullptr; // on its own object, kept for the whole run
-    engine::GameObject* music = nullptr;  // the scene's music object (BGMMusic)
+    engine::Ref<NotificationCenter> hub;
+    engine::Ref<PlayerModel> playerModel;
+    engine::Ref<SDKManager> sdkManager; // adverts and analytics, kept for the whole run
+    engine::Ref<PurchaseManager> purchaseManager; // in-app purchases
+    engine::Ref<engine::GameObject> gameApp;    // carries the start-up component
+    engine::Ref<engine::GameObject> mainCanvas; // the main user-interface root, with UIManager
+    engine::Ref<engine::GameObject> healthCanvas;
+    engine::Ref<UIManager> uiManager;
+    engine::Ref<AudioManager> audioManager; // on its own object, kept for the whole run
+    engine::Ref<engine::GameObject> music;  // the scene's music object (BGMMusic)
     BattleRig battle;                     // the battle's standing objects, idle until a battle starts
 };
 

@@ -59,11 +59,12 @@ public:
 
     // State.
     engine::Ref<engine::GameObject> bar;
-    engine::Image* healthVolume = nullptr;
-    engine::Image* backGround = nullptr;
-    engine::Text* healthInfo = nullptr;
-    engine::Image* head = nullptr;
-    engine::CanvasGroup* canvasGroup = nullptr;
+    // The parts of the bar object, which lives under the health canvas, not on the fighter.
+    engine::Ref<engine::Image> healthVolume;
+    engine::Ref<engine::Image> backGround;
+    engine::Ref<engine::Text> healthInfo;
+    engine::Ref<engine::Image> head;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
     engine::Vec2 healthbarSize{0, 0};
     engine::Vec2 healthInfoPosition{0, 0};
     engine::Vec2 headPosition{0, 0};

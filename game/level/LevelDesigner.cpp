@@ -277,8 +277,10 @@ void LevelDesigner::ClearAll() {
 
 void LevelDesigner::Clear() {
     auto props = environmentList;
-    for (EnvironmentBase* p : props) {
-        p->Destroy();
+    for (const auto& p : props) {
+        if (EnvironmentBase* prop = p.get()) {
+            prop->Destroy();
+        }
     }
     environmentList.clear();
     environmenDic.clear();

@@ -24,9 +24,9 @@ public:
 
     bool DebugLog = true;
     int LevelID = 1;
-    engine::GameObject* navPos = nullptr;
-    std::vector<EnvironmentBase*> environmentList;
-    std::map<int, EnvironmentBase*> environmenDic;
+    engine::Ref<engine::GameObject> navPos;
+    std::vector<engine::Ref<EnvironmentBase>> environmentList;
+    std::map<int, engine::Ref<EnvironmentBase>> environmenDic;
     int robotCount = 0;
     engine::Ref<engine::GameObject> playerEndPosition;
     int realyLevel = 1;

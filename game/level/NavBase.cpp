@@ -59,8 +59,10 @@ void NavPositionController::onDestroy() {
 
 void NavPositionController::Clear() {
     auto points = navList;
-    for (NavBase* p : points) {
-        p->Destroy();
+    for (const auto& p : points) {
+        if (NavBase* point = p.get()) {
+            point->Destroy();
+        }
     }
     navList.clear();
 }
@@ -68,11 +70,13 @@ void NavPositionController::Clear() {
 namespace {
 
 // Nearest by straight-line distance; only a strictly smaller distance replaces the best, from 1000.
-template <typename Pred> NavBase* nearest(const std::vector<NavBase*>& list, const engine::Vec3& pos, Pred pred) {
+template <typename Pred>
+NavBase* nearest(const std::vector<engine::Ref<NavBase>>& list, const engine::Vec3& pos, Pred pred) {
     NavBase* best = nullptr;
     float bestDistance = 1000;
-    for (NavBase* p : list) {
-        if (!pred(*p)) {
+    for (const auto& ref : list) {
+        NavBase* p = ref.get();
+        if (!p || !pred(*p)) {
             continue;
         }
         const float d = glm::length(p->transform().position() - pos);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
 #include <optional>
@@ -39,7 +40,7 @@ private:
 class NavPositionController : public engine::Component {
 public:
     static NavPositionController* self;
-    std::vector<NavBase*> navList;
+    std::vector<engine::Ref<NavBase>> navList;
 
     void awake() override { self = this; }
     void onDestroy() override;

@@ -34,7 +34,7 @@ public:
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* robotAnimator = nullptr;
     engine::Ref<engine::GameObject> head;
-    NavBase* CurrentNav = nullptr;
+    engine::Ref<NavBase> CurrentNav; // the point it runs to or holds; pooled with the level
     engine::Vec3 startNavPos{0};
     bool navRunTime = false;
     bool isFinish = false;

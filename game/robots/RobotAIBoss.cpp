@@ -70,8 +70,9 @@ void RobotAIBoss::CheckState() {
         return;
     }
     if (BulletController::self) {
-        for (const BulletBase* bullet : BulletController::self->playerBulletList) {
-            if (!IsThreatening(*bullet)) {
+        for (const auto& ref : BulletController::self->playerBulletList) {
+            const BulletBase* bullet = ref.get();
+            if (!bullet || !IsThreatening(*bullet)) {
                 continue;
             }
             if (!hitState) {

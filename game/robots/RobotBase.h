@@ -34,7 +34,7 @@ public:
     HealthBar* mHealthBar = nullptr;
     HealthBarEventHandler* mHealthBarEventHandler = nullptr;
     engine::Animator* robotAnimator = nullptr;
-    NavBase* CurrentNav = nullptr;
+    engine::Ref<NavBase> CurrentNav; // the point it runs to or holds; pooled with the level
     engine::Vec3 startNavPos{0};
     std::optional<Robot_anim> mRobot_anim;
     std::optional<Robot_gun> mRobot_gun;

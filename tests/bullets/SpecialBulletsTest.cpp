@@ -129,7 +129,9 @@ TEST_F(SpecialBulletsTest, ASplittingShellBurstsEightUnitsFromItsEndIntoAFanOfTh
     ASSERT_EQ(bullets->bulletList.size(), 3u);
     const float a = glm::degrees(std::asin(1.26f / glm::length(splitAt - player->transform().position())));
     std::vector<float> yaws;
-    for (BulletBase* pellet : bullets->bulletList) {
+    for (const auto& ref : bullets->bulletList) {
+        BulletBase* pellet = ref.get();
+        ASSERT_NE(pellet, nullptr);
         EXPECT_FLOAT_EQ(pellet->mBulletData.Speed, 11.0f);
         EXPECT_EQ(pellet->mBulletData.Power, shell->mBulletData.Power);
         EXPECT_EQ(pellet->mBulletData.style, BulletStyle::Normal);
@@ -158,7 +160,7 @@ TEST_F(SpecialBulletsTest, TheCrossShellSplitsIntoFourParallelPelletsAroundItsPa
     const engine::Vec3 expected[] = {splitAt + heading * 0.6f, splitAt - heading * 0.6f, splitAt + right * 0.6f,
                                      splitAt - right * 0.6f};
     for (size_t i = 0; i < 4; ++i) {
-        BulletBase* pellet = bullets->bulletList[i];
+        BulletBase* pellet = bullets->bulletList[i].get();
         EXPECT_NEAR(glm::length(pellet->transform().position() - expected[i]), 0, 1e-3f) << "pellet " << i;
         EXPECT_NEAR(glm::dot(pellet->transform().forward(), heading), 1, 1e-5f) << "pellet " << i;
         EXPECT_FLOAT_EQ(pellet->mBulletData.Speed, 11.0f);

@@ -96,8 +96,9 @@ TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     ASSERT_GT(height, 1.6f) << "a robot model of human size";
 
     int robotPoints = 0;
-    for (const NavBase* nav : NavPositionController::self->navList) {
-        if (!nav->isRobot || nav->groupID != 1) {
+    for (const auto& ref : NavPositionController::self->navList) {
+        const NavBase* nav = ref.get();
+        if (!nav || !nav->isRobot || nav->groupID != 1) {
             continue;
         }
         ++robotPoints;

@@ -62,7 +62,11 @@ protected:
                     break;
                 }
             }
-            for (BulletBase* b : bullets->bulletList) {
+            for (const auto& ref : bullets->bulletList) {
+                BulletBase* b = ref.get();
+                if (!b) {
+                    continue;
+                }
                 // Pellets of a split shell start far down its way; they are not the robot's shots.
                 const bool fromMuzzle = glm::length(b->transform().position() - robot->MuzzlePosition()) < 1.5f;
                 if (b->mLifeTime == 0 && fromMuzzle && !out.empty()) {
@@ -424,6 +428,32 @@ TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksTher
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostCoverTest, ::testing::Values("Robot1", "robot_1", "robot_11"));
+
+TEST_F(RobotKindsTest, APointDestroyedUnderARobotReadsAsGoneToTheRobotAndToThePointList) {
+    auto* points = rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
+    auto point = [&](engine::Vec3 at, int prop) {
+        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+        nav->transform().setPosition(at);
+        nav->isRobot = true;
+        nav->groupID = 2;
+        nav->EnvironmentID = prop;
+        points->SetNavPos(nav);
+        return nav;
+    };
+    NavBase* held = point({-12, 0, 0}, 7);
+    NavBase* other = point({-13, 0, -3}, 8);
+    RobotBase* robot = ready("Robot1", 2);
+    ASSERT_NE(robot, nullptr);
+    robot->SetStartPosition();
+    ASSERT_EQ(robot->CurrentNav, held);
+
+    rt.scene().destroy(&held->gameObject());
+    rt.step(); // destroyed at the end of the frame
+    EXPECT_EQ(robot->CurrentNav.get(), nullptr);
+    robot->EnvironmentDestroy(7); // its cover falling now concerns no point of the robot's
+    rt.step();
+    EXPECT_EQ(points->GetRobotNav({-12, 0, 0}), other) << "the list skips the destroyed point";
+}
 
 // ---------------------------------------------------------------- the rest of the kinds' rules
 
