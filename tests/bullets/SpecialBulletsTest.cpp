@@ -1,4 +1,4 @@
-#include "support/TestRuntime.h"
+#include "support/BattleFixture.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,17 +24,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SpecialBulletsTest : public ::testing::Test {
+class SpecialBulletsTest : public testing_support::BattleFixture {
 protected:
-    SpecialBulletsTest() {
-        registerGameComponents();
-        auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
-        player = scene.createObject("Player")->addComponent<Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~SpecialBulletsTest() override { BulletPoolManager::PoolDic.clear(); }
 
     // A bullet object of template `name` with one visible child, waiting in its pool.
     engine::GameObject* pooledBullet(const std::string& name) {
@@ -66,10 +57,6 @@ protected:
         }
         return {bullet, movement};
     }
-
-    engine::Runtime rt{testing_support::testOptions()};
-    BulletController* bullets;
-    Player* player;
 };
 
 TEST_F(SpecialBulletsTest, AFadingRoundFromThirtyUnitsHidesFrom19Point8To9Point9BeforeItsAimPoint) {

@@ -1,4 +1,5 @@
 #include "robots/RobotFixture.h"
+#include "support/BattleFixture.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -56,19 +57,8 @@ uint64_t seedDrawing(int lo, int hi, int want) {
     }
 }
 
-class SpecialRobotsTest : public ::testing::Test {
+class SpecialRobotsTest : public testing_support::BattleFixture {
 protected:
-    SpecialRobotsTest() : physics(rt.scene().addSystem<engine::PhysicsWorld>()) {
-        registerGameComponents();
-        auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        level = scene.createObject("Level")->addComponent<LevelDesigner>();
-        scene.createObject("AIManager")->addComponent<AIManager>();
-        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
-        player = scene.createObject("Player")->addComponent<Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~SpecialRobotsTest() override { BulletPoolManager::PoolDic.clear(); }
 
     // A robot of `kind` with the tables' row `roleId`, started as the spawner starts it.
     template <typename Kind> Kind* robot(int roleId, engine::Vec3 at) {
@@ -146,11 +136,6 @@ protected:
     }
 
     engine::LogCapture quiet; // the tests run without robot and muzzle art
-    engine::Runtime rt{testing_support::testOptions()};
-    engine::PhysicsWorld& physics;
-    LevelDesigner* level;
-    BulletController* bullets;
-    Player* player;
 };
 
 // ---- The boss ----
