@@ -2,6 +2,7 @@
 
 #include "game/autopilot/HomePilot.h"
 #include "game/data/PlayerModel.h"
+#include <ostream>
 
 namespace {
 
@@ -24,6 +25,9 @@ struct PilotCase {
     int highestLevel;
     int page;    // where the home screen is when the pilot looks
     int chapter; // what it should choose
+    friend void PrintTo(const PilotCase& c, std::ostream* os) {
+        *os << "highest level " << c.highestLevel << ", page " << c.page << ", chapter " << c.chapter;
+    }
 };
 
 class HomePilotTest : public ::testing::TestWithParam<PilotCase>, public HomeFixture {

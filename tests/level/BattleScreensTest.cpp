@@ -11,6 +11,7 @@
 #include "game/level/RemoteField.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace game;
 
@@ -67,6 +68,7 @@ struct NumberCase {
     int size;
     engine::Vec2 offset;
     float seconds;
+    friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamageNumberTest : public BattleScreensTest, public ::testing::WithParamInterface<NumberCase> {};

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <set>
 #include <vector>
+#include <ostream>
 
 using namespace game;
 
@@ -102,6 +103,7 @@ struct RhythmCase {
     bool span;          // the speed curve spans the distance to the player
     float speed;        // the rounds' speed when a kind sets it, else 0
     std::vector<int> ids; // the first bullet ids, when a kind picks its own
+    friend void PrintTo(const RhythmCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RiflemanRhythmTest : public RobotKindsTest, public ::testing::WithParamInterface<RhythmCase> {};
@@ -236,6 +238,7 @@ TEST_F(RobotKindsTest, ARiflemanInCoverNeverDodgesButATrooperThatBeganItsCycleCa
 struct TriggerCase {
     const char* name;
     bool reacts; // pops up when the player starts firing, on about half the presses
+    friend void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerReactionTest : public RobotKindsTest, public ::testing::WithParamInterface<TriggerCase> {};
@@ -284,6 +287,7 @@ struct VolleyCase {
     int level;
     int pellets;             // bullets per shot
     std::vector<float> gaps; // seconds between the shots of one burst
+    friend void PrintTo(const VolleyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShotgunRhythmTest : public RobotKindsTest, public ::testing::WithParamInterface<VolleyCase> {};
