@@ -119,7 +119,9 @@ bool levelEndReached() {
 
 } // namespace
 
-int ChapterFirstLevel(int chapter) { return 5 * (chapter - 1) + 1; }
+int ChapterFirstLevel(int chapter) {
+    return LevelDesigner::kLevelsPerChapter * (chapter - 1) + 1;
+}
 
 double BattleReport::simSeconds() const {
     double s = 0;
@@ -195,7 +197,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
     report.seed = rt.options().seed;
     report.result = "unfinished";
     const int lastLevel = settings.firstLevel + settings.levelCount - 1;
-    const bool endsWithResults = lastLevel % 5 == 0; // a chapter's last level opens the results
+    const bool endsWithResults =
+        lastLevel % LevelDesigner::kLevelsPerChapter == 0; // a chapter's last level opens the results
     auto ended = [&](const LevelReport& l) {
         report.levels.push_back(l);
         if (onLevel) {

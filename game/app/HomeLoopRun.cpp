@@ -10,6 +10,7 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/screens/home/HomeKit.h"
 
 #include <fmt/format.h>
@@ -114,7 +115,7 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         }
         BattleRunSettings battle = settings;
         battle.enteredFromHome = true;
-        battle.firstLevel = home.chosenChapter() * 5 + 1;
+        battle.firstLevel = home.chosenChapter() * LevelDesigner::kLevelsPerChapter + 1;
         battle.levelCount = 5;
         LoopChapter chapter;
         chapter.battle = PlayBattle(rt, battle, onLevel);

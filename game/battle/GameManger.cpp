@@ -110,7 +110,8 @@ void GameManger::GoToNextLv() {
 void GameManger::ReturnHomeView() {
     LevelDesigner* level = LevelDesigner::self;
     const int levelID = level ? level->LevelID : 0;
-    BattleReports::LevelNum(4, levelID, level ? level->levelGroup : 0, 10);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID, level ? level->levelGroup : 0,
+                            LevelNumAction::LeftForHome);
     pause = false;
     scene().time().setTimeScale(1);
     if (CameraController::self) {
@@ -144,9 +145,10 @@ void GameManger::ReturnHomeView() {
     auto home = [] {
         UIManager::OpenView(ViewNames::HomeViewModel, true);
         const bool ready = SDKManager::IsInterstitialReady();
-        BattleReports::Ads(102, ready ? 1 : 2, 0);
+        BattleReports::Ads(InterstitialScene::BackHome,
+                           ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
         if (ready) {
-            SDKManager::ShowInterstitialAd(102);
+            SDKManager::ShowInterstitialAd(InterstitialScene::BackHome);
         }
     };
     if (NextLevel::self) {

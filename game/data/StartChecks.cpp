@@ -1,6 +1,7 @@
 #include "game/data/StartChecks.h"
 
 #include "engine/core/Log.h"
+#include "game/data/MoneyEnum.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
@@ -14,7 +15,9 @@ namespace game {
 
 void CheckFirstStart() {
     TallyManager::Report(TallyManager::voltarro_levelnum,
-                         fmt::format("scenes={0}&level={1}&group_level={2}&action={3}", 3, 0, 0, 0));
+                         fmt::format("scenes={0}&level={1}&group_level={2}&action={3}",
+                                     static_cast<int>(LevelNumScene::GameStart), 0, 0,
+                                     static_cast<int>(LevelNumAction::None)));
     if (PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 0) {
         Singleton<EventSystem>::GetSingleton().DispatchEvent(
             EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
@@ -27,7 +30,8 @@ void CheckFirstStart() {
         return;
     }
     TallyManager::Report(TallyManager::voltarro_coin,
-                         fmt::format("scenes={0}&coin_num={1}", 4, PlayerModel::self->money));
+                         fmt::format("scenes={0}&coin_num={1}", static_cast<int>(MoneyEnum::OpenGame),
+                                     PlayerModel::self->money));
 }
 
 void CheckNewDay() {

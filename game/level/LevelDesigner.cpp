@@ -81,7 +81,7 @@ bool LevelDesigner::StartGame() {
         NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, true));
     }
     Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Start_Game));
-    BattleReports::LevelNum(1, LevelID, 1, 1);
+    BattleReports::LevelNum(LevelNumScene::BattleStart, LevelID, 1, LevelNumAction::LevelStarted);
     if (CameraController::self) {
         CameraController::self->StopTweener();
     }

@@ -21,6 +21,8 @@ class EnvironmentBase;
 class LevelDesigner : public engine::Component {
 public:
     static LevelDesigner* self;
+    // A chapter is five levels in a row; its last one ends the chapter with the results.
+    static constexpr int kLevelsPerChapter = 5;
 
     bool DebugLog = true;
     int LevelID = 1;

@@ -159,7 +159,7 @@ void Player::StartGame() {
     gameObject().setActive(false);
     transform().setPosition(groupPosition(levelGroup() - 1));
     gameObject().setActive(true);
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 6);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::PlacedAtStart);
     if (agent) {
         agent->setEnabled(true);
         agent->warp(transform().position());
@@ -168,7 +168,7 @@ void Player::StartGame() {
     isFinish = false;
     isGotoNextBuff = false;
     if (agent) {
-        agent->setSpeed(7.5f);
+        agent->setSpeed(kCoverRunSpeed);
     }
     navRunTime = false;
     showHealthBar(true);
@@ -220,8 +220,8 @@ engine::Routine Player::navTime() {
     m_navTimeCount = 0;
     for (;;) {
         co_await engine::WaitForSeconds{1.0f};
-        if (++m_navTimeCount > 15) {
-            BattleReports::LevelNum(5, levelID(), levelGroup(), 0);
+        if (++m_navTimeCount > kRunWatchdogSeconds) {
+            BattleReports::LevelNum(LevelNumScene::SlowRun, levelID(), levelGroup(), LevelNumAction::None);
             co_return;
         }
     }
@@ -246,17 +246,17 @@ void Player::ArriveNav() {
 void Player::ArriveBuff() {
     isGotoNextBuff = false;
     startNavPos = SetDestination();
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 11);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::ArrivedAtGroup);
     post(LocalMessageType::CC_PlayerArriveBuff);
 }
 
 float Player::SetNextGroup() {
     const int group = levelGroup();
-    BattleReports::LevelNum(4, levelID(), group - 1, 9);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), group - 1, LevelNumAction::GroupCleared);
     AddMoney(levelID(), group - 1);
     StopXunaYun();
     if (agent) {
-        agent->setSpeed(12);
+        agent->setSpeed(kGroupRunSpeed);
     }
     isGotoNextBuff = true;
     startNavPos = groupPosition(group - 1);
@@ -269,7 +269,7 @@ float Player::SetNextGroup() {
             d1 = glm::length(startNavPos - next->transform().position());
         }
     }
-    const float speed = agent ? agent->speed() : 12.0f;
+    const float speed = agent ? agent->speed() : kGroupRunSpeed;
     return (d1 + d2) / speed;
 }
 
@@ -278,7 +278,7 @@ void Player::SetEndPosition() {
     ResetReverse();
     AddMoney(levelID(), levelGroup());
     if (agent) {
-        agent->setSpeed(12);
+        agent->setSpeed(kGroupRunSpeed);
         agent->resetPath();
     }
     startNavPos = groupPosition(levelGroup());
@@ -306,7 +306,7 @@ void Player::AddMoney(int level, int group) {
             const int c = lv ? rnd.range(lv->r_min, lv->r_max) : 0;
             amount = robots * c;
         } else {
-            amount = rnd.range(35, 37);
+            amount = rnd.range(kNewPlayerCoinsMin, kNewPlayerCoinsEnd);
         }
     }
     currentMoney += static_cast<float>(amount);
@@ -413,8 +413,9 @@ void Player::CheckFinishNavState() {
     if (agent) {
         agent->setEnabled(false);
     }
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 8);
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 9);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(),
+                            LevelNumAction::ReachedLevelEnd);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::GroupCleared);
     SetState(StateStype::Idle);
     if (engine::GameObject* pickup = buffObj.get()) {
         PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
@@ -426,36 +427,36 @@ void Player::CheckFinishNavState() {
     SDKManager::ReportLevelMessage(levelID(), GameState::finish);
     PlayerDataModule::SetInt(PlayerDataKey::player_max_level_NewUser, 1);
 
-    const int k = levelID() % 5;
+    const int k = levelID() % LevelDesigner::kLevelsPerChapter;
     if (k == 0) {
         CompeleteGame();
         return;
     }
     const float r = maxHp > 0 ? static_cast<float>(Health) / static_cast<float>(maxHp) : 0.0f;
     const bool ready = SDKManager::IsRewardedVideoReady();
-    if (k == 1 || r > 0.5f) {
+    if (k == 1 || r > kBuffOfferHealth) {
         // Without the buff offer in the build, the player is healed and goes on as if no advert were ready.
         if (ready && ScreenAvailable(ViewNames::RandomBuffView)) {
             UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
-        BattleReports::Ads(9, 2, levelID());
+        BattleReports::Ads(static_cast<int>(AdsScenes::buffAd), AdsAction::OfferedNotReady, levelID());
         FinishAddHp(1);
         return;
     }
-    const bool low = r <= 0.2f;
+    const bool low = r <= kLowHealth;
     if (ready && HealOffer()) {
         UIManager::OpenView(ViewNames::AddHpView, true);
         if (IHealOffer* offer = HealOffer()) {
             const Level_LevelID* lv =
                 Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
             const int addHp = PlayerModel::self ? PlayerModel::self->addHp : 0;
-            offer->InitData(addHp + (lv ? lv->recover_hp : 0) + 20, k, low ? 3 : 2);
+            offer->InitData(addHp + (lv ? lv->recover_hp : 0) + kBaseHeal, k, low ? 3 : 2);
         }
         return;
     }
-    const int scenes = 11 + (k - 2) * 2 + (low ? 1 : 0);
-    BattleReports::Ads(scenes, 2, 0);
+    const int scenes = static_cast<int>(AdsScenes::level2Ad_2) + (k - 2) * 2 + (low ? 1 : 0);
+    BattleReports::Ads(scenes, AdsAction::OfferedNotReady, 0);
     FinishAddHp(1);
 }
 
@@ -567,7 +568,7 @@ void Player::SetXuanYunBuff() {
 }
 
 engine::Routine Player::stunTimer() {
-    co_await engine::WaitForSeconds{2.0f};
+    co_await engine::WaitForSeconds{kStunSeconds};
     if (xuanyunBuff) {
         xuanyunBuff->setActive(false);
     }
@@ -600,7 +601,7 @@ void Player::Reverse() {
 }
 
 engine::Routine Player::reverseTimer() {
-    co_await engine::WaitForSeconds{5.0f};
+    co_await engine::WaitForSeconds{kReverseSeconds};
     reverseState = false;
 }
 
@@ -637,8 +638,8 @@ void Player::DeathSelf() {
     }
     isShoot = false;
     isDeath = true;
-    reportPower(1);
-    BattleReports::LevelNum(2, levelID(), levelGroup(), 3);
+    reportPower(LevelPowerScene::Fell);
+    BattleReports::LevelNum(LevelNumScene::BattleEnd, levelID(), levelGroup(), LevelNumAction::Fell);
     engine::GameObject* self = &gameObject();
     if (ReviveAllowed()) {
         scene().tweens().delayedCall(
@@ -672,14 +673,14 @@ void Player::DeathSelf() {
 void Player::FUHUO() {
     ResetReverse();
     StopXunaYun();
-    reportPower(2);
-    BattleReports::LevelNum(1, levelID(), levelGroup(), 2);
+    reportPower(LevelPowerScene::Revived);
+    BattleReports::LevelNum(LevelNumScene::BattleStart, levelID(), levelGroup(), LevelNumAction::Revived);
     showHealthBar(true);
     isDeath = false;
     isShoot = false;
     gameObject().setActive(true);
     // Invincible for 1.5 s once back: its timer runs on the player, so only after it is active again.
-    SetBug(1.5f);
+    SetBug(kReviveInvincibleSeconds);
     if (xuanyunBuff) {
         xuanyunBuff->setActive(false);
     }
@@ -719,7 +720,8 @@ void Player::FinishAddHp(int beishu) {
     restartHealEffect();
     const Level_LevelID* lv =
         Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
-    const int amount = beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + 20);
+    const int amount =
+        beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + kBaseHeal);
     showNumber(amount, true, false);
     Health = std::min(maxHp, Health + amount);
     scene().tweens().delayedCall(
@@ -749,8 +751,10 @@ void Player::AddMaxHp(int value) {
 void Player::CompeleteGame() {
     isShoot = false;
     post(LocalMessageType::CC_SHOW_HEALTH, this, false);
-    reportPower(3);
-    BattleReports::LevelNum(2, levelID(), levelGroup(), ReviveAllowed() ? 4 : 5);
+    reportPower(LevelPowerScene::Won);
+    BattleReports::LevelNum(LevelNumScene::BattleEnd, levelID(), levelGroup(),
+                            ReviveAllowed() ? LevelNumAction::WonWithRevivalLeft
+                                            : LevelNumAction::WonWithoutRevival);
     if (engine::GameObject* pickup = buffObj.get()) {
         PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
         buffObj.reset();

@@ -30,6 +30,22 @@ class Player : public FSMState, public ILevelPlayer, public DamageReceiver, publ
 public:
     static Player* self;
 
+    // The rules of the player's battle.
+    static constexpr float kCoverRunSpeed = 7.5f;  // running to a cover point of its group
+    static constexpr float kGroupRunSpeed = 12.0f; // running on to the next group or the level's end
+    static constexpr int kRunWatchdogSeconds = 15; // a run still under way after this is reported slow
+    // What a player who has never finished a level collects per cleared group: 35 or 36 coins.
+    static constexpr int kNewPlayerCoinsMin = 35;
+    static constexpr int kNewPlayerCoinsEnd = 37; // exclusive
+    // Between levels: above this share of full health the buff offer, else the heal offer, which
+    // offers three times the heal at or below the low share.
+    static constexpr float kBuffOfferHealth = 0.5f;
+    static constexpr float kLowHealth = 0.2f;
+    static constexpr int kBaseHeal = 20; // added to the upgrades' and the level's heal
+    static constexpr float kStunSeconds = 2.0f;
+    static constexpr float kReverseSeconds = 5.0f;
+    static constexpr float kReviveInvincibleSeconds = 1.5f;
+
     // Movement.
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* robotAnimator = nullptr;

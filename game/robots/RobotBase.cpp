@@ -201,7 +201,7 @@ void RobotBase::ResetGame() {
     SetState(StateStype::Idle);
     if (agent) {
         agent->setEnabled(true);
-        agent->setSpeed(mRobot_role ? mRobot_role->speed : 3.5f);
+        agent->setSpeed(mRobot_role ? mRobot_role->speed : kDefaultRunSpeed);
     }
     gameObject().setActive(true);
     if (mRobot_gun) {

@@ -29,6 +29,9 @@ class NavBase;
 // kind's own code, built on the hooks here.
 class RobotBase : public RobotTarget, public DamageReceiver {
 public:
+    // The running speed of a robot whose role row gives none.
+    static constexpr float kDefaultRunSpeed = 3.5f;
+
     GameObjType objtype = GameObjType::Robot1;
     engine::NavMeshAgent* agent = nullptr;
     HealthBar* mHealthBar = nullptr;

@@ -19,7 +19,7 @@ void RobotDun::StartGame() {
     RobotBase::StartGame();
     SetState(StateStype::Idle);
     if (agent) {
-        agent->setSpeed(1);
+        agent->setSpeed(kShieldWalkSpeed);
     }
 }
 

@@ -105,7 +105,9 @@ void PurchaseManager::RequestAllProductPrice() { sdk::MarrowPurchaseUtils::Insta
 void PurchaseManager::BuyProduct(const std::string& ProductId) {
     sdk::MarrowPurchaseUtils::Instance().buyProduct(ProductId, "0", "0");
     if (const Product_neigou* row = byIosId(ProductId)) {
-        TallyManager::Report(TallyManager::voltarro_neigou, fmt::format("scenes={0}&action={1}", row->tally_sence, 1));
+        TallyManager::Report(TallyManager::voltarro_neigou,
+                             fmt::format("scenes={0}&action={1}", row->tally_sence,
+                                         static_cast<int>(PurchaseAction::Started)));
     }
 }
 
@@ -156,7 +158,8 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
                     sdk::QnlAnalyticsManager::Pay(0.99, 9, row->count);
                 }
                 TallyManager::Report(TallyManager::voltarro_neigou,
-                                     fmt::format("scenes={0}&action={1}", row->tally_sence, 3));
+                                     fmt::format("scenes={0}&action={1}", row->tally_sence,
+                                                 static_cast<int>(PurchaseAction::Succeeded)));
                 Singleton<EventSystem>::GetSingleton().DispatchEvent(
                     EventObject(LocalMessageType::CC_BUY_Coin, productId));
             }

@@ -102,13 +102,16 @@ engine::GameObject* ResultViewModule::OnCreate() {
 }
 
 void ResultViewModule::OnOpen() {
-    BattleReports::LevelNum(4, kit::LevelID(), kit::LevelGroup(), 7);
-    BattleReports::Page(4, kit::LevelID());
+    BattleReports::LevelNum(LevelNumScene::InBattle, kit::LevelID(), kit::LevelGroup(),
+                            LevelNumAction::ResultsShown);
+    BattleReports::Page(PageScene::Results, kit::LevelID());
     kit::ShowHealthBars(this, false);
     canClick = true;
     kit::SetActive(lihua, false);
     kit::SetClickable(doubleBtn, true);
-    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), SDKManager::IsRewardedVideoReady() ? 1 : 2, 0);
+    BattleReports::Ads(
+        static_cast<int>(AdsScenes::DouableResult),
+        SDKManager::IsRewardedVideoReady() ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (PlayerDataModule::GetInt(PlayerDataKey::firstLevelone, 0) == 0) {
         PlayerDataModule::SetInt(PlayerDataKey::firstLevelone, 1);
         UIManager::OpenView(ViewNames::RateGameView, true);
@@ -258,7 +261,8 @@ void ResultViewModule::OnGetBtnClick() {
         return;
     }
     const bool ready = SDKManager::IsInterstitialReady();
-    BattleReports::Ads(101, ready ? 1 : 2, 0);
+    BattleReports::Ads(InterstitialScene::ResultsCollected,
+                       ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (ready) {
         SDKManager::ShowInterstitialAd(101);
     }
@@ -269,9 +273,10 @@ void ResultViewModule::OnNoThanksBtnClick() {
     if (!canClick) {
         return;
     }
-    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), 5, 0);
+    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), AdsAction::Declined, 0);
     const bool ready = SDKManager::IsInterstitialReady();
-    BattleReports::Ads(100, ready ? 1 : 2, 0);
+    BattleReports::Ads(InterstitialScene::ResultsDeclined,
+                       ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (ready) {
         SDKManager::ShowInterstitialAd(100);
     }
