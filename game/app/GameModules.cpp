@@ -52,6 +52,8 @@ void GameModuleList::RegisterAllViewModules() {
 
 } // namespace
 
-std::unique_ptr<ModuleList> GameModules() { return std::make_unique<GameModuleList>(); }
+std::unique_ptr<ModuleList> GameModules() {
+    return std::make_unique<GameModuleList>();
+}
 
 } // namespace game

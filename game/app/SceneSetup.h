@@ -19,10 +19,10 @@ class UIManager;
 struct StartScene {
     engine::Ref<NotificationCenter> hub;
     engine::Ref<PlayerModel> playerModel;
-    engine::Ref<SDKManager> sdkManager; // adverts and analytics, kept for the whole run
+    engine::Ref<SDKManager> sdkManager;           // adverts and analytics, kept for the whole run
     engine::Ref<PurchaseManager> purchaseManager; // in-app purchases
-    engine::Ref<engine::GameObject> gameApp;    // carries the start-up component
-    engine::Ref<engine::GameObject> mainCanvas; // the main user-interface root, with UIManager
+    engine::Ref<engine::GameObject> gameApp;      // carries the start-up component
+    engine::Ref<engine::GameObject> mainCanvas;   // the main user-interface root, with UIManager
     engine::Ref<engine::GameObject> healthCanvas;
     engine::Ref<UIManager> uiManager;
     engine::Ref<AudioManager> audioManager; // on its own object, kept for the whole run

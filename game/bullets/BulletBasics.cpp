@@ -41,7 +41,8 @@ void BulletBasics::Move() {
     BulletBase& b = *mBulletBase;
     float s = b.mBulletData.Speed;
     if (BulletTarget::current && b.disTance > 0) {
-        const float ratio = glm::length(BulletTarget::current->TargetPosition() - b.transform().position()) / b.disTance;
+        const float ratio =
+            glm::length(BulletTarget::current->TargetPosition() - b.transform().position()) / b.disTance;
         if (std::isfinite(ratio) && ratio <= 1.0f && b.mAnimationCurve) {
             s = b.mBulletData.Speed * b.mAnimationCurve->mAnimationCurve.evaluate(ratio);
         }

@@ -14,7 +14,9 @@ namespace game {
 
 namespace {
 
-bool playerAlive() { return BulletTarget::current && !BulletTarget::current->TargetDead(); }
+bool playerAlive() {
+    return BulletTarget::current && !BulletTarget::current->TargetDead();
+}
 
 } // namespace
 

@@ -15,7 +15,9 @@ namespace game {
 GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
-void GameApp::SetModuleList(std::unique_ptr<ModuleList> list) { m_list = std::move(list); }
+void GameApp::SetModuleList(std::unique_ptr<ModuleList> list) {
+    m_list = std::move(list);
+}
 
 void GameApp::Starup() {
     if (!m_list) {
@@ -51,7 +53,8 @@ void GameApp::AddDataModule(std::unique_ptr<DataModule> module) {
 void GameApp::AddViewModule(std::unique_ptr<ViewModule> module) {
     ViewModule& ref = *module;
     m_modules.push_back(std::move(module));
-    Singleton<ViewModuleManager>::GetSingleton().RegisterViewModule(ref, ViewLayer::VL_NORMAL, MutexType::NONE_MUTEX);
+    Singleton<ViewModuleManager>::GetSingleton().RegisterViewModule(ref, ViewLayer::VL_NORMAL,
+                                                                    MutexType::NONE_MUTEX);
 }
 
 void GameApp::ReleaseAll() {

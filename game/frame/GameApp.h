@@ -57,7 +57,11 @@ private:
     std::vector<std::unique_ptr<Module>> m_modules;
 };
 
-template <typename T> void ModuleList::AddData() { m_app->AddDataModule(std::make_unique<T>()); }
-template <typename T> void ModuleList::AddView() { m_app->AddViewModule(std::make_unique<T>()); }
+template <typename T> void ModuleList::AddData() {
+    m_app->AddDataModule(std::make_unique<T>());
+}
+template <typename T> void ModuleList::AddView() {
+    m_app->AddViewModule(std::make_unique<T>());
+}
 
 } // namespace game

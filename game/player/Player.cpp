@@ -70,8 +70,9 @@ engine::Vec3 groupPosition(int index) {
     return list[static_cast<size_t>(index)];
 }
 
-bool paused() { return BattleFlow::current && BattleFlow::current->pause; }
-
+bool paused() {
+    return BattleFlow::current && BattleFlow::current->pause;
+}
 
 } // namespace
 
@@ -235,7 +236,8 @@ RobotTarget* Player::aimTarget() const {
 }
 
 void Player::ArriveNav() {
-    RobotTarget* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
+    RobotTarget* face =
+        targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
     if (face) {
         TurnToward(face->transform().position(), 0.3f);
     }
@@ -554,7 +556,9 @@ void Player::TakeBulletEffect(BulletStyle style) {
     }
 }
 
-engine::Vec3 Player::TargetPosition() const { return transform().position(); }
+engine::Vec3 Player::TargetPosition() const {
+    return transform().position();
+}
 
 void Player::SetXuanYunBuff() {
     if (Health <= 0) {

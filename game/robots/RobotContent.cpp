@@ -13,10 +13,10 @@ namespace game {
 
 const std::vector<std::string_view>& RobotContent::Kinds() {
     static const std::vector<std::string_view> kinds = {
-        "Robot1",           "RobotReverse",    "RoboFadeOut",     "RobotSmoke",        "NewRobot1",
-        "RobotQuick",       "RobotSlow",       "RobotImmobilize", "RobotRandomBullet", "RobotShotgun",
-        "RobotShotgun1_3",  "RobotShotgun1_4", "RobotShotgun5",   "RobotAIBoss",       "RobotBoomerang",
-        "RobotDun",         "RobotLaser",
+        "Robot1",          "RobotReverse",    "RoboFadeOut",     "RobotSmoke",        "NewRobot1",
+        "RobotQuick",      "RobotSlow",       "RobotImmobilize", "RobotRandomBullet", "RobotShotgun",
+        "RobotShotgun1_3", "RobotShotgun1_4", "RobotShotgun5",   "RobotAIBoss",       "RobotBoomerang",
+        "RobotDun",        "RobotLaser",
     };
     return kinds;
 }

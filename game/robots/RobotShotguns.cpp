@@ -12,7 +12,9 @@
 
 namespace game {
 
-float RobotShotgun::SpreadAngle(float distance) { return ShotgunSpreadAngle(distance); }
+float RobotShotgun::SpreadAngle(float distance) {
+    return ShotgunSpreadAngle(distance);
+}
 
 void RobotShotgun::StartGame() {
     RobotBase::StartGame();

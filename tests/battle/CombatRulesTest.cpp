@@ -27,7 +27,6 @@ namespace {
 
 class CombatRulesTest : public testing_support::BattleFixture {
 protected:
-
     RobotBase* robot(engine::Vec3 at, StateStype state, int fangyuli = 0) {
         auto* r = rt.scene().createObject("robot")->addComponent<RobotBase>();
         r->transform().setPosition(at);
@@ -38,7 +37,6 @@ protected:
         r->Health = 200;
         return r;
     }
-
 };
 
 TEST_F(CombatRulesTest, TheAimPrefersShootersThenRunnersThenTheLeastOffsetThenTheNearest) {
@@ -107,12 +105,13 @@ TEST_P(DefenceRuleTest, HitsGoThroughTheDefence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefenceRuleTest,
-                         ::testing::Values(DefenceCase{30, 40, false, 200, ""}, DefenceCase{40, 40, false, 200, "-0"},
+                         ::testing::Values(DefenceCase{30, 40, false, 200, ""},
+                                           DefenceCase{40, 40, false, 200, "-0"},
                                            DefenceCase{30, 40, true, 180, "-20"}),
                          [](const ::testing::TestParamInfo<DefenceCase>& info) {
                              const DefenceCase& c = info.param;
-                             return "Power" + std::to_string(c.power) + "AgainstDefence" + std::to_string(c.defence) +
-                                    (c.doubled ? "Doubled" : "");
+                             return "Power" + std::to_string(c.power) + "AgainstDefence" +
+                                    std::to_string(c.defence) + (c.doubled ? "Doubled" : "");
                          });
 
 TEST_F(CombatRulesTest, PlayerDamageHasAFloorAndStatusTimersFollowTheirRules) {

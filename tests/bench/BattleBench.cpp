@@ -140,9 +140,8 @@ void BM_PlayerShot(benchmark::State& state) {
     // Frames pass until the player's bullets have struck (the robots go on firing meanwhile).
     auto settle = [&] {
         const auto& list = game::BulletController::self->bulletList;
-        for (int i = 0; i < 120 && std::any_of(list.begin(), list.end(), [](const auto& x) {
-                            return x && !x->mBulletData.IsRobot;
-                        });
+        for (int i = 0; i < 120 && std::any_of(list.begin(), list.end(),
+                                               [](const auto& x) { return x && !x->mBulletData.IsRobot; });
              ++i) {
             b.rt->step();
         }

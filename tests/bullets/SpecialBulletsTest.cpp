@@ -26,7 +26,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class SpecialBulletsTest : public testing_support::BattleFixture {
 protected:
-
     // A bullet object of template `name` with one visible child, waiting in its pool.
     engine::GameObject* pooledBullet(const std::string& name) {
         engine::GameObject* obj = rt.scene().createObject(name);

@@ -346,7 +346,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{-5, -0.5f, 0}, {10, 1, 10}}, {{5, -0.3f, 0}, {10, 1, 10}}},
                   false,
                   {{-6, 0, 1}, {-4, 0, -2}, {3, 0.2f, 2}, {8, 0.2f, 0}}},
-        FloorCase{"ramp", {{{-5, -0.5f, 0}, {10, 1, 10}}}, true, {{-4, 0, 0}, {3, 0.3f, 0}, {6, 0.6f, 1}, {9, 0.9f, 0}}}),
+        FloorCase{"ramp",
+                  {{{-5, -0.5f, 0}, {10, 1, 10}}},
+                  true,
+                  {{-4, 0, 0}, {3, 0.3f, 0}, {6, 0.6f, 1}, {9, 0.9f, 0}}}),
     [](const auto& info) { return testing_support::caseName(info.param.what); });
 
 } // namespace

@@ -61,10 +61,13 @@ protected:
     }
 
     static const PlayerGuns_SkillPoint& gunRow(int id) {
-        return *Singleton<LocalModelManager>::GetSingleton().GetPlayerGuns_SkillPointModelInstance().GetElementById(id);
+        return *Singleton<LocalModelManager>::GetSingleton()
+                    .GetPlayerGuns_SkillPointModelInstance()
+                    .GetElementById(id);
     }
     static const Bullet_style& bulletRow(int id) {
-        return *Singleton<LocalModelManager>::GetSingleton().GetBullet_styleModelInstance().GetElementById(id);
+        return *Singleton<LocalModelManager>::GetSingleton().GetBullet_styleModelInstance().GetElementById(
+            id);
     }
 
     void press() { rt.input().injectPointerDown({360, 640}); }
@@ -79,7 +82,8 @@ protected:
         rt.step();
         std::vector<BulletBase*> fired;
         for (const auto& b : bullets->bulletList) {
-            if (BulletBase* bullet = b.get(); bullet && !before.count(bullet) && !bullet->mBulletData.IsRobot) {
+            if (BulletBase* bullet = b.get();
+                bullet && !before.count(bullet) && !bullet->mBulletData.IsRobot) {
                 fired.push_back(bullet);
             }
         }
@@ -140,8 +144,8 @@ float yawBetween(const engine::Transform& a, const engine::Transform& b) {
 
 struct PowerCase {
     std::string name;
-    int gun;   // row of PlayerGuns_SkillPoint
-    int level; // stored upgrade level, 0 for none
+    int gun;          // row of PlayerGuns_SkillPoint
+    int level;        // stored upgrade level, 0 for none
     int levelAtk = 0; // this battle's attack bonus (the level model)
     int modelAtk = 0; // the upgrades' attack (the player model)
     friend void PrintTo(const PowerCase& c, std::ostream* os) { *os << c.name; }
@@ -170,13 +174,14 @@ TEST_P(GunPowerTest, EachBulletCarriesTheBulletRowsPowerPlusTheGunsUpgradesAndTh
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Guns, GunPowerTest,
-    ::testing::Values(PowerCase{"RifleWithNoLevelStored", 1, 0}, PowerCase{"RifleAtLevelOne", 1, 1},
-                      PowerCase{"RifleAtLevelFive", 1, 5}, PowerCase{"ShotgunAtLevelOne", 2, 1},
-                      PowerCase{"ShotgunAtLevelFour", 2, 4},
-                      PowerCase{"RifleAtLevelThreeWithBothAttackBonuses", 1, 3, 5, 7}),
-    [](const ::testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Guns, GunPowerTest,
+                         ::testing::Values(PowerCase{"RifleWithNoLevelStored", 1, 0},
+                                           PowerCase{"RifleAtLevelOne", 1, 1},
+                                           PowerCase{"RifleAtLevelFive", 1, 5},
+                                           PowerCase{"ShotgunAtLevelOne", 2, 1},
+                                           PowerCase{"ShotgunAtLevelFour", 2, 4},
+                                           PowerCase{"RifleAtLevelThreeWithBothAttackBonuses", 1, 3, 5, 7}),
+                         [](const ::testing::TestParamInfo<PowerCase>& info) { return info.param.name; });
 
 // ---- the fan ----
 
@@ -273,9 +278,9 @@ INSTANTIATE_TEST_SUITE_P(Chances, GunCriticalTest,
 struct CadenceCase {
     std::string name;
     int gun;
-    float frameSeconds;  // the length of each frame
-    float attackSpeed;   // atkSpeed of the level model and of the player model, each
-    int framesApart;     // between two shots
+    float frameSeconds; // the length of each frame
+    float attackSpeed;  // atkSpeed of the level model and of the player model, each
+    int framesApart;    // between two shots
     friend void PrintTo(const CadenceCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -320,17 +325,19 @@ TEST_P(GunCadenceTest, TheGunCountsFramesToItsIntervalAndAttackSpeedSpeedsTheBul
     }
     const float rowSpeed = bulletRow(gun->bulletID).bullet_speed;
     for (BulletBase* b : last) {
-        EXPECT_FLOAT_EQ(b->mBulletData.Speed, rowSpeed + 2 * static_cast<float>(static_cast<int>(c.attackSpeed)));
+        EXPECT_FLOAT_EQ(b->mBulletData.Speed,
+                        rowSpeed + 2 * static_cast<float>(static_cast<int>(c.attackSpeed)));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Guns, GunCadenceTest,
-                         ::testing::Values(CadenceCase{"RifleEveryEighthFrame", 1, 1.0f / 60, 0, 8},
-                                           CadenceCase{"ShotgunEveryThirteenthFrame", 2, 1.0f / 60, 0, 13},
-                                           CadenceCase{"RifleAtThirtyFramesASecondStillEveryEighth", 1, 1.0f / 30, 0, 8},
-                                           CadenceCase{"RifleWithAttackSpeedSameCadenceFasterBullets", 1, 1.0f / 60, 6, 8},
-                                           CadenceCase{"ShotgunWithAttackSpeedSameCadenceFasterPellets", 2, 1.0f / 60, 3, 13}),
-                         [](const ::testing::TestParamInfo<CadenceCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Guns, GunCadenceTest,
+    ::testing::Values(CadenceCase{"RifleEveryEighthFrame", 1, 1.0f / 60, 0, 8},
+                      CadenceCase{"ShotgunEveryThirteenthFrame", 2, 1.0f / 60, 0, 13},
+                      CadenceCase{"RifleAtThirtyFramesASecondStillEveryEighth", 1, 1.0f / 30, 0, 8},
+                      CadenceCase{"RifleWithAttackSpeedSameCadenceFasterBullets", 1, 1.0f / 60, 6, 8},
+                      CadenceCase{"ShotgunWithAttackSpeedSameCadenceFasterPellets", 2, 1.0f / 60, 3, 13}),
+    [](const ::testing::TestParamInfo<CadenceCase>& info) { return info.param.name; });
 
 TEST_F(GunTest, TheIntervalCarriesOverAReturnToCover) {
     equip(1);

@@ -59,7 +59,6 @@ uint64_t seedDrawing(int lo, int hi, int want) {
 
 class SpecialRobotsTest : public testing_support::BattleFixture {
 protected:
-
     // A robot of `kind` with the tables' row `roleId`, started as the spawner starts it.
     template <typename Kind> Kind* robot(int roleId, engine::Vec3 at) {
         auto& tables = Singleton<LocalModelManager>::GetSingleton();

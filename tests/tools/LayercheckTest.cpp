@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <ostream>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,18 +84,25 @@ TEST_P(LayercheckPlanted, FailsNamingTheFileTheLineAndTheInclude) {
 INSTANTIATE_TEST_SUITE_P(
     Layers, LayercheckPlanted,
     ::testing::Values(
-        Planted{"UpwardInclude", "game/level/Loader.cpp", "#include \"game/level/Loader.h\"\n#include \"game/screens/home/Home.h\"\n",
-                "game/level/Loader.cpp:2: #include \"game/screens/home/Home.h\": game/level/ (layer 2) includes "
-                "game/screens/home/ (layer 3), which lies above it"},
-        Planted{"UpwardIncludeByRelativePath", "game/frame/Hub.h", "#pragma once\n\n#include \"../level/Seams.h\"\n",
-                "game/frame/Hub.h:3: #include \"../level/Seams.h\": game/frame/ (layer 1) includes game/level/ "
-                "(layer 2), which lies above it"},
-        Planted{"SiblingScreenAreas", "game/screens/battle/Hud.cpp", "#include \"game/screens/results/Results.h\"\n",
-                "game/screens/battle/Hud.cpp:1: #include \"game/screens/results/Results.h\": game/screens/battle/ "
+        Planted{
+            "UpwardInclude", "game/level/Loader.cpp",
+            "#include \"game/level/Loader.h\"\n#include \"game/screens/home/Home.h\"\n",
+            "game/level/Loader.cpp:2: #include \"game/screens/home/Home.h\": game/level/ (layer 2) includes "
+            "game/screens/home/ (layer 3), which lies above it"},
+        Planted{
+            "UpwardIncludeByRelativePath", "game/frame/Hub.h",
+            "#pragma once\n\n#include \"../level/Seams.h\"\n",
+            "game/frame/Hub.h:3: #include \"../level/Seams.h\": game/frame/ (layer 1) includes game/level/ "
+            "(layer 2), which lies above it"},
+        Planted{"SiblingScreenAreas", "game/screens/battle/Hud.cpp",
+                "#include \"game/screens/results/Results.h\"\n",
+                "game/screens/battle/Hud.cpp:1: #include \"game/screens/results/Results.h\": "
+                "game/screens/battle/ "
                 "(layer 4) includes its sibling game/screens/results/ (layer 4)"},
         Planted{"FolderWithoutARow", "game/autopilot/Pilot.cpp", "#include \"game/frame/Hub.h\"\n",
                 "game/autopilot/Pilot.cpp: its folder has no layer in ARCHITECTURE.md"},
-        Planted{"EngineIncludesTheGame", "engine/core/Math.h", "#pragma once\n#include \"game/frame/Hub.h\"\n",
+        Planted{"EngineIncludesTheGame", "engine/core/Math.h",
+                "#pragma once\n#include \"game/frame/Hub.h\"\n",
                 "engine/core/Math.h:2: #include \"game/frame/Hub.h\": engine/ stands below the game"}),
     [](const ::testing::TestParamInfo<Planted>& info) { return info.param.name; });
 
@@ -105,7 +112,8 @@ TEST_F(LayercheckTest, AMayIncludeColumnThatDisagreesWithTheLayerIsRefused) {
     write("ARCHITECTURE.md", map);
     const auto run = check();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("line 7: screens/home/ is layer 3, so it may include 1–2, not \"1–3\""), std::string::npos)
+    EXPECT_NE(run.err.find("line 7: screens/home/ is layer 3, so it may include 1–2, not \"1–3\""),
+              std::string::npos)
         << run.err;
 }
 

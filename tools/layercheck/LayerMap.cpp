@@ -108,7 +108,9 @@ std::string resolve(const fs::path& root, const fs::path& fileRel, const std::st
     return include; // a library or system header
 }
 
-std::string underGame(const std::string& path) { return path.rfind("game/", 0) == 0 ? path.substr(5) : ""; }
+std::string underGame(const std::string& path) {
+    return path.rfind("game/", 0) == 0 ? path.substr(5) : "";
+}
 
 } // namespace
 
@@ -173,7 +175,8 @@ std::optional<LayerMap> ParseLayerMap(std::string_view text, std::string& error)
             continue;
         }
         const std::string layerText = trim(cells[1]);
-        if (layerText.empty() || !std::all_of(layerText.begin(), layerText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (layerText.empty() ||
+            !std::all_of(layerText.begin(), layerText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             continue; // the header, its rule, or another table
         }
         const std::string where = "line " + std::to_string(line);
@@ -206,15 +209,17 @@ std::optional<LayerMap> ParseLayerMap(std::string_view text, std::string& error)
         }
         const std::string below = trim(cells[4]);
         if (!sameBelow(below, r.layer)) {
-            error = where + ": " + r.folder + " is layer " + std::to_string(r.layer) + ", so it may include " +
-                    expectedBelow(r.layer) + ", not \"" + below + "\"; correct the \"may include\" column";
+            error = where + ": " + r.folder + " is layer " + std::to_string(r.layer) +
+                    ", so it may include " + expectedBelow(r.layer) + ", not \"" + below +
+                    "\"; correct the \"may include\" column";
             return std::nullopt;
         }
         lastLayer = r.layer;
         map.rows.push_back(std::move(r));
     }
     if (map.rows.empty()) {
-        error = "no layer table: expected rows \"| <layer> | `<folder>/` | what lives there | may include | talks "
+        error = "no layer table: expected rows \"| <layer> | `<folder>/` | what lives there | may include | "
+                "talks "
                 "upward through |\"";
         return std::nullopt;
     }
@@ -246,7 +251,8 @@ CheckResult CheckLayers(const fs::path& root, const LayerMap& map) {
             from = map.rowOf(inGame);
             if (!from) {
                 result.violations.push_back(
-                    {file, 0, "", "its folder has no layer in ARCHITECTURE.md; give the folder a row in the layer table"});
+                    {file, 0, "",
+                     "its folder has no layer in ARCHITECTURE.md; give the folder a row in the layer table"});
                 continue;
             }
         }
@@ -256,11 +262,12 @@ CheckResult CheckLayers(const fs::path& root, const LayerMap& map) {
                 const bool intoGame = target.rfind("game/", 0) == 0;
                 const bool intoSdk = top == "engine" && target.rfind("sdk/", 0) == 0;
                 if (intoGame || intoSdk) {
-                    result.violations.push_back(
-                        {file, line, include,
-                         top + "/ stands below " + (intoGame ? "the game" : "the SDK layer") +
-                             " and includes nothing of it; pass what it needs down through an interface declared in " +
-                             top + "/"});
+                    result.violations.push_back({file, line, include,
+                                                 top + "/ stands below " +
+                                                     (intoGame ? "the game" : "the SDK layer") +
+                                                     " and includes nothing of it; pass what it needs down "
+                                                     "through an interface declared in " +
+                                                     top + "/"});
                 }
                 continue;
             }
@@ -271,8 +278,9 @@ CheckResult CheckLayers(const fs::path& root, const LayerMap& map) {
             ++result.includes;
             const LayerRow* to = map.rowOf(targetInGame);
             if (!to) {
-                result.violations.push_back({file, line, include,
-                                             "the included folder has no layer in ARCHITECTURE.md; give it a row"});
+                result.violations.push_back(
+                    {file, line, include,
+                     "the included folder has no layer in ARCHITECTURE.md; give it a row"});
                 continue;
             }
             const std::string fromFolder = LayerMap::concreteFolder(*from, inGame);
@@ -280,20 +288,22 @@ CheckResult CheckLayers(const fs::path& root, const LayerMap& map) {
             if (fromFolder == toFolder || to->layer < from->layer) {
                 continue;
             }
-            const std::string fromName = "game/" + fromFolder + " (layer " + std::to_string(from->layer) + ")";
+            const std::string fromName =
+                "game/" + fromFolder + " (layer " + std::to_string(from->layer) + ")";
             const std::string toName = "game/" + toFolder + " (layer " + std::to_string(to->layer) + ")";
             if (to->layer == from->layer) {
-                result.violations.push_back(
-                    {file, line, include,
-                     fromName + " includes its sibling " + toName +
-                         "; siblings include none of each other: move what both need below them, or talk through "
-                         "the hub's messages or a small interface declared below"});
+                result.violations.push_back({file, line, include,
+                                             fromName + " includes its sibling " + toName +
+                                                 "; siblings include none of each other: move what both need "
+                                                 "below them, or talk through "
+                                                 "the hub's messages or a small interface declared below"});
             } else {
-                result.violations.push_back(
-                    {file, line, include,
-                     fromName + " includes " + toName +
-                         ", which lies above it; reach upward through the hub's messages or a small interface "
-                         "declared in game/" + fromFolder + " and implemented above"});
+                result.violations.push_back({file, line, include,
+                                             fromName + " includes " + toName +
+                                                 ", which lies above it; reach upward through the hub's "
+                                                 "messages or a small interface "
+                                                 "declared in game/" +
+                                                 fromFolder + " and implemented above"});
             }
         }
     }

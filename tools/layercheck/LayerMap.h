@@ -34,7 +34,7 @@ std::optional<LayerMap> ParseLayerMap(std::string_view text, std::string& error)
 
 // One include that breaks the order.
 struct Violation {
-    std::string file;    // relative to the repository root
+    std::string file; // relative to the repository root
     int line = 0;
     std::string include; // as written
     std::string message; // why, and what to do

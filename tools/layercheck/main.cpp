@@ -12,7 +12,8 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-    CLI::App app{"layercheck - fails, naming the file and the include, when a folder of game/ includes one above it"};
+    CLI::App app{
+        "layercheck - fails, naming the file and the include, when a folder of game/ includes one above it"};
     std::string root = ".";
     std::string mapFile;
     app.add_option("--root", root, "The repository root (holding game/, engine/, sdk/)");
@@ -22,7 +23,8 @@ int main(int argc, char** argv) {
     const fs::path mapPath = mapFile.empty() ? fs::path(root) / "ARCHITECTURE.md" : fs::path(mapFile);
     std::ifstream in(mapPath, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "layercheck: cannot read the layer table %s; check the path.\n", mapPath.string().c_str());
+        std::fprintf(stderr, "layercheck: cannot read the layer table %s; check the path.\n",
+                     mapPath.string().c_str());
         return 1;
     }
     std::stringstream text;
@@ -48,8 +50,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!result.violations.empty()) {
-        std::fprintf(stderr, "layercheck: %zu include(s) break the layer order of %s.\n", result.violations.size(),
-                     mapPath.string().c_str());
+        std::fprintf(stderr, "layercheck: %zu include(s) break the layer order of %s.\n",
+                     result.violations.size(), mapPath.string().c_str());
         return 1;
     }
     std::printf("layercheck: %d files under game/ with %d includes of game/ headers, all in layer order\n",
