@@ -47,6 +47,20 @@ protected:
         return robot;
     }
 
+    NavPositionController* pointHolder() {
+        return rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
+    }
+    // A robot point of group 2 at `at`, covered by prop `prop`.
+    NavBase* robotPoint(NavPositionController& points, engine::Vec3 at, int prop) {
+        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+        nav->transform().setPosition(at);
+        nav->isRobot = true;
+        nav->groupID = 2;
+        nav->EnvironmentID = prop;
+        points.SetNavPos(nav);
+        return nav;
+    }
+
     // Steps the battle until the robot has finished `count` bursts (or `limit` seconds passed).
     std::vector<Burst> bursts(RobotBase* robot, int count, float limit = 240) {
         std::vector<Burst> out;
@@ -391,19 +405,10 @@ TEST_F(RobotKindsTest, PelletsFanOutEvenlyAndTheScatterGunsEarlyFanStaysOnOneSid
 class LostCoverTest : public RobotKindsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksThere) {
-    auto* points = rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
-    auto point = [&](engine::Vec3 at, int prop) {
-        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
-        nav->transform().setPosition(at);
-        nav->isRobot = true;
-        nav->groupID = 2;
-        nav->EnvironmentID = prop;
-        points->SetNavPos(nav);
-        return nav;
-    };
-    NavBase* held = point({-12, 0, 0}, 7);
-    NavBase* far = point({-15, 0, 6}, 9);
-    NavBase* near = point({-13, 0, -3}, 8);
+    auto* points = pointHolder();
+    NavBase* held = robotPoint(*points, {-12, 0, 0}, 7);
+    NavBase* far = robotPoint(*points, {-15, 0, 6}, 9);
+    NavBase* near = robotPoint(*points, {-13, 0, -3}, 8);
     RobotBase* robot = ready(GetParam(), 2);
     ASSERT_NE(robot, nullptr);
     robot->SetStartPosition();
@@ -434,18 +439,9 @@ TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksTher
 INSTANTIATE_TEST_SUITE_P(Kinds, LostCoverTest, ::testing::Values("Robot1", "robot_1", "robot_11"));
 
 TEST_F(RobotKindsTest, APointDestroyedUnderARobotReadsAsGoneToTheRobotAndToThePointList) {
-    auto* points = rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
-    auto point = [&](engine::Vec3 at, int prop) {
-        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
-        nav->transform().setPosition(at);
-        nav->isRobot = true;
-        nav->groupID = 2;
-        nav->EnvironmentID = prop;
-        points->SetNavPos(nav);
-        return nav;
-    };
-    NavBase* held = point({-12, 0, 0}, 7);
-    NavBase* other = point({-13, 0, -3}, 8);
+    auto* points = pointHolder();
+    NavBase* held = robotPoint(*points, {-12, 0, 0}, 7);
+    NavBase* other = robotPoint(*points, {-13, 0, -3}, 8);
     RobotBase* robot = ready("Robot1", 2);
     ASSERT_NE(robot, nullptr);
     robot->SetStartPosition();
