@@ -6,7 +6,7 @@
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
@@ -147,7 +147,9 @@ bool levelEndReached() {
 
 } // namespace
 
-int ChapterFirstLevel(int chapter) { return 5 * (chapter - 1) + 1; }
+int ChapterFirstLevel(int chapter) {
+    return LevelDesigner::kLevelsPerChapter * (chapter - 1) + 1;
+}
 
 double BattleReport::simSeconds() const {
     double s = 0;
@@ -246,7 +248,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
     report.seed = rt.options().seed;
     report.result = "unfinished";
     const int lastLevel = settings.firstLevel + settings.levelCount - 1;
-    const bool endsWithResults = lastLevel % 5 == 0; // a chapter's last level opens the results
+    const bool endsWithResults =
+        lastLevel % LevelDesigner::kLevelsPerChapter == 0; // a chapter's last level opens the results
     auto ended = [&](const LevelReport& l) {
         report.levels.push_back(l);
         if (onLevel) {

@@ -11,6 +11,7 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/PowerItem.h"
 
@@ -235,7 +236,7 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
         }
         BattleRunSettings battle = settings;
         battle.enteredFromHome = true;
-        battle.firstLevel = home.chosenChapter() * 5 + 1;
+        battle.firstLevel = home.chosenChapter() * LevelDesigner::kLevelsPerChapter + 1;
         battle.levelCount = 5;
         LoopChapter chapter;
         chapter.shopAdverts = home.shop().advertsWatched() - advertsBefore;

@@ -9,13 +9,17 @@
 #include "engine/ui/UISystem.h"
 #include "game/app/GameComponents.h"
 #include "game/app/ProcessState.h"
+#include "game/app/GameModules.h"
 #include "game/audio/AudioManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
+#include "game/data/StartChecks.h"
+#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/ResourcesManager.h"
+#include "game/frame/Singleton.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
 #include "game/services/PurchaseManager.h"
@@ -68,7 +72,8 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
             "without music. Restore assets/Prefabs/Audio/HomeMusic.json.");
     }
 
-    // 2. Start-up: every data module, then every screen module, built and registered.
+    // 2. Start-up: every data module, then every screen module of the game's list, built and registered.
+    Singleton<GameApp>::GetSingleton().SetModuleList(GameModules());
     s.gameApp = scene.createObject("GameApp");
     s.gameApp->addComponent<StartGameController>();
 
@@ -84,6 +89,7 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
     s.mainCanvas->addComponent<engine::CanvasScaler>();
     s.mainCanvas->addComponent<engine::Canvas>()->setSortingOrder(10);
     s.uiManager = s.mainCanvas->addComponent<UIManager>();
+    s.uiManager->startChecks = {CheckFirstStart, CheckNewDay};
 
     // 4. The battle: level loader, spawner, flow, camera, bars and the player, idle until entered.
     s.battle = BuildBattleRig(scene, *s.mainCanvas, *s.healthCanvas);

@@ -17,16 +17,16 @@ class SDKManager;
 class UIManager;
 
 struct StartScene {
-    NotificationCenter* hub = nullptr;
-    PlayerModel* playerModel = nullptr;
-    SDKManager* sdkManager = nullptr; // adverts and analytics, kept for the whole run
-    PurchaseManager* purchaseManager = nullptr; // in-app purchases
-    engine::GameObject* gameApp = nullptr;    // carries the start-up component
-    engine::GameObject* mainCanvas = nullptr; // the main user-interface root, with UIManager
-    engine::GameObject* healthCanvas = nullptr;
-    UIManager* uiManager = nullptr;
-    AudioManager* audioManager = nullptr; // on its own object, kept for the whole run
-    engine::GameObject* music = nullptr;  // the scene's music object (BGMMusic)
+    engine::Ref<NotificationCenter> hub;
+    engine::Ref<PlayerModel> playerModel;
+    engine::Ref<SDKManager> sdkManager;           // adverts and analytics, kept for the whole run
+    engine::Ref<PurchaseManager> purchaseManager; // in-app purchases
+    engine::Ref<engine::GameObject> gameApp;      // carries the start-up component
+    engine::Ref<engine::GameObject> mainCanvas;   // the main user-interface root, with UIManager
+    engine::Ref<engine::GameObject> healthCanvas;
+    engine::Ref<UIManager> uiManager;
+    engine::Ref<AudioManager> audioManager; // on its own object, kept for the whole run
+    engine::Ref<engine::GameObject> music;  // the scene's music object (BGMMusic)
     BattleRig battle;                     // the battle's standing objects, idle until a battle starts
 };
 
@@ -36,10 +36,11 @@ struct StartScene {
 //      the maker's SDK layer, and the purchase facade;
 //      then the sound device (silent when headless) and the audio manager, which reads its stored
 //      volumes, and the scene's music object;
-//   2. the start-up component, which builds and registers every data and screen module at once;
-//   3. the battle overlay canvas and the main user-interface root with UIManager, whose start (on
-//      the first frame, after every component exists) opens the home screen and runs the first-start
-//      and day checks;
+//   2. the game's module list (GameModules) handed to the application, and the start-up component,
+//      which builds and registers every data and screen module of the list at once;
+//   3. the battle overlay canvas and the main user-interface root with UIManager, which is handed the
+//      first-start and day checks (CheckFirstStart, CheckNewDay); its start (on the first frame, after
+//      every component exists) opens the home screen and runs them;
 //   4. the battle scene (BuildBattleRig), idle until a battle is entered.
 // Unusable store settings, or a save written with other ones (StoreSettingsError), stop the build
 // before any saved value is touched.

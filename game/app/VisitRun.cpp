@@ -5,7 +5,7 @@
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Object.h"
+
 #include <functional>
 
 namespace engine {
@@ -21,20 +23,21 @@ class NextLevel;
 class Player;
 class StartUI;
 
-// The battle's standing objects, each of which also stores itself in its `self`.
+// The battle's standing objects, each of which also stores itself in its `self`; the handles read as
+// null once an object is gone.
 struct BattleRig {
-    LevelDesigner* level = nullptr;          // the level root, at the origin
-    engine::GameObject* navPosition = nullptr; // parent of the level's navigation points
-    BulletController* bullets = nullptr;
-    AIManager* robots = nullptr;
-    GameManger* flow = nullptr;
-    NextLevel* fade = nullptr;               // full-screen black image on the main canvas
-    StartUI* startPanel = nullptr;           // hidden start panel on the main canvas
-    CameraController* camera = nullptr;      // on the camera tagged "MainCamera"
-    CameraEffect* cameraEffect = nullptr;
-    HealthbarRoot* healthBars = nullptr;     // on the health canvas
-    BloodTextManager* numbers = nullptr;     // on the health canvas
-    Player* player = nullptr;                // inactive until a battle starts; null without its template
+    engine::Ref<LevelDesigner> level;            // the level root, at the origin
+    engine::Ref<engine::GameObject> navPosition; // parent of the level's navigation points
+    engine::Ref<BulletController> bullets;
+    engine::Ref<AIManager> robots;
+    engine::Ref<GameManger> flow;
+    engine::Ref<NextLevel> fade;          // full-screen black image on the main canvas
+    engine::Ref<StartUI> startPanel;      // hidden start panel on the main canvas
+    engine::Ref<CameraController> camera; // on the camera tagged "MainCamera"
+    engine::Ref<CameraEffect> cameraEffect;
+    engine::Ref<HealthbarRoot> healthBars; // on the health canvas
+    engine::Ref<BloodTextManager> numbers; // on the health canvas
+    engine::Ref<Player> player;            // inactive until a battle starts; null without its template
 };
 
 // Builds the battle scene in `scene`: the physics world, the level loader with its point holders,

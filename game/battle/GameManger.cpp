@@ -4,10 +4,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/BattleScreens.h"
-#include "game/battle/CameraController.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/CameraController.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/MoneyEnum.h"
@@ -22,7 +22,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 #include "game/services/SDKManager.h"
 
 #include <cmath>
@@ -35,6 +35,7 @@ StartUI* StartUI::self = nullptr;
 
 void GameManger::awake() {
     self = this;
+    BattleFlow::current = this;
     scene().time().setTargetFrameRate(60);
     battleHooks().startBattle = [](int level) { StartBattleAt(level); };
     // The screens' pieces run their routines on the battle flow, so they go on while hidden.
@@ -46,6 +47,9 @@ void GameManger::onDestroy() {
         self = nullptr;
         battleHooks().startBattle = nullptr;
         SetSubViewRoutineHost(nullptr);
+    }
+    if (BattleFlow::current == this) {
+        BattleFlow::current = nullptr;
     }
 }
 
@@ -106,7 +110,8 @@ void GameManger::GoToNextLv() {
 void GameManger::ReturnHomeView() {
     LevelDesigner* level = LevelDesigner::self;
     const int levelID = level ? level->LevelID : 0;
-    BattleReports::LevelNum(4, levelID, level ? level->levelGroup : 0, 10);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID, level ? level->levelGroup : 0,
+                            LevelNumAction::LeftForHome);
     pause = false;
     scene().time().setTimeScale(1);
     if (CameraController::self) {
@@ -140,9 +145,10 @@ void GameManger::ReturnHomeView() {
     auto home = [] {
         UIManager::OpenView(ViewNames::HomeViewModel, true);
         const bool ready = SDKManager::IsInterstitialReady();
-        BattleReports::Ads(102, ready ? 1 : 2, 0);
+        BattleReports::Ads(InterstitialScene::BackHome,
+                           ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
         if (ready) {
-            SDKManager::ShowInterstitialAd(102);
+            SDKManager::ShowInterstitialAd(InterstitialScene::BackHome);
         }
     };
     if (NextLevel::self) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "game/level/BattleSeams.h"
 
 #include <functional>
 
@@ -12,30 +13,21 @@ class Text;
 
 namespace game {
 
-// How the last battle ended, for whoever shows or summarises it.
-enum class BattleOutcome { None, Won, Lost, LeftHome };
-
-// The battle manager: the pause and started flags, the game's time scale, the moves to the next
-// level and back home, and the back key.
-class GameManger : public engine::Component {
+// The battle manager: the pause and started flags and the outcome (those of the BattleFlow the
+// fighters see), the game's time scale, the moves to the next level and back home, and the back key.
+class GameManger : public engine::Component, public BattleFlow {
 public:
     static GameManger* self;
-
-    bool isStartGame = false;
-    bool pause = false;
-    static inline BattleOutcome outcome = BattleOutcome::None;
-    // The debug keys (O kills the player, R reverses the controls) work only when asked for.
-    static inline bool debugKeys = false;
 
     void awake() override;
     void onDestroy() override;
     void update() override;
 
-    void SetGamePause(bool paused);
+    void SetGamePause(bool paused) override;
     void SetGameManagerStart();
-    void GoToNextLv();
+    void GoToNextLv() override;
     void ReturnHomeView();
-    void ResetLevel();
+    void ResetLevel() override;
     static bool hasInternet();
     // What the start panel's button does: the robots of `level`, the player, the started flag,
     // the level event and the health-bar root.

@@ -7,13 +7,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/Nativeutil.h"
-#include "game/battle/EnvironmentBase.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
+#include "game/bullets/DamageReceiver.h"
 #include "game/frame/Singleton.h"
-#include "game/player/Player.h"
-#include "game/robots/RobotBase.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <nlohmann/json.hpp>
@@ -123,18 +122,16 @@ void BulletBase::CheckHit(engine::GameObject& other, const engine::Vec3& point) 
 void BulletBase::Hit(engine::GameObject& other, bool IsPlayer) {
     engine::GameObject& root = other.transform().root()->gameObject();
     if (IsPlayer && !mBulletData.IsRobot) {
-        if (auto* robot = root.getComponent<RobotBase>()) {
-            robot->DesBlood(mBulletData, mBulletData.doubleHit);
+        if (auto* robot = root.getComponent<DamageReceiver>()) {
+            robot->TakeBulletDamage(mBulletData);
         }
         Nativeutil::Haptic(engine::device().platform() == "android" ? engine::HapticType::Selection
                                                                     : engine::HapticType::MediumImpact);
     } else if (!IsPlayer && mBulletData.IsRobot) {
-        if (auto* player = root.getComponent<Player>()) {
-            player->DesBlood(mBulletData);
-            if (mBulletData.style == BulletStyle::Immobilize) {
-                player->SetXuanYunBuff();
-            } else if (mBulletData.style == BulletStyle::Reverse) {
-                player->Reverse();
+        if (auto* player = root.getComponent<DamageReceiver>()) {
+            player->TakeBulletDamage(mBulletData);
+            if (mBulletData.style != BulletStyle::Normal) {
+                player->TakeBulletEffect(mBulletData.style);
             }
         }
     }

@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/bullets/BulletBase.h"
-#include "game/player/Player.h"
+#include "game/bullets/DamageReceiver.h"
 
 #include <cmath>
 #include <typeinfo>
@@ -40,8 +40,9 @@ void BulletBasics::OnUpdate() {
 void BulletBasics::Move() {
     BulletBase& b = *mBulletBase;
     float s = b.mBulletData.Speed;
-    if (Player::self && b.disTance > 0) {
-        const float ratio = glm::length(Player::self->transform().position() - b.transform().position()) / b.disTance;
+    if (BulletTarget::current && b.disTance > 0) {
+        const float ratio =
+            glm::length(BulletTarget::current->TargetPosition() - b.transform().position()) / b.disTance;
         if (std::isfinite(ratio) && ratio <= 1.0f && b.mAnimationCurve) {
             s = b.mBulletData.Speed * b.mAnimationCurve->mAnimationCurve.evaluate(ratio);
         }

@@ -5,9 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/bullets/BulletBase.h"
+#include "game/bullets/DamageReceiver.h"
 #include "game/frame/Utils.h"
-#include "game/player/Player.h"
-#include "game/robots/RobotBase.h"
 
 namespace game {
 
@@ -132,12 +131,12 @@ void BulletBoomerang::CheckHit(engine::GameObject& other, const engine::Vec3& po
 void BulletBoomerang::Hit(engine::GameObject& other, bool IsPlayer) {
     engine::GameObject& root = other.transform().root()->gameObject();
     if (IsPlayer && !mBulletData.IsRobot) {
-        if (auto* robot = root.getComponent<RobotBase>()) {
-            robot->DesBlood(mBulletData, mBulletData.doubleHit);
+        if (auto* robot = root.getComponent<DamageReceiver>()) {
+            robot->TakeBulletDamage(mBulletData);
         }
     } else if (!IsPlayer && mBulletData.IsRobot) {
-        if (auto* player = root.getComponent<Player>()) {
-            player->DesBlood(mBulletData);
+        if (auto* player = root.getComponent<DamageReceiver>()) {
+            player->TakeBulletDamage(mBulletData);
         }
         SetTriggerTrue();
     }

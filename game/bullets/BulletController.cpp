@@ -39,8 +39,10 @@ void BulletController::RemovePlayerBullet(BulletBase* b) {
 
 void BulletController::ClearBullet() {
     auto live = bulletList;
-    for (BulletBase* b : live) {
-        b->DestroyBulletFormController();
+    for (const auto& b : live) {
+        if (BulletBase* bullet = b.get()) {
+            bullet->DestroyBulletFormController();
+        }
     }
     playerBulletList.clear();
     bulletList.clear();

@@ -16,8 +16,8 @@ class BulletController : public engine::Component {
 public:
     static BulletController* self;
 
-    std::vector<BulletBase*> bulletList;
-    std::vector<BulletBase*> playerBulletList;
+    std::vector<engine::Ref<BulletBase>> bulletList;
+    std::vector<engine::Ref<BulletBase>> playerBulletList;
 
     void awake() override { self = this; }
     void onDestroy() override;

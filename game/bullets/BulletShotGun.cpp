@@ -6,16 +6,26 @@
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
-#include "game/player/Player.h"
-#include "game/robots/RobotShotguns.h"
+#include "game/bullets/DamageReceiver.h"
+
+#include <cmath>
 
 namespace game {
 
 namespace {
 
-bool playerAlive() { return Player::self && !Player::self->isDeath; }
+bool playerAlive() {
+    return BulletTarget::current && !BulletTarget::current->TargetDead();
+}
 
 } // namespace
+
+float ShotgunSpreadAngle(float distance) {
+    if (!(distance > 1.26f)) {
+        return 90.0f; // also for a zero or undefined distance
+    }
+    return glm::degrees(std::asin(1.26f / distance));
+}
 
 void BulletSplitting::OnUpdate() {
     BulletBase& b = *mBulletBase;
@@ -49,7 +59,7 @@ void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& pos
     obj->setActive(false);
     obj->transform().setPosition(position);
     pellet->Init(data, BulletBasicsNomorl::For(*obj), BulletStyle::Normal);
-    pellet->disTance = glm::length(Player::self->transform().position() - parent.transform().position());
+    pellet->disTance = glm::length(BulletTarget::current->TargetPosition() - parent.transform().position());
     pellet->mBulletData.Power = parent.mBulletData.Power;
     pellet->mBulletData.PowerEnemy = parent.mBulletData.PowerEnemy;
     pellet->mBulletData.Speed = parent.mBulletData.Speed + 5.0f;
@@ -71,7 +81,7 @@ void BulletShotGun1_3::Fen1_3() {
         return;
     }
     const engine::Vec3 at = mBulletBase->transform().position();
-    const float a = RobotShotgun::SpreadAngle(glm::length(Player::self->transform().position() - at));
+    const float a = ShotgunSpreadAngle(glm::length(BulletTarget::current->TargetPosition() - at));
     for (float yaw : {-a / 2, 0.0f, a / 2}) {
         if (!playerAlive()) {
             return;

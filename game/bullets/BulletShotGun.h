@@ -7,6 +7,10 @@ namespace game {
 
 struct BulletData;
 
+// Half the spread angle in degrees of a shotgun's fan at `distance` from the player: the pellets fan
+// out 1.26 units to each side there; closer than that the fan is a half circle (90 degrees each side).
+float ShotgunSpreadAngle(float distance);
+
 // What the two splitting shells share: they fly plainly until the way still to go falls to
 // `fenlieTime` of the whole, then burst into pellets and end.
 class BulletSplitting : public BulletBasics {

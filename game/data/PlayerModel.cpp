@@ -4,7 +4,7 @@
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/NotificationCenter.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,18 +3,11 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
-#include "game/data/PlayerDataModule.h"
-#include "game/data/PlayerModel.h"
-#include "game/frame/DateTimeTool.h"
-#include "game/frame/EventSystem.h"
 #include "game/frame/NoticeViews.h"
+#include "game/frame/ScreenSeams.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
-#include "game/screens/home/HomeViewModel.h"
-#include "game/services/TallyManager.h"
-
-#include <fmt/format.h>
 
 namespace game {
 
@@ -67,39 +60,21 @@ void UIManager::start() {
 }
 
 void UIManager::CheckGameSystemEnvent() {
-    TallyManager::Report(TallyManager::voltarro_levelnum,
-                         fmt::format("scenes={0}&level={1}&group_level={2}&action={3}", 3, 0, 0, 0));
-    if (PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 0) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(
-            EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
-        PlayerDataModule::SetInt(PlayerDataKey::Player_LiXianOpen, 1);
-    }
-    if (!PlayerModel::self) {
-        engine::logError(
-            "UIManager: there is no player model, so the start-up coin report is not sent; build "
-            "the scene with its player model.");
+    if (!startChecks.firstStart) {
+        engine::logError("UIManager: no first-start check was handed over, so the timed reward is not "
+                         "switched on; build the scene with BuildStartScene.");
         return;
     }
-    TallyManager::Report(TallyManager::voltarro_coin,
-                         fmt::format("scenes={0}&coin_num={1}", 4, PlayerModel::self->money));
+    startChecks.firstStart();
 }
 
 void UIManager::checkSameData() {
-    const std::string storedText = PlayerDataModule::GetString(PlayerDataKey::DateTimeNow, "0");
-    std::optional<DateTime> stored = DateTime::ParseTicks(storedText);
-    if (!stored) {
-        // Not a tick count: the day is unknown, so it counts as the earliest one and is written anew.
-        engine::logError(
-            "UIManager: the stored day \"{}\" under DateTimeNow is not a tick count; treating it as "
-            "a new day.",
-            storedText);
-        stored = DateTime{};
+    if (!startChecks.newDay) {
+        engine::logError("UIManager: no day check was handed over, so a new day is not announced; build the "
+                         "scene with BuildStartScene.");
+        return;
     }
-    const DateTime now = DateTimeTool::NowTime();
-    if (!DateTimeTool::IsSameDay(*stored, now)) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Is_Same_Date));
-        PlayerDataModule::SetString(PlayerDataKey::DateTimeNow, now.TicksText());
-    }
+    startChecks.newDay();
 }
 
 void UIManager::OpenView(std::string_view name, bool showNomarlCanvas) {
@@ -123,7 +98,7 @@ void UIManager::ShowAlert(std::string_view str) {
 
 void UIManager::OpenShop(AdsScenes scene) {
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    auto* home = views.GetViewModule<HomeViewModel>(ViewNames::HomeViewModel);
+    auto* home = views.GetViewModule<IHomeShop>(ViewNames::HomeViewModel);
     if (!home) {
         engine::logError("UIManager: the coin shop is a page of the home screen, and no home screen is "
                          "registered; register HomeViewModel at start-up.");

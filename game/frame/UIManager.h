@@ -1,8 +1,9 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 
+#include <functional>
 #include <string_view>
 
 namespace engine {
@@ -34,6 +35,14 @@ public:
     void CheckGameSystemEnvent();
     // A new local day since the last start announces itself once.
     void checkSameData();
+
+    // The two checks read and write the saved progress, which lives above the frame: the app hands
+    // them over when it builds the scene (the data layer's CheckFirstStart and CheckNewDay).
+    struct StartChecks {
+        std::function<void()> firstStart;
+        std::function<void()> newDay;
+    };
+    StartChecks startChecks;
 
     engine::CanvasScaler* canvasScaler = nullptr;
 };

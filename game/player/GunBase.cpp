@@ -8,9 +8,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/CameraController.h"
-#include "game/battle/EnvironmentBase.h"
-#include "game/battle/GameManger.h"
+#include "game/level/BattleSeams.h"
+#include "game/level/CameraController.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
@@ -23,8 +23,7 @@
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/player/Player.h"
-#include "game/robots/AIManager.h"
-#include "game/robots/RobotBase.h"
+#include "game/player/RobotTarget.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
 
@@ -55,7 +54,7 @@ void ShotGun::OnAwake() { SetUp(0.25f, 3, 1001, SoundName::gun_s1897, 2); }
 
 void GunBase::OnUpdate() {
     Player* p = Player::self;
-    GameManger* gm = GameManger::self;
+    const BattleFlow* gm = BattleFlow::current;
     if (!p || (gm && gm->pause) || p->isDeath || !gm || !gm->isStartGame) {
         return;
     }
@@ -153,7 +152,7 @@ void GunBase::Shooting() {
         if (AudioManager::self) {
             AudioManager::self->PlayAudioClicp(soundName, transform().position());
         }
-        const RoobtClassModel aim = AIManager::self ? AIManager::self->GetRoobt() : RoobtClassModel{};
+        const RoobtClassModel aim = IRobotAim::current ? IRobotAim::current->GetRoobt() : RoobtClassModel{};
         auto data = BulletBase::CreateData(bulletID, false);
         if (!data) {
             return;
@@ -175,7 +174,7 @@ void GunBase::Shooting() {
         if (BulletController::self) {
             BulletController::self->AddBullet(bullet);
         }
-        RobotBase* r = aim.isFinish ? nullptr : aim.obj.get();
+        RobotTarget* r = aim.isFinish ? nullptr : aim.obj.get();
         if (!r) {
             obj->transform().setPosition(muzzle->transform().position());
             obj->transform().setRotation(muzzle->transform().rotation());

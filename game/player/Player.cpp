@@ -10,11 +10,10 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/BattleScreens.h"
-#include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/BattleReports.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/GearLevels.h"
@@ -31,9 +30,8 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/GunBase.h"
-#include "game/robots/AIManager.h"
-#include "game/robots/RobotBase.h"
-#include "game/screens/battle/HealthBar.h"
+#include "game/player/RobotTarget.h"
+#include "game/level/HealthBar.h"
 #include "game/services/SDKManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
@@ -73,8 +71,9 @@ engine::Vec3 groupPosition(int index) {
     return list[static_cast<size_t>(index)];
 }
 
-bool paused() { return GameManger::self && GameManger::self->pause; }
-
+bool paused() {
+    return BattleFlow::current && BattleFlow::current->pause;
+}
 
 } // namespace
 
@@ -85,6 +84,8 @@ void Player::configure(const nlohmann::json& s) {
 
 void Player::awake() {
     self = this;
+    ILevelPlayer::current = this;
+    BulletTarget::current = this;
     maxHp = startHp = Health;
     agent = gameObject().getComponent<engine::NavMeshAgent>();
     robotAnimator = gameObject().getComponentInChildren<engine::Animator>(true);
@@ -128,6 +129,12 @@ void Player::onDestroy() {
     if (self == this) {
         self = nullptr;
     }
+    if (ILevelPlayer::current == this) {
+        ILevelPlayer::current = nullptr;
+    }
+    if (BulletTarget::current == this) {
+        BulletTarget::current = nullptr;
+    }
 }
 
 engine::Routine Player::lookForCoverNextFrame() {
@@ -154,7 +161,7 @@ void Player::StartGame() {
     gameObject().setActive(false);
     transform().setPosition(groupPosition(levelGroup() - 1));
     gameObject().setActive(true);
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 6);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::PlacedAtStart);
     if (agent) {
         agent->setEnabled(true);
         agent->warp(transform().position());
@@ -163,7 +170,7 @@ void Player::StartGame() {
     isFinish = false;
     isGotoNextBuff = false;
     if (agent) {
-        agent->setSpeed(7.5f);
+        agent->setSpeed(kCoverRunSpeed);
     }
     navRunTime = false;
     showHealthBar(true);
@@ -215,22 +222,23 @@ engine::Routine Player::navTime() {
     m_navTimeCount = 0;
     for (;;) {
         co_await engine::WaitForSeconds{1.0f};
-        if (++m_navTimeCount > 15) {
-            BattleReports::LevelNum(5, levelID(), levelGroup(), 0);
+        if (++m_navTimeCount > kRunWatchdogSeconds) {
+            BattleReports::LevelNum(LevelNumScene::SlowRun, levelID(), levelGroup(), LevelNumAction::None);
             co_return;
         }
     }
 }
 
-RobotBase* Player::aimTarget() const {
-    if (!AIManager::self) {
+RobotTarget* Player::aimTarget() const {
+    if (!IRobotAim::current) {
         return nullptr;
     }
-    return AIManager::self->GetRoobt().obj.get();
+    return IRobotAim::current->GetRoobt().obj.get();
 }
 
 void Player::ArriveNav() {
-    RobotBase* face = targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
+    RobotTarget* face =
+        targetRobot && targetRobot->mState == StateStype::Shot ? targetRobot.get() : aimTarget();
     if (face) {
         TurnToward(face->transform().position(), 0.3f);
     }
@@ -241,17 +249,17 @@ void Player::ArriveNav() {
 void Player::ArriveBuff() {
     isGotoNextBuff = false;
     startNavPos = SetDestination();
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 11);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::ArrivedAtGroup);
     post(LocalMessageType::CC_PlayerArriveBuff);
 }
 
 float Player::SetNextGroup() {
     const int group = levelGroup();
-    BattleReports::LevelNum(4, levelID(), group - 1, 9);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), group - 1, LevelNumAction::GroupCleared);
     AddMoney(levelID(), group - 1);
     StopXunaYun();
     if (agent) {
-        agent->setSpeed(12);
+        agent->setSpeed(kGroupRunSpeed);
     }
     isGotoNextBuff = true;
     startNavPos = groupPosition(group - 1);
@@ -264,7 +272,7 @@ float Player::SetNextGroup() {
             d1 = glm::length(startNavPos - next->transform().position());
         }
     }
-    const float speed = agent ? agent->speed() : 12.0f;
+    const float speed = agent ? agent->speed() : kGroupRunSpeed;
     return (d1 + d2) / speed;
 }
 
@@ -273,7 +281,7 @@ void Player::SetEndPosition() {
     ResetReverse();
     AddMoney(levelID(), levelGroup());
     if (agent) {
-        agent->setSpeed(12);
+        agent->setSpeed(kGroupRunSpeed);
         agent->resetPath();
     }
     startNavPos = groupPosition(levelGroup());
@@ -301,7 +309,7 @@ void Player::AddMoney(int level, int group) {
             const int c = lv ? rnd.range(lv->r_min, lv->r_max) : 0;
             amount = robots * c;
         } else {
-            amount = rnd.range(35, 37);
+            amount = rnd.range(kNewPlayerCoinsMin, kNewPlayerCoinsEnd);
         }
     }
     currentMoney += static_cast<float>(amount);
@@ -310,7 +318,7 @@ void Player::AddMoney(int level, int group) {
     }
 }
 
-void Player::SetTargetRobot(RobotBase* robot) {
+void Player::SetTargetRobot(RobotTarget* robot) {
     if (mState == StateStype::Dun) {
         targetRobot = robot;
     }
@@ -319,7 +327,7 @@ void Player::SetTargetRobot(RobotBase* robot) {
     }
 }
 
-void Player::RemoveTarget(RobotBase* robot) {
+void Player::RemoveTarget(RobotTarget* robot) {
     if (targetRobot.get() == robot) {
         targetRobot.reset();
     }
@@ -370,7 +378,7 @@ void Player::update() {
     if (paused()) {
         return;
     }
-    if (GameManger::debugKeys) {
+    if (BattleFlow::debugKeys) {
         auto& in = engine::input();
         if (in.keyDown(engine::Key::O)) {
             DeathSelf();
@@ -408,8 +416,9 @@ void Player::CheckFinishNavState() {
     if (agent) {
         agent->setEnabled(false);
     }
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 8);
-    BattleReports::LevelNum(4, levelID(), levelGroup(), 9);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(),
+                            LevelNumAction::ReachedLevelEnd);
+    BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::GroupCleared);
     SetState(StateStype::Idle);
     if (engine::GameObject* pickup = buffObj.get()) {
         PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
@@ -421,36 +430,36 @@ void Player::CheckFinishNavState() {
     SDKManager::ReportLevelMessage(levelID(), GameState::finish);
     PlayerDataModule::SetInt(PlayerDataKey::player_max_level_NewUser, 1);
 
-    const int k = levelID() % 5;
+    const int k = levelID() % LevelDesigner::kLevelsPerChapter;
     if (k == 0) {
         CompeleteGame();
         return;
     }
     const float r = maxHp > 0 ? static_cast<float>(Health) / static_cast<float>(maxHp) : 0.0f;
     const bool ready = SDKManager::IsRewardedVideoReady();
-    if (k == 1 || r > 0.5f) {
+    if (k == 1 || r > kBuffOfferHealth) {
         // Without the buff offer in the build, the player is healed and goes on as if no advert were ready.
         if (ready && ScreenAvailable(ViewNames::RandomBuffView)) {
             UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
-        BattleReports::Ads(9, 2, levelID());
+        BattleReports::Ads(static_cast<int>(AdsScenes::buffAd), AdsAction::OfferedNotReady, levelID());
         FinishAddHp(1);
         return;
     }
-    const bool low = r <= 0.2f;
+    const bool low = r <= kLowHealth;
     if (ready && HealOffer()) {
         UIManager::OpenView(ViewNames::AddHpView, true);
         if (IHealOffer* offer = HealOffer()) {
             const Level_LevelID* lv =
                 Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
             const int addHp = PlayerModel::self ? PlayerModel::self->addHp : 0;
-            offer->InitData(addHp + (lv ? lv->recover_hp : 0) + 20, k, low ? 3 : 2);
+            offer->InitData(addHp + (lv ? lv->recover_hp : 0) + kBaseHeal, k, low ? 3 : 2);
         }
         return;
     }
-    const int scenes = 11 + (k - 2) * 2 + (low ? 1 : 0);
-    BattleReports::Ads(scenes, 2, 0);
+    const int scenes = static_cast<int>(AdsScenes::level2Ad_2) + (k - 2) * 2 + (low ? 1 : 0);
+    BattleReports::Ads(scenes, AdsAction::OfferedNotReady, 0);
     FinishAddHp(1);
 }
 
@@ -544,6 +553,18 @@ void Player::DesBlood(const BulletData& data) {
     }
 }
 
+void Player::TakeBulletEffect(BulletStyle style) {
+    if (style == BulletStyle::Immobilize) {
+        SetXuanYunBuff();
+    } else if (style == BulletStyle::Reverse) {
+        Reverse();
+    }
+}
+
+engine::Vec3 Player::TargetPosition() const {
+    return transform().position();
+}
+
 void Player::SetXuanYunBuff() {
     if (Health <= 0) {
         return;
@@ -556,7 +577,7 @@ void Player::SetXuanYunBuff() {
 }
 
 engine::Routine Player::stunTimer() {
-    co_await engine::WaitForSeconds{2.0f};
+    co_await engine::WaitForSeconds{kStunSeconds};
     if (xuanyunBuff) {
         xuanyunBuff->setActive(false);
     }
@@ -589,7 +610,7 @@ void Player::Reverse() {
 }
 
 engine::Routine Player::reverseTimer() {
-    co_await engine::WaitForSeconds{5.0f};
+    co_await engine::WaitForSeconds{kReverseSeconds};
     reverseState = false;
 }
 
@@ -634,8 +655,8 @@ void Player::DeathSelf() {
     }
     isShoot = false;
     isDeath = true;
-    reportPower(1);
-    BattleReports::LevelNum(2, levelID(), levelGroup(), 3);
+    reportPower(LevelPowerScene::Fell);
+    BattleReports::LevelNum(LevelNumScene::BattleEnd, levelID(), levelGroup(), LevelNumAction::Fell);
     engine::GameObject* self = &gameObject();
     if (ReviveAllowed()) {
         scene().tweens().delayedCall(
@@ -643,16 +664,16 @@ void Player::DeathSelf() {
             [this, self] {
                 UIManager::OpenView(ViewNames::SituResultView, true);
                 showHealthBar(false);
-                if (GameManger::self) {
-                    GameManger::self->SetGamePause(true);
+                if (BattleFlow::current) {
+                    BattleFlow::current->SetGamePause(true);
                 }
                 self->setActive(false);
             },
             true);
         return;
     }
-    if (GameManger::self) {
-        GameManger::self->ResetLevel();
+    if (BattleFlow::current) {
+        BattleFlow::current->ResetLevel();
     }
     scene().tweens().delayedCall(
         0.3f,
@@ -669,14 +690,14 @@ void Player::DeathSelf() {
 void Player::FUHUO() {
     ResetReverse();
     StopXunaYun();
-    reportPower(2);
-    BattleReports::LevelNum(1, levelID(), levelGroup(), 2);
+    reportPower(LevelPowerScene::Revived);
+    BattleReports::LevelNum(LevelNumScene::BattleStart, levelID(), levelGroup(), LevelNumAction::Revived);
     showHealthBar(true);
     isDeath = false;
     isShoot = false;
     gameObject().setActive(true);
     // Invincible for 1.5 s once back: its timer runs on the player, so only after it is active again.
-    SetBug(1.5f);
+    SetBug(kReviveInvincibleSeconds);
     if (xuanyunBuff) {
         xuanyunBuff->setActive(false);
     }
@@ -716,14 +737,15 @@ void Player::FinishAddHp(int beishu) {
     restartHealEffect();
     const Level_LevelID* lv =
         Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
-    const int amount = beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + 20);
+    const int amount =
+        beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + kBaseHeal);
     showNumber(amount, true, false);
     Health = std::min(maxHp, Health + amount);
     scene().tweens().delayedCall(
         1.3f,
         [] {
-            if (GameManger::self) {
-                GameManger::self->GoToNextLv();
+            if (BattleFlow::current) {
+                BattleFlow::current->GoToNextLv();
             }
         },
         true);
@@ -746,8 +768,10 @@ void Player::AddMaxHp(int value) {
 void Player::CompeleteGame() {
     isShoot = false;
     post(LocalMessageType::CC_SHOW_HEALTH, this, false);
-    reportPower(3);
-    BattleReports::LevelNum(2, levelID(), levelGroup(), ReviveAllowed() ? 4 : 5);
+    reportPower(LevelPowerScene::Won);
+    BattleReports::LevelNum(LevelNumScene::BattleEnd, levelID(), levelGroup(),
+                            ReviveAllowed() ? LevelNumAction::WonWithRevivalLeft
+                                            : LevelNumAction::WonWithoutRevival);
     if (engine::GameObject* pickup = buffObj.get()) {
         PoolManager::Recovery(GameObjType::PowerupSolidHealth, pickup);
         buffObj.reset();
@@ -758,7 +782,7 @@ void Player::CompeleteGame() {
     }
     UIManager::CloseView(ViewNames::GameHeadView);
     UIManager::CloseView(ViewNames::PlayerSkillViewModule);
-    GameManger::outcome = BattleOutcome::Won;
+    BattleFlow::outcome = BattleOutcome::Won;
     ShowResults(true, true);
 }
 

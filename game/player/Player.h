@@ -3,7 +3,9 @@
 #include "engine/core/Math.h"
 #include "engine/tweens/Tween.h"
 #include "game/bullets/BulletData.h"
+#include "game/bullets/DamageReceiver.h"
 #include "game/data/PlayerCurrentLVModel.h"
+#include "game/level/BattleSeams.h"
 #include "game/player/FSMState.h"
 
 #include <memory>
@@ -19,25 +21,42 @@ namespace game {
 class GunBase;
 class HealthBar;
 class NavBase;
-class RobotBase;
+class RobotTarget;
 
 // The player character: runs from group to cover, crouches, rises to fire under the finger, takes
-// robot bullets, is stunned or reversed, dies, revives, heals between levels.
-class Player : public FSMState {
+// robot bullets, is stunned or reversed, dies, revives, heals between levels. It is the player the
+// level loader hands the level to, and the target and receiver of the robots' bullets.
+class Player : public FSMState, public ILevelPlayer, public DamageReceiver, public BulletTarget {
 public:
     static Player* self;
+
+    // The rules of the player's battle.
+    static constexpr float kCoverRunSpeed = 7.5f;  // running to a cover point of its group
+    static constexpr float kGroupRunSpeed = 12.0f; // running on to the next group or the level's end
+    static constexpr int kRunWatchdogSeconds = 15; // a run still under way after this is reported slow
+    // What a player who has never finished a level collects per cleared group: 35 or 36 coins.
+    static constexpr int kNewPlayerCoinsMin = 35;
+    static constexpr int kNewPlayerCoinsEnd = 37; // exclusive
+    // Between levels: above this share of full health the buff offer, else the heal offer, which
+    // offers three times the heal at or below the low share.
+    static constexpr float kBuffOfferHealth = 0.5f;
+    static constexpr float kLowHealth = 0.2f;
+    static constexpr int kBaseHeal = 20; // added to the upgrades' and the level's heal
+    static constexpr float kStunSeconds = 2.0f;
+    static constexpr float kReverseSeconds = 5.0f;
+    static constexpr float kReviveInvincibleSeconds = 1.5f;
 
     // Movement.
     engine::NavMeshAgent* agent = nullptr;
     engine::Animator* robotAnimator = nullptr;
     engine::Ref<engine::GameObject> head;
-    NavBase* CurrentNav = nullptr;
+    engine::Ref<NavBase> CurrentNav; // the point it runs to or holds; pooled with the level
     engine::Vec3 startNavPos{0};
     bool navRunTime = false;
     bool isFinish = false;
     bool isGotoNextBuff = false;
     bool isShoot = false;
-    engine::Ref<RobotBase> targetRobot;
+    engine::Ref<RobotTarget> targetRobot;
     engine::Ref<engine::GameObject> buffObj;
     float currentMoney = 0;
     engine::TweenHandle tt;
@@ -69,16 +88,16 @@ public:
     void onDestroy() override;
 
     // Movement and states.
-    void StartGame();
+    void StartGame() override;
     engine::Vec3 SetDestination();
     void SetAgentDestination(const engine::Vec3& p);
     void ArriveNav();
     void ArriveBuff();
-    float SetNextGroup();
+    float SetNextGroup() override;
     void SetEndPosition();
     void AddMoney(int levelID, int group);
-    void SetTargetRobot(RobotBase* robot);
-    void RemoveTarget(RobotBase* robot);
+    void SetTargetRobot(RobotTarget* robot);
+    void RemoveTarget(RobotTarget* robot);
     void CheckFinishNavState();
     void SetPlayerModel();
 
@@ -93,8 +112,13 @@ public:
     // before any bonus of the battle itself.
     int BattleStartHp() const;
     void InitBlood();
-    void ResetBlood();
+    void ResetBlood() override;
     void DesBlood(const BulletData& data);
+    // A robot's bullet struck: DesBlood, then its stun (Immobilize) or reversal (Reverse).
+    void TakeBulletDamage(const BulletData& data) override { DesBlood(data); }
+    void TakeBulletEffect(BulletStyle style) override;
+    engine::Vec3 TargetPosition() const override;
+    bool TargetDead() const override { return isDeath; }
     void SetXuanYunBuff();
     void StopXunaYun();
     void Reverse();
@@ -122,7 +146,7 @@ private:
     void restartHealEffect();
     void stopWatchdog();
     void reportPower(int scenes);
-    RobotBase* aimTarget() const;
+    RobotTarget* aimTarget() const;
 
     engine::RoutineHandle m_navTime;
     engine::RoutineHandle m_reverse;

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/Utils.h"
@@ -24,9 +24,21 @@ void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isN
 
 void AIManager::AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
 
+void AIManager::awake() {
+    self = this;
+    ILevelRobots::current = this;
+    IRobotAim::current = this;
+}
+
 void AIManager::onDestroy() {
     if (self == this) {
         self = nullptr;
+    }
+    if (ILevelRobots::current == this) {
+        ILevelRobots::current = nullptr;
+    }
+    if (IRobotAim::current == this) {
+        IRobotAim::current = nullptr;
     }
 }
 

@@ -3,6 +3,8 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "game/frame/GameObjType.h"
+#include "game/level/BattleSeams.h"
+#include "game/player/RobotTarget.h"
 
 #include <vector>
 
@@ -14,15 +16,9 @@ namespace game {
 
 class RobotBase;
 
-// The spawner's answer to "which robot should the player aim at?".
-struct RoobtClassModel {
-    bool isFinish = true; // no robot of the group was a candidate at all
-    engine::Ref<RobotBase> obj;
-};
-
 // Builds the robots of each group from the tables, counts the living, starts them one frame after
 // they appear, reacts to their deaths, picks the player's target, and clears them with the level.
-class AIManager : public engine::Component {
+class AIManager : public engine::Component, public ILevelRobots, public IRobotAim {
 public:
     static AIManager* self;
     static inline int robotID = 0;
@@ -37,16 +33,16 @@ public:
     int currentLevelID = 0;
 
     void configure(const nlohmann::json& settings) override;
-    void awake() override { self = this; }
+    void awake() override;
     void onDestroy() override;
 
-    void StartGame(int LevelId);
+    void StartGame(int LevelId) override;
     void InitRobot(int LevelId, int Group);
     void RobotDeath();
-    RoobtClassModel GetRoobt() const;
-    void ClearRobot();
-    void SetAIStartPostion(std::vector<engine::Vec3> list) { AIStartPostion = std::move(list); }
-    void AddBlood(engine::GameObject* g);
+    RoobtClassModel GetRoobt() const override;
+    void ClearRobot() override;
+    void SetAIStartPostion(std::vector<engine::Vec3> list) override { AIStartPostion = std::move(list); }
+    void AddBlood(engine::GameObject* g) override;
 
 private:
     // The group's robots start a frame after they appear; a group left without any moves on then.

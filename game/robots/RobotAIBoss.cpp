@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
@@ -70,8 +70,9 @@ void RobotAIBoss::CheckState() {
         return;
     }
     if (BulletController::self) {
-        for (const BulletBase* bullet : BulletController::self->playerBulletList) {
-            if (!IsThreatening(*bullet)) {
+        for (const auto& ref : BulletController::self->playerBulletList) {
+            const BulletBase* bullet = ref.get();
+            if (!bullet || !IsThreatening(*bullet)) {
                 continue;
             }
             if (!hitState) {

@@ -10,8 +10,8 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
@@ -22,8 +22,8 @@
 #include "game/frame/ResourcesManager.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/screens/battle/HealthBar.h"
-#include "game/screens/battle/HealthBarEventHandler.h"
+#include "game/level/HealthBar.h"
+#include "game/level/HealthBarEventHandler.h"
 
 #include <nlohmann/json.hpp>
 
@@ -51,8 +51,8 @@ void PaintModel(engine::GameObject& body, const std::shared_ptr<engine::Material
 }
 
 RobotBase* robotOf(const std::any& payload) {
-    if (const auto* r = std::any_cast<RobotBase*>(&payload)) {
-        return *r;
+    if (const auto* r = std::any_cast<RobotTarget*>(&payload)) {
+        return static_cast<RobotBase*>(*r);
     }
     return nullptr;
 }
@@ -204,7 +204,7 @@ void RobotBase::ResetGame() {
     SetState(StateStype::Idle);
     if (agent) {
         agent->setEnabled(true);
-        agent->setSpeed(mRobot_role ? mRobot_role->speed : 3.5f);
+        agent->setSpeed(mRobot_role ? mRobot_role->speed : kDefaultRunSpeed);
     }
     gameObject().setActive(true);
     if (mRobot_gun) {

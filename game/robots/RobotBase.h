@@ -3,7 +3,8 @@
 #include "engine/core/Math.h"
 #include "game/bullets/BulletData.h"
 #include "game/frame/GameObjType.h"
-#include "game/player/FSMState.h"
+#include "game/bullets/DamageReceiver.h"
+#include "game/player/RobotTarget.h"
 #include "game/robots/RobotShot.h"
 #include "game/tables/TableRows.h"
 
@@ -26,17 +27,18 @@ class NavBase;
 // What every robot is: its model from the tables, a cover point, health with the defence rule, the
 // hit reaction, damage numbers, and death through its health bar. When and how it fires is each
 // kind's own code, built on the hooks here.
-class RobotBase : public FSMState {
+class RobotBase : public RobotTarget, public DamageReceiver {
 public:
-    int robotID = 0;
+    // The running speed of a robot whose role row gives none.
+    static constexpr float kDefaultRunSpeed = 3.5f;
+
     GameObjType objtype = GameObjType::Robot1;
     engine::NavMeshAgent* agent = nullptr;
     HealthBar* mHealthBar = nullptr;
     HealthBarEventHandler* mHealthBarEventHandler = nullptr;
     engine::Animator* robotAnimator = nullptr;
-    NavBase* CurrentNav = nullptr;
+    engine::Ref<NavBase> CurrentNav; // the point it runs to or holds; pooled with the level
     engine::Vec3 startNavPos{0};
-    engine::Ref<engine::GameObject> head;
     std::optional<Robot_anim> mRobot_anim;
     std::optional<Robot_gun> mRobot_gun;
     std::optional<Robot_role> mRobot_role;
@@ -69,6 +71,8 @@ public:
     virtual void StartGame();
     virtual void DesBloodBlock() {}
     virtual void DesBlood(const BulletData& data, bool doublehit);
+    // A player's bullet struck: DesBlood, doubled for a critical hit.
+    void TakeBulletDamage(const BulletData& data) override { DesBlood(data, data.doubleHit); }
     virtual engine::Vec3 SetDestination();
     virtual void ResetGame();
     virtual void ShootPlayer();

@@ -16,7 +16,7 @@ public:
     bool needFindNextNav = false;
     int bulletTime = 0; // throws since it stood up
     engine::Ref<engine::GameObject> huixuanbiao;
-    BulletBoomerang* b = nullptr;
+    engine::Ref<BulletBoomerang> b; // the blade component on huixuanbiao
 
     static constexpr int kBoomerangBullet = 7;
 

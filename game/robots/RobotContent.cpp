@@ -4,11 +4,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
 
 namespace game {
+
+const std::vector<std::string_view>& RobotContent::Kinds() {
+    static const std::vector<std::string_view> kinds = {
+        "Robot1",          "RobotReverse",    "RoboFadeOut",     "RobotSmoke",        "NewRobot1",
+        "RobotQuick",      "RobotSlow",       "RobotImmobilize", "RobotRandomBullet", "RobotShotgun",
+        "RobotShotgun1_3", "RobotShotgun1_4", "RobotShotgun5",   "RobotAIBoss",       "RobotBoomerang",
+        "RobotDun",        "RobotLaser",
+    };
+    return kinds;
+}
+
+bool RobotContent::IsKind(std::string_view kind) {
+    const auto& kinds = Kinds();
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
 
 using nlohmann::json;
 

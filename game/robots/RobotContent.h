@@ -35,6 +35,12 @@ public:
     }
     static std::optional<RobotContent> parseText(std::string_view text, std::string& error);
 
+    // The component names of the game's robot kinds, the kinds a row may name. Each is a robot
+    // component the game registers under that name; the robot tests hold the list to the registry,
+    // so the catalogue can be checked without the game's code.
+    static const std::vector<std::string_view>& Kinds();
+    static bool IsKind(std::string_view kind);
+
     // Every resource of the catalogue, in a fixed order.
     std::vector<GeneratedResource> build() const;
 

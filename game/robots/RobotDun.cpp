@@ -4,7 +4,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 
 #include <cmath>
@@ -19,7 +19,7 @@ void RobotDun::StartGame() {
     RobotBase::StartGame();
     SetState(StateStype::Idle);
     if (agent) {
-        agent->setSpeed(1);
+        agent->setSpeed(kShieldWalkSpeed);
     }
 }
 

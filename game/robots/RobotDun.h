@@ -8,6 +8,8 @@ namespace game {
 // and stands to fire once a second while it is clear. Hits push it back while it walks.
 class RobotDun : public RobotBase {
 public:
+    static constexpr float kShieldWalkSpeed = 1.0f; // it walks to its point behind its shield
+
     engine::RoutineHandle c; // the fire loop
     bool firing = false;     // the fire loop runs
 

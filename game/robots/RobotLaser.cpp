@@ -7,8 +7,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/EnvironmentBase.h"
 #include "game/bullets/BulletBase.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@
 namespace game {
 
 int RobotLaser::ShotPower(int level, int maxHp) {
-    const int chapter = (std::max(level, 1) + 4) / 5;
+    const int chapter =
+        (std::max(level, 1) + LevelDesigner::kLevelsPerChapter - 1) / LevelDesigner::kLevelsPerChapter;
     return std::min(200 * chapter, maxHp / 2);
 }
 

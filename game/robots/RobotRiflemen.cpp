@@ -3,12 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/frame/PoolManager.h"
 #include "game/player/GunBase.h"
 #include "game/player/Player.h"
-#include "game/screens/battle/HealthBar.h"
+#include "game/level/HealthBar.h"
 
 #include <cmath>
 

@@ -3,8 +3,9 @@
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/bullets/BulletShotGun.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 
 #include <cmath>
@@ -12,10 +13,7 @@
 namespace game {
 
 float RobotShotgun::SpreadAngle(float distance) {
-    if (!(distance > 1.26f)) {
-        return 90.0f; // also for a zero or undefined distance
-    }
-    return glm::degrees(std::asin(1.26f / distance));
+    return ShotgunSpreadAngle(distance);
 }
 
 void RobotShotgun::StartGame() {

@@ -9,7 +9,7 @@
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
 #include "game/services/Product.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/MarrowPurchaseUtils.h"
 #include "sdk/QnlAnalyticsManager.h"
@@ -106,7 +106,9 @@ void PurchaseManager::BuyProduct(const std::string& ProductId) {
     ++m_inProgress;
     sdk::MarrowPurchaseUtils::Instance().buyProduct(ProductId, "0", "0");
     if (const Product_neigou* row = byIosId(ProductId)) {
-        TallyManager::Report(TallyManager::voltarro_neigou, fmt::format("scenes={0}&action={1}", row->tally_sence, 1));
+        TallyManager::Report(TallyManager::voltarro_neigou,
+                             fmt::format("scenes={0}&action={1}", row->tally_sence,
+                                         static_cast<int>(PurchaseAction::Started)));
     }
 }
 
@@ -160,7 +162,8 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
                     sdk::QnlAnalyticsManager::Pay(0.99, 9, row->count);
                 }
                 TallyManager::Report(TallyManager::voltarro_neigou,
-                                     fmt::format("scenes={0}&action={1}", row->tally_sence, 3));
+                                     fmt::format("scenes={0}&action={1}", row->tally_sence,
+                                                 static_cast<int>(PurchaseAction::Succeeded)));
                 Singleton<EventSystem>::GetSingleton().DispatchEvent(
                     EventObject(LocalMessageType::CC_BUY_Coin, productId));
             }

@@ -5,7 +5,7 @@
 #include "game/frame/EventSystem.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/Utils.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/MarrowUtils.h"
 #include "sdk/QnlAnalyticsManager.h"
@@ -58,7 +58,7 @@ void SDKManager::ReportAds(int scenes, int action) {
 
 void SDKManager::ShowRewardedVideoAd(AdsScenes scenes) {
     mAdsScenes = scenes;
-    ReportAds(static_cast<int>(scenes), 3);
+    ReportAds(static_cast<int>(scenes), AdsAction::Requested);
     sdk::MarrowAdsManager::Instance().ShowRewardedVideoAd(static_cast<int>(scenes), 0, 0, 0);
     Utils::Log(fmt::format("ShowRewardedVideoAd = {}", AdsScenesName(scenes)));
     Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Show, scenes));
@@ -67,7 +67,7 @@ void SDKManager::ShowRewardedVideoAd(AdsScenes scenes) {
 void SDKManager::ShowInterstitialAd(int sences) {
     mInterstitialAdScenes = sences;
     sdk::MarrowAdsManager::Instance().ShowInterstitialAd(sences, 0, 0, 0);
-    ReportAds(sences, 3);
+    ReportAds(sences, AdsAction::Requested);
 }
 
 void SDKManager::OnRewardedVideoClosed(bool isCompele) {
@@ -76,12 +76,14 @@ void SDKManager::OnRewardedVideoClosed(bool isCompele) {
     // handler gets its own placement kept.
     mAdsScenes = AdsScenes::None;
     if (isCompele) {
-        ReportAds(static_cast<int>(scenes), 4);
+        ReportAds(static_cast<int>(scenes), AdsAction::Finished);
         Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
     }
 }
 
-void SDKManager::OnInterstitialClosed() { ReportAds(mInterstitialAdScenes, 4); }
+void SDKManager::OnInterstitialClosed() {
+    ReportAds(mInterstitialAdScenes, AdsAction::Finished);
+}
 
 void SDKManager::trackAnalyticsEvent(AnalyticsEventId id) {
     sdk::QnlAnalyticsManager::TrackEvent(std::string(AnalyticsEventIdName(id)));

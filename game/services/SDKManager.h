@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 #include "game/services/AnalyticsEventId.h"
 #include "sdk/SdkEvent.h"
 

@@ -1,4 +1,4 @@
-#include "support/TestRuntime.h"
+#include "support/BattleFixture.h"
 
 #include "engine/scene/GameObject.h"
 #include "game/app/GameComponents.h"
@@ -16,14 +16,10 @@ using namespace game;
 namespace {
 
 // The pilot against robots whose poses the test sets; the player's pose follows the finger by hand.
-class BattlePilotTest : public ::testing::Test {
+class BattlePilotTest : public testing_support::BattleFixture {
 protected:
     BattlePilotTest() {
-        registerGameComponents();
         auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        spawner = scene.createObject("AIManager")->addComponent<AIManager>();
-        player = scene.createObject("Player")->addComponent<Player>();
         stars = scene.createObject("Tx_xuanyun", &player->transform());
         stars->setActive(false);
         player->xuanyunBuff = stars;
@@ -53,10 +49,7 @@ protected:
         }
     }
 
-    engine::Runtime rt{testing_support::testOptions()};
     BattlePilot pilot;
-    AIManager* spawner;
-    Player* player;
     engine::GameObject* stars;
     std::vector<RobotBase*> robots;
 };

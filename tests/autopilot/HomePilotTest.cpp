@@ -6,6 +6,7 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/UIManager.h"
+#include <ostream>
 
 namespace {
 
@@ -32,6 +33,9 @@ struct PilotCase {
     int highestLevel;
     int page;    // where the home screen is when the pilot looks
     int chapter; // what it should choose
+    friend void PrintTo(const PilotCase& c, std::ostream* os) {
+        *os << "highest level " << c.highestLevel << ", page " << c.page << ", chapter " << c.chapter;
+    }
 };
 
 class HomePilotTest : public ::testing::TestWithParam<PilotCase>, public HomeFixture {

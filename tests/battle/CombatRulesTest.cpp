@@ -1,12 +1,12 @@
-#include "support/TestRuntime.h"
+#include "support/BattleFixture.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
-#include "game/battle/EnvironmentBase.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
@@ -19,25 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <ostream>
 
 using namespace game;
 
 namespace {
 
-class CombatRulesTest : public ::testing::Test {
+class CombatRulesTest : public testing_support::BattleFixture {
 protected:
-    CombatRulesTest() {
-        registerGameComponents();
-        auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        level = scene.createObject("Level")->addComponent<LevelDesigner>();
-        spawner = scene.createObject("AIManager")->addComponent<AIManager>();
-        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
-        player = scene.createObject("Player")->addComponent<Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~CombatRulesTest() override { BulletPoolManager::PoolDic.clear(); }
-
     RobotBase* robot(engine::Vec3 at, StateStype state, int fangyuli = 0) {
         auto* r = rt.scene().createObject("robot")->addComponent<RobotBase>();
         r->transform().setPosition(at);
@@ -48,12 +37,6 @@ protected:
         r->Health = 200;
         return r;
     }
-
-    engine::Runtime rt{testing_support::testOptions()};
-    LevelDesigner* level;
-    AIManager* spawner;
-    BulletController* bullets;
-    Player* player;
 };
 
 TEST_F(CombatRulesTest, TheAimPrefersShootersThenRunnersThenTheLeastOffsetThenTheNearest) {
@@ -98,6 +81,9 @@ struct DefenceCase {
     bool doubled;
     int expectedHealth;
     const char* shown; // "" = no number
+    friend void PrintTo(const DefenceCase& c, std::ostream* os) {
+        *os << "power " << c.power << " against defence " << c.defence << (c.doubled ? ", doubled" : "");
+    }
 };
 
 class DefenceRuleTest : public CombatRulesTest, public ::testing::WithParamInterface<DefenceCase> {};
@@ -119,8 +105,14 @@ TEST_P(DefenceRuleTest, HitsGoThroughTheDefence) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefenceRuleTest,
-                         ::testing::Values(DefenceCase{30, 40, false, 200, ""}, DefenceCase{40, 40, false, 200, "-0"},
-                                           DefenceCase{30, 40, true, 180, "-20"}));
+                         ::testing::Values(DefenceCase{30, 40, false, 200, ""},
+                                           DefenceCase{40, 40, false, 200, "-0"},
+                                           DefenceCase{30, 40, true, 180, "-20"}),
+                         [](const ::testing::TestParamInfo<DefenceCase>& info) {
+                             const DefenceCase& c = info.param;
+                             return "Power" + std::to_string(c.power) + "AgainstDefence" +
+                                    std::to_string(c.defence) + (c.doubled ? "Doubled" : "");
+                         });
 
 TEST_F(CombatRulesTest, PlayerDamageHasAFloorAndStatusTimersFollowTheirRules) {
     player->Health = 100;

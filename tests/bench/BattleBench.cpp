@@ -8,7 +8,7 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/PlayerDataKey.h"
@@ -57,7 +57,7 @@ struct Battle {
         for (int i = 0; i < 180 && !start.battle.flow->isStartGame; ++i) {
             rt->step();
         }
-        player = start.battle.player;
+        player = start.battle.player.get();
         if (!player || !start.battle.flow->isStartGame) {
             error = "the battle did not start";
             return;
@@ -176,9 +176,8 @@ void BM_PlayerShot(benchmark::State& state) {
     // Frames pass until the player's bullets have struck (the robots go on firing meanwhile).
     auto settle = [&] {
         const auto& list = game::BulletController::self->bulletList;
-        for (int i = 0; i < 120 && std::any_of(list.begin(), list.end(), [](const game::BulletBase* x) {
-                            return !x->mBulletData.IsRobot;
-                        });
+        for (int i = 0; i < 120 && std::any_of(list.begin(), list.end(),
+                                               [](const auto& x) { return x && !x->mBulletData.IsRobot; });
              ++i) {
             b.rt->step();
         }

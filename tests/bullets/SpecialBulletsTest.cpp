@@ -1,4 +1,4 @@
-#include "support/TestRuntime.h"
+#include "support/BattleFixture.h"
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -24,18 +24,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class SpecialBulletsTest : public ::testing::Test {
+class SpecialBulletsTest : public testing_support::BattleFixture {
 protected:
-    SpecialBulletsTest() {
-        registerGameComponents();
-        auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
-        player = scene.createObject("Player")->addComponent<Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~SpecialBulletsTest() override { BulletPoolManager::PoolDic.clear(); }
-
     // A bullet object of template `name` with one visible child, waiting in its pool.
     engine::GameObject* pooledBullet(std::string_view name) {
         engine::GameObject* obj = rt.scene().createObject(std::string(name));
@@ -66,10 +56,6 @@ protected:
         }
         return {bullet, movement};
     }
-
-    engine::Runtime rt{testing_support::testOptions()};
-    BulletController* bullets;
-    Player* player;
 };
 
 TEST_F(SpecialBulletsTest, AFadingRoundFromThirtyUnitsHidesFrom19Point8To9Point9BeforeItsAimPoint) {
@@ -129,7 +115,9 @@ TEST_F(SpecialBulletsTest, ASplittingShellBurstsEightUnitsFromItsEndIntoAFanOfTh
     ASSERT_EQ(bullets->bulletList.size(), 3u);
     const float a = glm::degrees(std::asin(1.26f / glm::length(splitAt - player->transform().position())));
     std::vector<float> yaws;
-    for (BulletBase* pellet : bullets->bulletList) {
+    for (const auto& ref : bullets->bulletList) {
+        BulletBase* pellet = ref.get();
+        ASSERT_NE(pellet, nullptr);
         EXPECT_FLOAT_EQ(pellet->mBulletData.Speed, 11.0f);
         EXPECT_EQ(pellet->mBulletData.Power, shell->mBulletData.Power);
         EXPECT_EQ(pellet->mBulletData.style, BulletStyle::Normal);
@@ -158,7 +146,7 @@ TEST_F(SpecialBulletsTest, TheCrossShellSplitsIntoFourParallelPelletsAroundItsPa
     const engine::Vec3 expected[] = {splitAt + heading * 0.6f, splitAt - heading * 0.6f, splitAt + right * 0.6f,
                                      splitAt - right * 0.6f};
     for (size_t i = 0; i < 4; ++i) {
-        BulletBase* pellet = bullets->bulletList[i];
+        BulletBase* pellet = bullets->bulletList[i].get();
         EXPECT_NEAR(glm::length(pellet->transform().position() - expected[i]), 0, 1e-3f) << "pellet " << i;
         EXPECT_NEAR(glm::dot(pellet->transform().forward(), heading), 1, 1e-5f) << "pellet " << i;
         EXPECT_FLOAT_EQ(pellet->mBulletData.Speed, 11.0f);

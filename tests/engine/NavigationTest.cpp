@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "engine/nav/Navigation.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <limits>
 
@@ -165,6 +167,7 @@ struct ClampCase {
     const char* what;
     Vec3 destination;
     Vec3 expectedNear; // where the agent should end, within a cell and the agent radius
+    friend void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class NavigationClampTest : public NavigationTest, public ::testing::WithParamInterface<ClampCase> {};
@@ -189,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClampCase{"inside the wall, near its left face", {-0.3f, 1, -2}, {-0.6f, 0, -2}},
                       ClampCase{"beyond the floor's end", {30, 0, 0}, {9.6f, 0, 0}},
                       ClampCase{"high above the floor", {-6, 8, 2}, {-6, 0, 2}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testing_support::caseName(info.param.what); });
 
 TEST_F(NavigationTest, StoppedAgentKeepsItsRouteAndResumes) {
     ASSERT_TRUE(nav.build());
@@ -397,6 +400,7 @@ struct FloorCase {
     // Points of the floor's top (x and z probed), 3 m or more from a step, where the surface
     // blends the two heights.
     std::vector<Vec3> surface;
+    friend void PrintTo(const FloorCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class NavigationHeightTest : public ::testing::TestWithParam<FloorCase> {};
@@ -446,7 +450,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {{{-5, -0.5f, 0}, {10, 1, 10}}, {{5, -0.3f, 0}, {10, 1, 10}}},
                   false,
                   {{-6, 0, 1}, {-4, 0, -2}, {3, 0.2f, 2}, {8, 0.2f, 0}}},
-        FloorCase{"ramp", {{{-5, -0.5f, 0}, {10, 1, 10}}}, true, {{-4, 0, 0}, {3, 0.3f, 0}, {6, 0.6f, 1}, {9, 0.9f, 0}}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        FloorCase{"ramp",
+                  {{{-5, -0.5f, 0}, {10, 1, 10}}},
+                  true,
+                  {{-4, 0, 0}, {3, 0.3f, 0}, {6, 0.6f, 1}, {9, 0.9f, 0}}}),
+    [](const auto& info) { return testing_support::caseName(info.param.what); });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/CaseNames.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <ostream>
 
 using namespace engine;
 
@@ -45,6 +47,7 @@ struct RayCase {
     const char* expectedObject; // null: no hit
     Vec3 point;
     Vec3 normal;
+    friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class PhysicsRaycastTest : public PhysicsTest, public ::testing::WithParamInterface<RayCase> {};
@@ -129,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "far",
                 {9.5f, 0, 0},
                 {-1, 0, 0}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return testing_support::caseName(info.param.what); });
 
 TEST_F(PhysicsTest, RaycastAllListsEveryColliderNearestFirst) {
     box("near", {5, 0, 0});

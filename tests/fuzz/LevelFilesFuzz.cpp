@@ -4,11 +4,11 @@
 #include "FuzzRuntime.h"
 
 #include "engine/resources/Resources.h"
-#include "game/battle/GroupPlan.h"
-#include "game/battle/LevelCheck.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/LevelModels.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/GroupPlan.h"
+#include "game/level/LevelCheck.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/LevelModels.h"
+#include "game/level/PropCatalogue.h"
 #include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
 

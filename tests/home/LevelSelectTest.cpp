@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include <ostream>
 
 namespace {
 
@@ -21,6 +22,7 @@ struct UnlockCase {
     int highestLevel;           // 0: a fresh game (key absent)
     int restCard;               // where the carousel rests on opening
     std::vector<bool> open;     // each card's open state
+    friend void PrintTo(const UnlockCase& c, std::ostream* os) { *os << "highest level " << c.highestLevel; }
 };
 
 class LevelSelectUnlock : public ::testing::TestWithParam<UnlockCase>, public HomeFixture {

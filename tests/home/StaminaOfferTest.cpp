@@ -1,6 +1,6 @@
 #include "HomeFixture.h"
 
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerPrefabData.h"

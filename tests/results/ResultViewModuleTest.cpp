@@ -1,6 +1,7 @@
 #include "ResultsFixture.h"
 
 #include "engine/app/Runtime.h"
+#include <ostream>
 
 namespace {
 
@@ -45,6 +46,7 @@ struct UnlockCase {
     bool unlockPosted;
     int markers;
     const char* chapterText;
+    friend void PrintTo(const UnlockCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnlockRuleTest : public ResultScreenTest, public ::testing::WithParamInterface<UnlockCase> {};
@@ -100,6 +102,7 @@ struct CoinsCase {
     bool noThanksLater;
     int bonus;
     std::vector<std::string> adReports; // "scenes&action" of every advert report, in order
+    friend void PrintTo(const CoinsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CoinsTest : public ResultScreenTest, public ::testing::WithParamInterface<CoinsCase> {};

@@ -8,7 +8,7 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
@@ -51,8 +51,8 @@ protected:
     ResultsTest() {
         runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
-        manager = start.battle.flow;
-        level = start.battle.level;
+        manager = start.battle.flow.get();
+        level = start.battle.level.get();
         // A bare player: the screens read its coins and call its death and revival, and it needs no level.
         player = runtime->scene().createObject("Player")->addComponent<game::Player>();
         for (LocalMessageType id : {LocalMessageType::CC_UNLOCK_LEVEL, LocalMessageType::CC_NEWUSERTIPS,
@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(game::StartBattle(levelID));
         ASSERT_TRUE(stepUntil([this] { return !opened(ViewNames::HomeViewModel) && start.battle.flow->isStartGame; },
                               3.0f));
-        player = start.battle.player;
+        player = start.battle.player.get();
         ASSERT_NE(player, nullptr);
         player->Bug = true; // the robots' bullets do not decide this battle
     }

@@ -1,6 +1,7 @@
 #include "ResultsFixture.h"
 
 #include "game/autopilot/ResultsPilot.h"
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,7 @@ struct PilotCase {
     bool firstResults;
     std::vector<std::string> presses; // what the pilot pressed, in order
     int coinsPaid;
+    friend void PrintTo(const PilotCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ResultsPilotTest : public ResultsScenario, public ::testing::WithParamInterface<PilotCase> {

@@ -3,6 +3,7 @@
 #include "engine/app/Runtime.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
+#include <ostream>
 
 namespace {
 
@@ -91,6 +92,7 @@ struct AllowanceCase {
     const char* name;
     int reviveSkill;
     std::vector<std::string> offers; // the "count" line of each offer, in order
+    friend void PrintTo(const AllowanceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReviveAllowanceTest : public ReviveOfferTest, public ::testing::WithParamInterface<AllowanceCase> {};

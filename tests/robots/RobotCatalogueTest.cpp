@@ -1,4 +1,8 @@
 #include "engine/resources/Resources.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/app/GameComponents.h"
+#include "game/robots/RobotBase.h"
 #include "game/robots/RobotContent.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +82,24 @@ TEST(RobotCatalogueTest, ARowNamingAnUnknownKindIsRefused) {
                                            [](const std::string& kind) { return kind != "RobotQuick"; });
     EXPECT_FALSE(content);
     EXPECT_NE(error.find("kind \"RobotQuick\""), std::string::npos) << error;
+}
+
+// robotgen checks the catalogue's kinds against the list alone; the list must be exactly the robot
+// components the game registers.
+TEST(RobotCatalogueTest, TheKindListIsEveryRobotComponentOfTheGame) {
+    registerGameComponents();
+    std::set<std::string> robots;
+    for (const std::string& name : engine::ComponentRegistry::names()) {
+        const auto component = engine::ComponentRegistry::create(name);
+        if (dynamic_cast<RobotBase*>(component.get())) {
+            robots.insert(name);
+        }
+    }
+    const std::set<std::string> listed(RobotContent::Kinds().begin(), RobotContent::Kinds().end());
+    EXPECT_EQ(listed, robots);
+    EXPECT_EQ(listed.size(), RobotContent::Kinds().size()) << "a kind is listed twice";
+    EXPECT_TRUE(RobotContent::IsKind("RobotLaser"));
+    EXPECT_FALSE(RobotContent::IsKind("Player"));
 }
 
 } // namespace

@@ -1,17 +1,9 @@
 #pragma once
 
-#include "support/TestRuntime.h"
+#include "support/BattleFixture.h"
 
-#include "engine/physics/PhysicsWorld.h"
-#include "game/app/GameComponents.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/bullets/BulletController.h"
-#include "game/bullets/BulletPoolManager.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
-#include "game/player/Player.h"
-#include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 #include "game/tables/LocalModelManager.h"
 
@@ -19,27 +11,9 @@
 
 #include <string>
 
-// A battle with what the robots talk to: the hub, the level, the spawner, the bullet controller and
-// a player standing at the origin. Robots come from their real templates.
-class RobotFixture : public ::testing::Test {
+// The shared hand-built battle: robots come from their real templates.
+class RobotFixture : public testing_support::BattleFixture {
 protected:
-    RobotFixture() {
-        game::registerGameComponents();
-        auto& scene = rt.scene();
-        scene.addSystem<engine::PhysicsWorld>();
-        scene.createObject("Hub")->addComponent<game::NotificationCenter>();
-        level = scene.createObject("Level")->addComponent<game::LevelDesigner>();
-        spawner = scene.createObject("AIManager")->addComponent<game::AIManager>();
-        bullets = scene.createObject("Bullets")->addComponent<game::BulletController>();
-        player = scene.createObject("Player")->addComponent<game::Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~RobotFixture() override {
-        game::BulletPoolManager::PoolDic.clear();
-        game::PoolManager::Reset();
-        game::Singleton<game::LocalModelManager>::Release();
-    }
-
     static const game::Robot_role* roleOf(const std::string& templateName) {
         for (const auto& role : game::Singleton<game::LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetAllElements()) {
             if (role.notes == templateName) {
@@ -72,17 +46,4 @@ protected:
         robot->AddBuffer(0, game::Buffer());
         return robot;
     }
-
-    void steps(float seconds) {
-        const int n = static_cast<int>(seconds * 60.0f + 0.5f);
-        for (int i = 0; i < n; ++i) {
-            rt.step();
-        }
-    }
-
-    engine::Runtime rt{testing_support::testOptions()};
-    game::LevelDesigner* level;
-    game::AIManager* spawner;
-    game::BulletController* bullets;
-    game::Player* player;
 };

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
-#include "game/battle/NavBase.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/player/GunBase.h"
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <set>
 #include <vector>
+#include <ostream>
 
 using namespace game;
 
@@ -48,6 +49,20 @@ protected:
         return robot;
     }
 
+    NavPositionController* pointHolder() {
+        return rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
+    }
+    // A robot point of group 2 at `at`, covered by prop `prop`.
+    NavBase* robotPoint(NavPositionController& points, engine::Vec3 at, int prop) {
+        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
+        nav->transform().setPosition(at);
+        nav->isRobot = true;
+        nav->groupID = 2;
+        nav->EnvironmentID = prop;
+        points.SetNavPos(nav);
+        return nav;
+    }
+
     // Steps the battle until the robot has finished `count` bursts (or `limit` seconds passed).
     std::vector<Burst> bursts(RobotBase* robot, int count, float limit = 240) {
         std::vector<Burst> out;
@@ -64,7 +79,11 @@ protected:
                     break;
                 }
             }
-            for (BulletBase* b : bullets->bulletList) {
+            for (const auto& ref : bullets->bulletList) {
+                BulletBase* b = ref.get();
+                if (!b) {
+                    continue;
+                }
                 // Pellets of a split shell start far down its way; they are not the robot's shots.
                 const bool fromMuzzle = glm::length(b->transform().position() - robot->MuzzlePosition()) < 1.5f;
                 if (b->mLifeTime == 0 && fromMuzzle && !out.empty()) {
@@ -100,6 +119,7 @@ struct RhythmCase {
     bool span;          // the speed curve spans the distance to the player
     float speed;        // the rounds' speed when a kind sets it, else 0
     std::vector<int> ids; // the first bullet ids, when a kind picks its own
+    friend void PrintTo(const RhythmCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RiflemanRhythmTest : public RobotKindsTest, public ::testing::WithParamInterface<RhythmCase> {};
@@ -292,6 +312,7 @@ TEST_F(RobotKindsTest, TheMarkerLeavesARobotTheMomentItDies) {
 struct TriggerCase {
     const char* name;
     bool reacts; // pops up when the player starts firing, on about half the presses
+    friend void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TriggerReactionTest : public RobotKindsTest, public ::testing::WithParamInterface<TriggerCase> {};
@@ -340,6 +361,7 @@ struct VolleyCase {
     int level;
     int pellets;             // bullets per shot
     std::vector<float> gaps; // seconds between the shots of one burst
+    friend void PrintTo(const VolleyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ShotgunRhythmTest : public RobotKindsTest, public ::testing::WithParamInterface<VolleyCase> {};
@@ -443,19 +465,10 @@ TEST_F(RobotKindsTest, PelletsFanOutEvenlyAndTheScatterGunsEarlyFanStaysOnOneSid
 class LostCoverTest : public RobotKindsTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksThere) {
-    auto* points = rt.scene().createObject("NavPosition")->addComponent<NavPositionController>();
-    auto point = [&](engine::Vec3 at, int prop) {
-        auto* nav = rt.scene().createObject("NavPos")->addComponent<NavBase>();
-        nav->transform().setPosition(at);
-        nav->isRobot = true;
-        nav->groupID = 2;
-        nav->EnvironmentID = prop;
-        points->SetNavPos(nav);
-        return nav;
-    };
-    NavBase* held = point({-12, 0, 0}, 7);
-    NavBase* far = point({-15, 0, 6}, 9);
-    NavBase* near = point({-13, 0, -3}, 8);
+    auto* points = pointHolder();
+    NavBase* held = robotPoint(*points, {-12, 0, 0}, 7);
+    NavBase* far = robotPoint(*points, {-15, 0, 6}, 9);
+    NavBase* near = robotPoint(*points, {-13, 0, -3}, 8);
     RobotBase* robot = ready(GetParam(), 2);
     ASSERT_NE(robot, nullptr);
     robot->SetStartPosition();
@@ -484,6 +497,23 @@ TEST_P(LostCoverTest, ARobotWhoseCoverFallsRunsToTheNearestFreePointAndDucksTher
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostCoverTest, ::testing::Values("Robot1", "robot_1", "robot_11"));
+
+TEST_F(RobotKindsTest, APointDestroyedUnderARobotReadsAsGoneToTheRobotAndToThePointList) {
+    auto* points = pointHolder();
+    NavBase* held = robotPoint(*points, {-12, 0, 0}, 7);
+    NavBase* other = robotPoint(*points, {-13, 0, -3}, 8);
+    RobotBase* robot = ready("Robot1", 2);
+    ASSERT_NE(robot, nullptr);
+    robot->SetStartPosition();
+    ASSERT_EQ(robot->CurrentNav, held);
+
+    rt.scene().destroy(&held->gameObject());
+    rt.step(); // destroyed at the end of the frame
+    EXPECT_EQ(robot->CurrentNav.get(), nullptr);
+    robot->EnvironmentDestroy(7); // its cover falling now concerns no point of the robot's
+    rt.step();
+    EXPECT_EQ(points->GetRobotNav({-12, 0, 0}), other) << "the list skips the destroyed point";
+}
 
 // ---------------------------------------------------------------- the rest of the kinds' rules
 

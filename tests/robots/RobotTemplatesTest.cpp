@@ -19,8 +19,8 @@
 #include "game/robots/RobotLaser.h"
 #include "game/robots/RobotRiflemen.h"
 #include "game/robots/RobotShotguns.h"
-#include "game/screens/battle/HealthBar.h"
-#include "game/screens/battle/HealthBarEventHandler.h"
+#include "game/level/HealthBar.h"
+#include "game/level/HealthBarEventHandler.h"
 
 #include <typeindex>
 

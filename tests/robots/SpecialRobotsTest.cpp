@@ -1,4 +1,5 @@
 #include "robots/RobotFixture.h"
+#include "support/BattleFixture.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
@@ -8,9 +9,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
-#include "game/battle/EnvironmentBase.h"
-#include "game/battle/LevelDesigner.h"
-#include "game/battle/NavBase.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletBoomerang.h"
@@ -28,7 +29,7 @@
 #include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
-#include "game/screens/battle/HealthBar.h"
+#include "game/level/HealthBar.h"
 
 #include "game/bullets/BulletFadeOut.h"
 #include "game/bullets/BulletShotGun.h"
@@ -56,20 +57,8 @@ uint64_t seedDrawing(int lo, int hi, int want) {
     }
 }
 
-class SpecialRobotsTest : public ::testing::Test {
+class SpecialRobotsTest : public testing_support::BattleFixture {
 protected:
-    SpecialRobotsTest() : physics(rt.scene().addSystem<engine::PhysicsWorld>()) {
-        registerGameComponents();
-        auto& scene = rt.scene();
-        scene.createObject("Hub")->addComponent<NotificationCenter>();
-        level = scene.createObject("Level")->addComponent<LevelDesigner>();
-        scene.createObject("AIManager")->addComponent<AIManager>();
-        bullets = scene.createObject("Bullets")->addComponent<BulletController>();
-        player = scene.createObject("Player")->addComponent<Player>();
-        player->transform().setPosition({0, 0, 0});
-    }
-    ~SpecialRobotsTest() override { BulletPoolManager::PoolDic.clear(); }
-
     // A robot of `kind` with the tables' row `roleId`, started as the spawner starts it.
     template <typename Kind> Kind* robot(int roleId, engine::Vec3 at) {
         auto& tables = Singleton<LocalModelManager>::GetSingleton();
@@ -146,11 +135,6 @@ protected:
     }
 
     engine::LogCapture quiet; // the tests run without robot and muzzle art
-    engine::Runtime rt{testing_support::testOptions()};
-    engine::PhysicsWorld& physics;
-    LevelDesigner* level;
-    BulletController* bullets;
-    Player* player;
 };
 
 // ---- The boss ----

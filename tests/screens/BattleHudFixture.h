@@ -17,7 +17,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/screens/battle/GameHeadView.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 #include "sdk/ReportLog.h"
 #include "sdk/SdkMode.h"
 #include "sdk/SdkSettings.h"

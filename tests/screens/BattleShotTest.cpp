@@ -22,7 +22,7 @@
 #include "game/robots/RobotBase.h"
 #include "game/screens/battle/AddHpView.h"
 #include "game/screens/battle/GameHeadView.h"
-#include "game/screens/battle/HealthbarRoot.h"
+#include "game/level/HealthbarRoot.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/screens/battle/RandomBuffView.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/frame/NoticeViews.h"
 #include "game/screens/battle/RandomBuffView.h"
 #include "game/services/SDKManager.h"

@@ -1,13 +1,9 @@
 #include "engine/audio/AudioClip.h"
 #include "game/audio/SoundName.h"
+#include "support/RunTool.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,8 +11,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -38,36 +32,11 @@ std::vector<uint8_t> readBytes(const fs::path& file) {
     return {text.begin(), text.end()};
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string err;
-};
+using RunResult = testing_support::ToolRun;
 
 // Runs sfxgen with the arguments as given (no shell in between), capturing its error output.
 RunResult runSfxgen(const std::vector<std::string>& args, const fs::path& scratch) {
-    const fs::path errFile = scratch / "stderr.txt";
-    std::vector<std::string> all = {kSfxgen.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, kSfxgen.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.err = readText(errFile);
-    return result;
+    return testing_support::runTool(kSfxgen, args, scratch);
 }
 
 class SfxgenTest : public ::testing::Test {

@@ -10,10 +10,10 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/battle/GroupPlan.h"
-#include "game/battle/LevelCheck.h"
-#include "game/battle/LevelModels.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/GroupPlan.h"
+#include "game/level/LevelCheck.h"
+#include "game/level/LevelModels.h"
+#include "game/level/PropCatalogue.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <CLI/CLI.hpp>

@@ -7,10 +7,10 @@
 // just ahead of the group position, a middle field with loose props, and two rows of robot cover
 // further on. Tall props close both sides of the lane, floor slabs carry it.
 #include "engine/resources/Resources.h"
-#include "game/battle/CameraFraming.h"
-#include "game/battle/GroupPlan.h"
-#include "game/battle/LevelModels.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/CameraFraming.h"
+#include "game/level/GroupPlan.h"
+#include "game/level/LevelModels.h"
+#include "game/level/PropCatalogue.h"
 
 #include <CLI/CLI.hpp>
 

@@ -1,6 +1,6 @@
 // propgen: turns the prop catalogue into one object template per level prop.
 #include "engine/resources/Resources.h"
-#include "game/battle/PropCatalogue.h"
+#include "game/level/PropCatalogue.h"
 
 #include <CLI/CLI.hpp>
 

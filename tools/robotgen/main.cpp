@@ -1,9 +1,6 @@
 // robotgen: turns the robot catalogue into the robot, model, material, bullet, gun and smoke
 // templates.
 #include "engine/resources/Resources.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "game/app/GameComponents.h"
-#include "game/robots/RobotBase.h"
 #include "game/robots/RobotContent.h"
 
 #include <CLI/CLI.hpp>
@@ -29,12 +26,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "robotgen: cannot read the robot catalogue %s; check the path.\n", cataloguePath.c_str());
         return 1;
     }
-    game::registerGameComponents();
     std::string error;
-    auto content = game::RobotContent::parseText(*text, error, [](const std::string& kind) {
-        const auto component = engine::ComponentRegistry::create(kind);
-        return component && dynamic_cast<game::RobotBase*>(component.get()) != nullptr;
-    });
+    auto content = game::RobotContent::parseText(*text, error, game::RobotContent::IsKind);
     if (!content) {
         std::fprintf(stderr, "robotgen: %s: %s. Nothing was written.\n", cataloguePath.c_str(), error.c_str());
         return 1;

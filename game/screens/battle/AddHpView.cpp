@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
+#include "game/level/BattleReports.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/EventSystem.h"
@@ -123,7 +123,7 @@ void AddHpView::InitData(int hp, int index, int multiplier) {
     if (beishuText) {
         beishuText->setText(beishu == 2 ? "X 2" : "X 3");
     }
-    BattleReports::Ads(static_cast<int>(Scene()), 1, 0);
+    BattleReports::Ads(static_cast<int>(Scene()), AdsAction::OfferedReady, 0);
 }
 
 AdsScenes AddHpView::Scene() const { return HealOfferScene(level, beishu); }
@@ -137,7 +137,7 @@ void AddHpView::OnDoubleClick() {
 }
 
 void AddHpView::OnButtonClick() {
-    BattleReports::Ads(static_cast<int>(Scene()), 5, 0);
+    BattleReports::Ads(static_cast<int>(Scene()), AdsAction::Declined, 0);
     UIManager::CloseView(ViewNames::AddHpView);
     if (Player::self) {
         Player::self->FinishAddHp(1);

@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleScreens.h"
 #include "game/frame/NoticeViews.h"
 
 #include <string>

@@ -5,9 +5,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
+#include "game/level/BattleReports.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/EventSystem.h"
@@ -18,7 +18,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
 #include "game/player/Player.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 #include "game/services/SDKManager.h"
 
 #include <fmt/format.h>

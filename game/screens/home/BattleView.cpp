@@ -6,7 +6,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/LocalMessageType.h"

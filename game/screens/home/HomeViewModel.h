@@ -2,7 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "game/frame/Module.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/ScreenSeams.h"
+#include "game/frame/AdsScenes.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +16,7 @@ class TabBarView;
 
 // The home screen, where the player is between battles: the head bar (coins, stamina), the strip of
 // five pages and the tab bar. Every opening lands on the level select (page 2).
-class HomeViewModel : public ViewModule {
+class HomeViewModel : public ViewModule, public IHomeShop {
 public:
     static constexpr int kPowerPage = 0;
     static constexpr int kWeaponPage = 1;
@@ -38,7 +39,7 @@ public:
     // Slides to page `id`; the pages are told only when the page changes.
     void TabBarBlock(int id);
     // Sends the player to the coin shop, naming where they came from.
-    void OpenShop(AdsScenes scene);
+    void OpenShop(AdsScenes scene) override;
 
     int currentID = 0;
     std::unique_ptr<TabBarView> mTabBarView;

@@ -17,7 +17,7 @@
 #include "game/screens/home/PowerItem.h"
 #include "game/screens/home/PowerUpBtn.h"
 #include "game/services/SDKManager.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 #include <algorithm>
 #include <string>

@@ -20,7 +20,7 @@
 #include "game/screens/home/WeekView.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <fmt/format.h>

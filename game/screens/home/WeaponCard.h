@@ -2,7 +2,7 @@
 
 #include "game/data/UpgradePrices.h"
 #include "game/frame/UIChildViewBase.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 
 #include <optional>
 #include <string>

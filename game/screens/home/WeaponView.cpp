@@ -4,7 +4,7 @@
 #include "game/screens/home/BulletproofView.h"
 #include "game/screens/home/GunView.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/services/TallyManager.h"
+#include "game/frame/TallyManager.h"
 
 namespace game {
 

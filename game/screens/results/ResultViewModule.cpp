@@ -4,10 +4,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/CameraController.h"
+#include "game/level/BattleReports.h"
+#include "game/level/CameraController.h"
 #include "game/battle/GameManger.h"
-#include "game/battle/LevelDesigner.h"
+#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/MoneyEnum.h"
@@ -103,13 +103,16 @@ engine::GameObject* ResultViewModule::OnCreate() {
 }
 
 void ResultViewModule::OnOpen() {
-    BattleReports::LevelNum(4, kit::LevelID(), kit::LevelGroup(), 7);
-    BattleReports::Page(4, kit::LevelID());
+    BattleReports::LevelNum(LevelNumScene::InBattle, kit::LevelID(), kit::LevelGroup(),
+                            LevelNumAction::ResultsShown);
+    BattleReports::Page(PageScene::Results, kit::LevelID());
     kit::ShowHealthBars(this, false);
     canClick = true;
     kit::SetActive(lihua, false);
     kit::SetClickable(doubleBtn, true);
-    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), SDKManager::IsRewardedVideoReady() ? 1 : 2, 0);
+    BattleReports::Ads(
+        static_cast<int>(AdsScenes::DouableResult),
+        SDKManager::IsRewardedVideoReady() ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (PlayerDataModule::GetInt(PlayerDataKey::firstLevelone, 0) == 0) {
         PlayerDataModule::SetInt(PlayerDataKey::firstLevelone, 1);
         UIManager::OpenView(ViewNames::RateGameView, true);
@@ -259,7 +262,8 @@ void ResultViewModule::OnGetBtnClick() {
         return;
     }
     const bool ready = SDKManager::IsInterstitialReady();
-    BattleReports::Ads(101, ready ? 1 : 2, 0);
+    BattleReports::Ads(InterstitialScene::ResultsCollected,
+                       ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (ready) {
         SDKManager::ShowInterstitialAd(101);
     }
@@ -270,9 +274,10 @@ void ResultViewModule::OnNoThanksBtnClick() {
     if (!canClick) {
         return;
     }
-    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), 5, 0);
+    BattleReports::Ads(static_cast<int>(AdsScenes::DouableResult), AdsAction::Declined, 0);
     const bool ready = SDKManager::IsInterstitialReady();
-    BattleReports::Ads(100, ready ? 1 : 2, 0);
+    BattleReports::Ads(InterstitialScene::ResultsDeclined,
+                       ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     if (ready) {
         SDKManager::ShowInterstitialAd(100);
     }

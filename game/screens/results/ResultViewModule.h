@@ -4,7 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
 #include "engine/tweens/Tween.h"
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleScreens.h"
 #include "game/frame/Module.h"
 
 #include <cstdint>

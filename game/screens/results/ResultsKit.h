@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleScreens.h"
 #include "game/frame/Module.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
-#include "game/battle/BattleScreens.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
 #include "game/battle/GameManger.h"
 #include "game/bullets/BulletController.h"
 #include "game/frame/CoroutineManager.h"
@@ -58,13 +58,14 @@ void SituResultView::OnOpen() {
     const bool ready = SDKManager::IsRewardedVideoReady();
     kit::SetClickable(rightBtn, ready);
     kit::SetActive(leftBtn, false);
-    BattleReports::Ads(static_cast<int>(AdsScenes::Fuhuo), ready ? 1 : 2, 0);
+    BattleReports::Ads(static_cast<int>(AdsScenes::Fuhuo),
+                       ready ? AdsAction::OfferedReady : AdsAction::OfferedNotReady, 0);
     const SituResultDataModel* model = Model();
     kit::SetText(count, model ? model->RemainingText(kit::Revive()) : "Remaining : 1");
     kit::SetText(time, "5");
     CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_5s_Close_SituView, TimeCoutDown());
     CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_2s_Show_Close, TimeCoutDown2());
-    BattleReports::Page(static_cast<int>(AdsScenes::Fuhuo), kit::LevelID());
+    BattleReports::Page(PageScene::Revival, kit::LevelID());
     kit::ShowHealthBars(this, false);
 }
 
@@ -103,7 +104,7 @@ void SituResultView::FuHuo() {
 }
 
 void SituResultView::OnLeftBtnClick() {
-    BattleReports::Ads(static_cast<int>(AdsScenes::Fuhuo), 5, 0);
+    BattleReports::Ads(static_cast<int>(AdsScenes::Fuhuo), AdsAction::Declined, 0);
     CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_5s_Close_SituView, CoroutineManagerType::Wait_2s_Show_Close});
     if (BulletController::self) {
         BulletController::self->ClearBullet();

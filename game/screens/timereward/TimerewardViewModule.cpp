@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/battle/BattleReports.h"
+#include "game/level/BattleReports.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/TimeWardDataModel.h"
@@ -18,7 +18,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/services/AdsScenes.h"
+#include "game/frame/AdsScenes.h"
 #include "game/services/SDKManager.h"
 
 #include <fmt/format.h>

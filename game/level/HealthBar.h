@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "game/level/RemoteField.h"
+
+#include <string>
+
+namespace engine {
+class CanvasGroup;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+struct OnHit {
+    float fadeSpeed = 0.1f;
+    float onHitAlpha = 1;
+    float duration = 1;
+};
+
+struct AlphaSettings {
+    float defaultAlpha = 0.7f;
+    float defaultFadeSpeed = 0.1f;
+    float fullAplpha = 1;
+    float fullFadeSpeed = 0.1f;
+    float nullAlpha = 0;
+    float nullFadeSpeed = 0.1f;
+    OnHit onHit;
+};
+
+enum class HealthInfoAlignment : int { top = 0, center = 1, bottom = 2 };
+
+// The small bar over a fighter: a health fill, a background fill that trails it when health drops,
+// an optional number, and an opacity that answers hits, full health, death and distance. It reads
+// its owner's health through a named field every frame.
+class HealthBar : public engine::Component {
+public:
+    // Settings (the owner's template).
+    bool isPlayer = true;
+    int type = 0;
+    RemoteIntHealth healthLink;
+    std::string healthLinkField = "Health";
+    std::string barTemplate = "UI/HealthBar";
+    float yOffset = 0;
+    bool keepSize = true;
+    float scale = 1;
+    engine::Vec2 sizeOffsets{0, 0};
+    bool DrawOFFDistance = false;
+    float drawDistance = 10;
+    bool showHealthInfo = false;
+    HealthInfoAlignment healthInfoAlignment = HealthInfoAlignment::center;
+    float healthInfoSize = 10;
+    AlphaSettings alphaSettings;
+
+    // State.
+    engine::Ref<engine::GameObject> bar;
+    // The parts of the bar object, which lives under the health canvas, not on the fighter.
+    engine::Ref<engine::Image> healthVolume;
+    engine::Ref<engine::Image> backGround;
+    engine::Ref<engine::Text> healthInfo;
+    engine::Ref<engine::Image> head;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+    engine::Vec2 healthbarSize{0, 0};
+    engine::Vec2 healthInfoPosition{0, 0};
+    engine::Vec2 headPosition{0, 0};
+    float defaultHealth = 0;
+    float lastHealth = 0;
+    float camDistance = 0;
+    float dist = 1;
+    float rate = 0;
+
+    void configure(const nlohmann::json& settings) override;
+    void awake() override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onDestroy() override;
+
+    void SetDefaultHealth(float value) { defaultHealth = value; }
+    float GetDefaultHealth() const { return defaultHealth; }
+    int GetCurrentHealth() const { return healthLink.Get(); }
+    // Hands the bar to the spawner, which removes it with the level.
+    void SetAIBlood();
+    bool IsVisible() const;
+    bool OutDistance() const { return DrawOFFDistance && camDistance > drawDistance; }
+
+private:
+    void linkHealth();
+    engine::Transform* m_layer = nullptr;
+    // The figure the bar's text shows now.
+    int m_shownValue = 0;
+    bool m_shownOnce = false;
+    // The size the bar was last laid out at.
+    bool m_sized = false;
+    bool m_sizedHead = false;
+    engine::Vec2 m_sizedBar{0, 0};
+};
+
+} // namespace game

@@ -1,0 +1,145 @@
+#include "support/TestRuntime.h"
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
+#include "game/app/GameComponents.h"
+#include "game/bullets/BloodText.h"
+#include "game/frame/NotificationCenter.h"
+#include "game/player/FSMState.h"
+#include "game/level/HealthbarRoot.h"
+#include "game/level/RemoteField.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace game;
+
+namespace {
+
+class Fighter : public FSMState {
+public:
+    int Health = 200;
+    std::vector<StateStype> entered;
+    void Run() override { entered.push_back(StateStype::Run); }
+    void Dun() override { entered.push_back(StateStype::Dun); }
+    void Death() override { entered.push_back(StateStype::Death); }
+};
+
+class BattleScreensTest : public ::testing::Test {
+protected:
+    BattleScreensTest() {
+        registerGameComponents();
+        hub = rt.scene().createObject("Hub")->addComponent<NotificationCenter>();
+        overlay = rt.scene().createObject("BloodCanvas");
+        overlay->addComponent<engine::Canvas>();
+        for (const char* layer : {"nomal", "Double"}) {
+            rt.scene().createObject(layer, &overlay->transform())->addComponent<engine::RectTransform>();
+        }
+        manager = overlay->addComponent<BloodTextManager>();
+        rt.step();
+    }
+    ~BattleScreensTest() override { BloodTextManager::prefabQueue.clear(); }
+    void post(bool show) { hub->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, show)); }
+
+    engine::Runtime rt{testing_support::testOptions()};
+    NotificationCenter* hub;
+    engine::GameObject* overlay;
+    BloodTextManager* manager;
+};
+
+TEST_F(BattleScreensTest, SetStateRecordsTheLastStateAndRefusesChangesAfterDeath) {
+    auto* f = rt.scene().createObject("Robot")->addComponent<Fighter>();
+    f->SetState(StateStype::Run);
+    f->SetState(StateStype::Dun);
+    EXPECT_EQ(f->lastStateType, StateStype::Run);
+    f->SetState(StateStype::Death);
+    f->SetState(StateStype::Run);
+    EXPECT_EQ(f->mState, StateStype::Death);
+    EXPECT_EQ(f->entered, (std::vector<StateStype>{StateStype::Run, StateStype::Dun, StateStype::Death}));
+}
+
+struct NumberCase {
+    const char* name;
+    bool heal;
+    bool red;
+    std::string text;
+    unsigned color;
+    int size;
+    engine::Vec2 offset;
+    float seconds;
+    friend void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DamageNumberTest : public BattleScreensTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
+    const NumberCase& c = GetParam();
+    engine::GameObject* g = BloodTextManager::GetGameObject(c.red);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->transform().parent(), c.red ? manager->Double : manager->nomal);
+    g->transform().setLocalPosition({100, 200, 0});
+    auto* number = g->getComponent<BloodText>();
+    if (c.heal) {
+        number->AddBlood(20);
+    } else {
+        number->SetDesBlood(35, true, c.red);
+    }
+    auto* label = g->getComponentInChildren<engine::Text>();
+    EXPECT_EQ(label->text(), c.text);
+    EXPECT_EQ(label->color, engine::Color::fromHex(c.color));
+    EXPECT_EQ(label->fontSize, c.size);
+    rt.stepSeconds(c.seconds - 0.1f);
+    EXPECT_TRUE(g->activeSelf()) << "still floating";
+    rt.stepSeconds(0.15f);
+    EXPECT_FALSE(g->activeSelf());
+    EXPECT_NEAR(g->transform().localPosition().x, 100 + c.offset.x, 1e-3);
+    EXPECT_NEAR(g->transform().localPosition().y, 200 + c.offset.y, 1e-3);
+    ASSERT_EQ(BloodTextManager::prefabQueue.size(), 1u);
+    // Taken again for the other style, it moves to the other layer.
+    engine::GameObject* again = BloodTextManager::GetGameObject(!c.red);
+    EXPECT_EQ(again, g);
+    EXPECT_TRUE(again->activeSelf());
+    EXPECT_EQ(again->transform().parent(), !c.red ? manager->Double : manager->nomal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, DamageNumberTest,
+                         ::testing::Values(NumberCase{"ordinary", false, false, "-35", 0xFFFFFF, 33, {0, 50}, 0.6f},
+                                           NumberCase{"double", false, true, "-35", 0xE5484D, 45, {0, 50}, 1.0f},
+                                           NumberCase{"heal", true, false, "+20", 0x30A46C, 33, {50, 50}, 1.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BattleScreensTest, ShowHealthHidesTheNumbersAndTheBarsTogether) {
+    engine::GameObject* rootObject = rt.scene().createObject("HealthbarRoot", &overlay->transform());
+    auto* root = rootObject->addComponent<HealthbarRoot>();
+    rt.scene().createObject("HealthBar", &rootObject->transform());
+    rt.step();
+    root->ResetChild();
+    EXPECT_EQ(root->healthBars.size(), 1u);
+    post(false);
+    EXPECT_FLOAT_EQ(root->cg->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(manager->cg->alpha, 0.0f);
+    post(true);
+    EXPECT_FLOAT_EQ(root->cg->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(manager->cg->alpha, 1.0f);
+}
+
+TEST_F(BattleScreensTest, RemoteFieldsReadOnlyWhatIsOffered) {
+    RemoteFieldRegistry::Register("Health", &Fighter::Health);
+    auto* f = rt.scene().createObject("Robot")->addComponent<Fighter>();
+    RemoteIntHealth link(f, "Health");
+    EXPECT_EQ(link.Get(), 200);
+    link.Set(-5);
+    EXPECT_EQ(f->Health, -5);
+    RemoteIntHealth missing(f, "Armour");
+    EXPECT_EQ(missing.Get(), 0);
+    missing.Set(9);
+    EXPECT_FALSE(missing.IsValid());
+    RemoteField<float> wrongKind(f, "Health");
+    EXPECT_FALSE(wrongKind.IsValid()) << "an int field is not read as a float";
+    rt.scene().destroy(f->gameObject().getComponent<Fighter>());
+    rt.step();
+    EXPECT_EQ(link.Get(), 0) << "a destroyed owner reads as 0";
+}
+
+} // namespace
