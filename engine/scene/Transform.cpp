@@ -27,6 +27,18 @@ void Transform::refreshWorld() const {
         m_worldScale = m_localScale;
     }
     m_worldDirty = false;
+    m_inverseDirty = true;
+}
+
+const Mat4& Transform::worldToLocalMatrix() const {
+    if (m_worldDirty) {
+        refreshWorld();
+    }
+    if (m_inverseDirty) {
+        m_worldInverse = glm::inverse(m_world);
+        m_inverseDirty = false;
+    }
+    return m_worldInverse;
 }
 
 const Mat4& Transform::localToWorldMatrix() const {

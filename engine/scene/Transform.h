@@ -58,7 +58,7 @@ public:
 
     Mat4 localMatrix() const;
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const Mat4& worldToLocalMatrix() const;
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
     Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
@@ -147,6 +147,8 @@ private:
     void refreshWorld() const;
     mutable Mat4 m_world{1.0f};
     mutable Vec3 m_worldScale{1, 1, 1};
+    mutable Mat4 m_worldInverse{1.0f};
+    mutable bool m_inverseDirty = true; // the inverse is computed from the world matrix when asked
     mutable bool m_worldDirty = true;
     bool m_watched = false;
     bool m_laidOut = false;
