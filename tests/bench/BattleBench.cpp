@@ -22,11 +22,14 @@
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 #include "game/robots/RobotShot.h"
+#include "game/tables/TableCodec.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,16 +39,26 @@ namespace {
 constexpr int kPeakLevel = 25;
 constexpr int kPeakBullets = 60;
 
+// Runtime options whose first resource root holds `overlay` (tables laid over the shipped ones).
+engine::RuntimeOptions withOverlay(const std::filesystem::path& dataDir, const std::filesystem::path& overlay) {
+    engine::RuntimeOptions o = bench::benchOptions(dataDir);
+    if (!overlay.empty()) {
+        o.roots.insert(o.roots.begin(), overlay);
+    }
+    return o;
+}
+
 // The whole game booted headless on a fresh store, in a battle at `level`, fighting its second
 // group: the first group is cleared by hand and the player runs on to the next cover.
 struct Battle {
     testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(bench::benchOptions(dataDir.path()));
+    std::unique_ptr<engine::Runtime> rt;
     game::StartScene start;
     game::Player* player = nullptr;
     std::string error;
 
-    explicit Battle(int level) {
+    explicit Battle(int level, const std::filesystem::path& overlay = {})
+        : rt(std::make_unique<engine::Runtime>(withOverlay(dataDir.path(), overlay))) {
         rt->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*rt);
         game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
@@ -123,6 +136,48 @@ void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
     state.counters["bullets"] = static_cast<double>(bullets) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BattleFrameAtPeakLoad)->Unit(benchmark::kMicrosecond);
+
+// How a frame's cost grows with the robots and bullets in the battle: level 25's second group made
+// of `robots` robots (its own six kinds over and over), with `bullets` robots' rounds in flight.
+void BM_BattleFrameScaling(benchmark::State& state) {
+    const int robots = static_cast<int>(state.range(0));
+    const size_t wanted = static_cast<size_t>(state.range(1));
+    testing_support::TempDir overlay;
+    const int kinds[] = {30, 30, 25, 26, 27, 28};
+    std::string group;
+    for (int i = 0; i < robots; ++i) {
+        group += (i ? "," : "") + std::to_string(kinds[i % 6]);
+    }
+    // The robot table laid over the shipped one.
+    const game::TableCodec* codec = game::findTableCodec("Level_RobotDesigner");
+    const auto sheet = game::parseCsv("id,notes,index\n25,scaling,\"30|" + group + "|30|30\"\n", "scaling.csv");
+    const std::vector<uint8_t> table = codec->compile(sheet, "scaling.csv").bytes;
+    std::filesystem::create_directories(overlay.path() / "Base/ExcelData");
+    std::ofstream(overlay.path() / "Base/ExcelData/Level_RobotDesigner.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
+    Battle b(kPeakLevel, overlay.path());
+    if (!b.error.empty()) {
+        state.SkipWithError(b.error.c_str());
+        return;
+    }
+    size_t bullets = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.topUpBullets(wanted);
+        bullets += game::BulletController::self->bulletList.size();
+        state.ResumeTiming();
+        b.rt->step();
+    }
+    state.counters["robots"] = b.liveRobots();
+    state.counters["bullets"] = static_cast<double>(bullets) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_BattleFrameScaling)
+    ->Args({6, 60})
+    ->Args({24, 60})
+    ->Args({24, 240})
+    ->Args({96, 60})
+    ->Args({96, 240})
+    ->Unit(benchmark::kMicrosecond);
 
 // Whole frames of a steady battle, the robots firing as they please and the player rising to fire
 // and ducking again, after a warm-up long enough for every pool to hold what the rhythm needs:
