@@ -9,10 +9,11 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$sc_sanitize_scripts/lsan.supp:
 # EGL unloads Mesa's software driver when a GL context goes away. Whatever the driver still holds then
 # would be reported as a leak from an unnamed place, which no suppression can name; kept loaded, the
 # driver's memory stays reachable through it and its frames keep its name.
-for sc_driver in /usr/lib/*/dri/swrast_dri.so; do
-    if [ -f "$sc_driver" ] && [[ ":${LD_PRELOAD:-}:" != *":$sc_driver:"* ]]; then
-        export LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$sc_driver
-    fi
-    break
-done
-unset sc_sanitize_scripts sc_driver
+# The driver of this machine's own architecture: with other architectures' libraries installed beside
+# it (the ARM64 cross build), theirs cannot be loaded here.
+sc_multiarch=$(gcc -print-multiarch 2>/dev/null || true)
+sc_driver=/usr/lib/${sc_multiarch:-x86_64-linux-gnu}/dri/swrast_dri.so
+if [ -f "$sc_driver" ] && [[ ":${LD_PRELOAD:-}:" != *":$sc_driver:"* ]]; then
+    export LD_PRELOAD=${LD_PRELOAD:+$LD_PRELOAD:}$sc_driver
+fi
+unset sc_sanitize_scripts sc_driver sc_multiarch

@@ -28,20 +28,26 @@ constexpr std::array<std::string_view, 12> kKeys = {
 };
 constexpr std::string_view kDefault = "fuzz-default";
 
+// What each key reads as when its saved text is not a value at all, learnt on a store of its own: a
+// key whose entry failed its check is held for the rest of its store's run.
+std::map<std::string_view, std::string> fallbacks() {
+    fuzz_support::FuzzRuntime probe;
+    game::PlayerDataModule::Configure(game::PlayerStoreSettings::Load(probe.runtime().resources()));
+    std::map<std::string_view, std::string> out;
+    for (std::string_view key : kKeys) {
+        probe.runtime().store().set(key, "not a saved value");
+        out[key] = game::PlayerDataModule::GetString(key, kDefault);
+    }
+    return out;
+}
+
 struct Store {
+    std::map<std::string_view, std::string> fallback = fallbacks();
     fuzz_support::FuzzRuntime fuzz;
     game::PlayerStoreSettings settings = game::PlayerStoreSettings::Load(fuzz.runtime().resources());
     engine::DesCbc cipher = engine::DesCbc::fromText(settings.key, settings.iv);
-    // What each key reads as when its saved text is not a value at all.
-    std::map<std::string_view, std::string> fallback;
 
-    Store() {
-        game::PlayerDataModule::Configure(settings);
-        for (std::string_view key : kKeys) {
-            fuzz.runtime().store().set(key, "not a saved value");
-            fallback[key] = game::PlayerDataModule::GetString(key, kDefault);
-        }
-    }
+    Store() { game::PlayerDataModule::Configure(settings); }
 
     // The plain text of a saved value, worked out apart from the store.
     std::optional<std::string> decipher(std::string_view saved) const {
@@ -73,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     for (std::string_view key : kKeys) {
+        // A key an earlier input's entry failed for is held: it reads as its stand-in for the run.
+        const bool held = !game::PlayerDataModule::WhyNotSaved(key).empty();
         store.fuzz.runtime().store().set(key, saved);
         const std::string read = game::PlayerDataModule::GetString(key, kDefault);
         const std::string prefix = std::string(key) + "&";
-        if (plain && plain->starts_with(prefix)) {
+        if (plain && plain->starts_with(prefix) && !held) {
             FUZZ_CHECK(read == plain->substr(prefix.size()), "{}: its own value '{}' read as '{}'", key,
                        plain->substr(prefix.size()), read);
         } else {
