@@ -540,6 +540,7 @@ void Player::DesBlood(const BulletData& data) {
         AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());
     }
     if (Health <= 0) {
+        killedByRole = data.shooterRole;
         DeathSelf();
     }
 }

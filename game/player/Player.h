@@ -48,6 +48,7 @@ public:
     int startHp = 200;
     int maxHp = 200;
     bool isDeath = false;
+    int killedByRole = 0; // the Robot_role id of the robot whose hit killed the player last (0: none)
     engine::Ref<engine::GameObject> xuanyunBuff;
     bool xuanyunState = false;
     bool isXuanYunDownUp = false;
