@@ -431,6 +431,8 @@ void Player::CheckFinishNavState() {
     if (k == 1 || r > 0.5f) {
         // Without the buff offer in the build, the player is healed and goes on as if no advert were ready.
         if (ready && ScreenAvailable(ViewNames::RandomBuffView)) {
+            // The level's heal is the player's whatever they answer the bonus offer.
+            HealAfterLevel(1);
             UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
@@ -713,13 +715,17 @@ void Player::restartHealEffect() {
     }
 }
 
-void Player::FinishAddHp(int beishu) {
+void Player::HealAfterLevel(int beishu) {
     restartHealEffect();
     const Level_LevelID* lv =
         Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
     const int amount = beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + 20);
     showNumber(amount, true, false);
     Health = std::min(maxHp, Health + amount);
+}
+
+void Player::FinishAddHp(int beishu) {
+    HealAfterLevel(beishu);
     scene().tweens().delayedCall(
         1.3f,
         [] {

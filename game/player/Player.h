@@ -103,7 +103,10 @@ public:
     void SetBug(float time);
     void DeathSelf();
     void FUHUO();
+    // The heal after a level (times `beishu`), then on to the next level.
     void FinishAddHp(int beishu);
+    // Only the heal after a level, times `beishu`.
+    void HealAfterLevel(int beishu);
     void AddMaxHp(int value);
     void CompeleteGame();
     void ReturnHomeView();

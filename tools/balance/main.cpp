@@ -61,8 +61,9 @@ struct Job {
     fs::path summary;
     fs::path dataDir;
     json result;     // the summary, once read
-    bool ok = false; // it ended with exit code 0 and a summary
+    bool ok = false; // it wrote a summary (a run that stopped early writes one too, with its error)
     int exitCode = 0;
+    std::string stopped; // why a run over visits stopped early (a battle that reached no end)
 };
 
 fs::path selfDir() {
@@ -134,10 +135,11 @@ void runAll(const Options& o, std::vector<Job>& all, const fs::path& temp, doubl
         ++done;
         j.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         std::ifstream in(j.summary);
-        if (j.exitCode == 0 && in) {
+        if (in) {
             try {
                 j.result = json::parse(in);
-                j.ok = true;
+                j.ok = j.exitCode == 0 || j.result.contains("error");
+                j.stopped = j.result.value("error", std::string());
             } catch (const json::exception&) {
             }
         }
@@ -323,7 +325,11 @@ struct ChapterCareer {
 std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& jobs, size_t& seedsPlayed) {
     std::map<int, ChapterCareer> by;
     seedsPlayed = 0;
+    std::map<std::string, int> stops;
     for (const Job& j : jobs) {
+        if (!j.stopped.empty()) {
+            ++stops[j.stopped.substr(j.stopped.find(": ") == std::string::npos ? 0 : j.stopped.find(": ") + 2)];
+        }
         if (!j.ok) {
             continue;
         }
@@ -359,6 +365,9 @@ std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& j
         for (auto& [k, c] : by) {
             c.wonOnDay.push_back(wonDay.count(k) ? wonDay[k] : 0);
         }
+    }
+    for (const auto& [why, count] : stops) {
+        std::printf("  %d careers stopped early, counted up to there: %s\n", count, why.c_str());
     }
     // A chapter first met by a later seed: the seeds before it had not won it either.
     for (auto& [k, c] : by) {
