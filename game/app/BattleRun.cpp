@@ -2,6 +2,7 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "game/autopilot/BattlePilot.h"
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
@@ -18,6 +19,7 @@
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 #include "game/screens/battle/RandomBuffView.h"
+#include "game/tables/LocalModelManager.h"
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -112,6 +114,11 @@ public:
         m_report.coins = (Player::self ? static_cast<int>(Player::self->currentMoney) : 0) - m_startCoins;
         m_report.sim_seconds = m_rt.scene().time().time() - m_startSim;
         m_report.wall_ms = msSince(m_startWall);
+        if (result == "lost" && Player::self && Player::self->killedByRole > 0) {
+            const Robot_role* role = Singleton<LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetElementById(
+                Player::self->killedByRole);
+            m_report.killed_by = role ? role->name : std::to_string(Player::self->killedByRole);
+        }
         // A bonus is offered after a level's end and before the next level loads: it is this level's.
         if (const auto* granted = grantedBuffs()) {
             if (granted->size() < m_buffsSeen) {
@@ -193,6 +200,9 @@ std::string BattleReport::ToJson() const {
                                {"sim_seconds", l.sim_seconds},
                                {"wall_ms", l.wall_ms},
                                {"buffs", l.buffs}});
+        if (!l.killed_by.empty()) {
+            j["levels"].back()["killed_by"] = l.killed_by;
+        }
     }
     j["buffs"] = buffs();
     j["coins_paid"] = coins_paid;
@@ -271,6 +281,9 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
     BattlePilot battle;
     ScreenPilot screens;
     screens.results().watchAdverts = settings.watchAdverts;
+    // During a replay the pilots' presses go to an input nobody reads.
+    engine::Input unread;
+    engine::Input& finger = settings.replaying ? unread : rt.input();
     engine::Scene& scene = rt.scene();
     const double startSim = scene.time().time();
     double loadedAt = -1; // the StartTime of the level being watched
@@ -306,7 +319,7 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             report.error = "level " + std::to_string(level->LevelID) + " did not load: " + level->loadError;
             break;
         }
-        const ScreenPilot::Result screen = screens.Act(rt.input());
+        const ScreenPilot::Result screen = screens.Act(finger);
         if (screen == ScreenPilot::Result::Results || screen == ScreenPilot::Result::BattleOver) {
             const bool won = GameManger::outcome == BattleOutcome::Won;
             if (watch.active()) {
@@ -329,10 +342,12 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             report.result = "won";
             break;
         }
-        if (screen == ScreenPilot::Result::Clear && settings.autoplay) {
-            battle.Act(scene, rt.input());
+        if (settings.replaying) {
+            unread.reset();
+        } else if (screen == ScreenPilot::Result::Clear && settings.autoplay) {
+            battle.Act(scene, finger);
         } else {
-            battle.Release(rt.input());
+            battle.Release(finger);
         }
         rt.step();
         watch.observe();

@@ -24,6 +24,7 @@ struct LevelReport {
     double sim_seconds = 0;
     double wall_ms = 0;
     std::vector<std::string> buffs; // bonuses taken at the level's end, as their alerts ("ATK+10")
+    std::string killed_by; // a lost level: the kind of robot whose hit killed the player (empty: unknown)
 };
 
 // A run of consecutive levels: a chapter, or a single level.
@@ -54,6 +55,9 @@ struct BattleRunSettings {
     double maxSimSeconds = 1800; // a run that takes longer has stalled
     int maxFrames = 0;       // stop after this many frames (0 = no limit)
     bool enteredFromHome = false; // start was already pressed on the level select; the run only watches
+    // The finger is a replay's (engine::Input::startReplay): the built-in player presses nothing; its
+    // reading of the screens only tells the run when the results are in, as in the recorded run.
+    bool replaying = false;
 };
 
 // The levels of chapter `chapter` (1-based, as the level select shows it): 5(k − 1) + 1 to 5k.

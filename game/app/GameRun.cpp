@@ -5,18 +5,22 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
+#include "game/app/BuildVersion.h"
 #include "game/app/HomeLoopRun.h"
 #include "game/app/ProcessState.h"
+#include "game/app/Replay.h"
 #include "game/app/SceneSetup.h"
 #include "game/app/VisitRun.h"
 #include "game/app/WindowedRun.h"
 #include "game/autopilot/BattlePilot.h"
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
+#include "game/battle/GameManger.h"
 #include "game/data/LevelProgress.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/GameApp.h"
 #include "game/tables/LocalModelManager.h"
+#include "sdk/SdkMode.h"
 
 #include <fmt/format.h>
 
@@ -25,6 +29,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+
+#include <stdlib.h>
 
 namespace game {
 
@@ -108,9 +114,10 @@ std::string outOfBounds(const GameOptions& o) {
     return {};
 }
 
-int runBattle(engine::Runtime& runtime, const GameOptions& o) {
+int runBattle(engine::Runtime& runtime, const GameOptions& o, bool replaying) {
     BattleRunSettings settings;
-    settings.autoplay = o.autoplay;
+    settings.autoplay = o.autoplay || replaying;
+    settings.replaying = replaying;
     settings.watchAdverts = o.watchAdverts;
     settings.maxFrames = o.frames;
     if (o.chapter > 0) {
@@ -156,20 +163,54 @@ struct SimulatedStart {
 SimulatedStart simulatedStart(const GameOptions& o) {
     const std::chrono::seconds offset = engine::SystemClock::localOffset();
     if (o.startTime.empty()) {
-        return {std::chrono::system_clock::now(), offset};
+        // A recorded run starts on a whole second, which its replay file states exactly.
+        const auto now = std::chrono::system_clock::now();
+        return {o.recordFile.empty() ? now : std::chrono::floor<std::chrono::seconds>(now), offset};
     }
     return {*ParseStartTime(o.startTime) - offset, offset};
 }
 
+SimulatedStart replayStart(const ReplayFile& r) {
+    return {engine::SystemTime(std::chrono::seconds(r.clockUtcSeconds)), std::chrono::seconds(r.clockOffsetSeconds)};
+}
+
+// A temporary data folder of a replay: made empty, removed with everything in it at the end.
+class ReplayFolder {
+public:
+    ReplayFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "steelcover-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data())) {
+            m_path = pattern;
+        }
+    }
+    ~ReplayFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) {
+            std::filesystem::remove_all(m_path, ec);
+        }
+    }
+    ReplayFolder(const ReplayFolder&) = delete;
+    ReplayFolder& operator=(const ReplayFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
 // The game in its window: the home screen, or the battle asked for, with the autopilot at the
 // finger and the screens when asked until the battle's results are collected and home is back. A picture run (--screenshot) is
 // silent and draws at phone size on SDL's offscreen driver.
-WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
+WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const ReplayFile* replay = nullptr) {
     const bool picture = !o.screenshot.empty();
     engine::Runtime runtime(runtimeOptions(o, picture));
+    if (replay) {
+        const SimulatedStart start = replayStart(*replay);
+        runtime.device().setClock(std::make_unique<engine::SimulatedClock>(start.utc, start.offset));
+        runtime.input().startReplay(replay->events);
+    }
     BattlePilot battle;
     ScreenPilot screens;
-    bool piloting = o.autoplay;
+    bool piloting = o.autoplay && !replay;
     WindowedRunOptions w;
     if (piloting) {
         w.beforeFrame = [&] {
@@ -190,6 +231,7 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
     }
     w.frames = o.frames;
     w.screenshot = o.screenshot;
+    w.fixedFrames = replay != nullptr; // the recorded run's frames were all 1/60 s
     if (picture) {
         w.width = 720;
         w.height = 1280;
@@ -220,6 +262,7 @@ int runVisits(const GameOptions& o) {
     settings.localOffset = start.offset;
     settings.chapters = o.chapters;
     settings.visitsPerDay = o.visitsPerDay;
+    settings.days = o.days;
     settings.battle.maxFrames = o.frames;
     settings.battle.watchAdverts = o.watchAdverts;
     settings.battle.acceptPurchases = o.acceptPurchases;
@@ -247,12 +290,22 @@ int runVisits(const GameOptions& o) {
         return fail("the loop stopped: " + report.loop.error);
     }
     print(VisitsLine(report));
-    print(fmt::format("played {} chapter{} from the home screen; {}", o.chapters, o.chapters == 1 ? "" : "s",
+    const size_t played = report.loop.chapters.size();
+    print(fmt::format("played {} chapter{} from the home screen; {}", played, played == 1 ? "" : "s",
                       LevelsLine(report.loop)));
     return 0;
 }
 
+int runHeadless(const GameOptions& o, const ReplayFile* replay);
+int runReplay(const GameOptions& o);
+
 int run(const GameOptions& o) {
+    if (!o.replayFile.empty()) {
+        return runReplay(o);
+    }
+    if (!o.recordFile.empty() && (!o.headless || (o.level == 0 && o.chapter == 0))) {
+        return fail("--record keeps a headless battle: add --headless and --level N or --chapter K");
+    }
     if (o.level < 0 || o.chapter < 0) {
         return fail("--level and --chapter count from 1");
     }
@@ -271,6 +324,9 @@ int run(const GameOptions& o) {
     }
     if (o.chapters > 0 && (o.level > 0 || o.chapter > 0)) {
         return fail("--chapters plays from the home screen; leave out --level and --chapter");
+    }
+    if (o.days > 0 && o.chapters == 0) {
+        return fail("--days ends a run of --chapters over visits; add --autoplay --chapters N");
     }
     if (o.chapters > 0 && !o.autoplay) {
         return fail("--chapters is played by the built-in player: add --autoplay");
@@ -330,13 +386,57 @@ int run(const GameOptions& o) {
     if (o.chapters > 0) {
         return runVisits(o);
     }
+    return runHeadless(o, nullptr);
+}
+
+// The battle (or the home screen) headless; recorded into o.recordFile when asked, or played from
+// `replay`'s input.
+int runHeadless(const GameOptions& o, const ReplayFile* replay) {
+    ReplayFile recording;
+    if (!o.recordFile.empty()) {
+        std::string error;
+        if (!recording.TakeStore(runtimeOptions(o, true).dataDir, error)) {
+            return fail(error);
+        }
+    }
     engine::Runtime runtime(runtimeOptions(o, true));
-    const SimulatedStart start = simulatedStart(o);
+    const SimulatedStart start = replay ? replayStart(*replay) : simulatedStart(o);
     runtime.device().setClock(std::make_unique<engine::SimulatedClock>(start.utc, start.offset));
+    if (replay) {
+        runtime.input().startReplay(replay->events);
+    } else if (!o.recordFile.empty()) {
+        runtime.input().startRecording();
+    }
     BuildStartScene(runtime);
     int code = 0;
     if (o.level > 0 || o.chapter > 0) {
-        code = runBattle(runtime, o);
+        code = runBattle(runtime, o, replay != nullptr);
+        if (replay && runtime.input().frame() != replay->endFrame) {
+            std::fprintf(stderr,
+                         "steelcover: warning: the replay ended after %llu frames, the recorded run after %llu; the "
+                         "battle went otherwise than recorded\n",
+                         static_cast<unsigned long long>(runtime.input().frame()),
+                         static_cast<unsigned long long>(replay->endFrame));
+        }
+        if (!o.recordFile.empty()) {
+            recording.version = BuildVersion();
+            recording.seed = o.seed;
+            recording.clockUtcSeconds =
+                std::chrono::duration_cast<std::chrono::seconds>(start.utc.time_since_epoch()).count();
+            recording.clockOffsetSeconds = start.offset.count();
+            recording.level = o.level;
+            recording.chapter = o.chapter;
+            recording.frames = o.frames;
+            recording.ads = o.ads;
+            recording.debugKeys = o.debugKeys;
+            recording.watchAdverts = o.watchAdverts;
+            recording.events = runtime.input().recorded();
+            recording.endFrame = runtime.input().frame();
+            std::string error;
+            if (!recording.Save(o.recordFile, error)) {
+                code = fail(error);
+            }
+        }
     } else {
         runtime.stepFrames(o.frames > 0 ? o.frames : 60);
         std::printf("Steel Cover ran %d frames of the home screen headless; add --level N or --chapter K "
@@ -345,6 +445,66 @@ int run(const GameOptions& o) {
     }
     ReleaseGameProcess();
     return code;
+}
+
+// Plays a replay's battle with its seed, clock, options and saved game (in a temporary data folder),
+// headless or in the window; the options that would shape the battle otherwise are refused.
+int runReplay(const GameOptions& o) {
+    if (o.level > 0 || o.chapter > 0 || o.chapters > 0 || o.autoplay || !o.dataDir.empty() || !o.startTime.empty() ||
+        !o.recordFile.empty()) {
+        return fail("--replay plays the recorded battle with its own seed, clock, saved game and options; leave out "
+                    "--level, --chapter, --chapters, --autoplay, --data-dir, --start-time and --record");
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        return fail("--screenshot draws the game in its window path; leave out --headless");
+    }
+    std::string error;
+    const std::optional<ReplayFile> replay = ReplayFile::Load(o.replayFile, error);
+    if (!replay) {
+        return fail(error);
+    }
+    if (const std::string why = ReplayVersionMismatch(*replay); !why.empty()) {
+        return fail("cannot play the replay " + o.replayFile + ": " + why);
+    }
+    if (std::string why; !o.summaryFile.empty() && !summaryWritable(o.summaryFile, why)) {
+        return fail(why);
+    }
+    ReplayFolder folder;
+    if (folder.path().empty()) {
+        return fail("cannot make a temporary data folder for the replay; check the temporary folder (TMPDIR)");
+    }
+    if (!replay->PutStore(folder.path(), error)) {
+        return fail(error);
+    }
+    GameOptions r = o;
+    r.replayFile.clear();
+    r.seed = replay->seed;
+    r.level = replay->level;
+    r.chapter = replay->chapter;
+    r.dataDir = folder.path().string();
+    r.watchAdverts = replay->watchAdverts;
+    r.ads = replay->ads;
+    r.debugKeys = replay->debugKeys;
+    sdk::SetSdkMode(*sdk::ParseSdkMode(replay->ads));
+    GameManger::debugKeys = replay->debugKeys;
+    if (const std::string why = outOfBounds(r); !why.empty()) {
+        return fail("the replay's battle cannot be played: " + why);
+    }
+    if (!o.headless) {
+        if (o.frames == 0) {
+            r.frames = static_cast<int>(replay->endFrame);
+        }
+        switch (runWindowed(r, error, &*replay)) {
+        case WindowedRunResult::Finished:
+            return 0;
+        case WindowedRunResult::Failed:
+            return fail(error);
+        case WindowedRunResult::NoWindow:
+            return fail("cannot open the window to play the replay in (" + error + "); add --headless");
+        }
+    }
+    r.frames = replay->frames;
+    return runHeadless(r, &*replay);
 }
 
 } // namespace

@@ -28,6 +28,11 @@ struct GameOptions {
     // empty: the machine's local time now) and moves on with the simulated time.
     std::string startTime;
     int visitsPerDay = 3; // with --chapters: how often a day the person comes back to the game
+    int days = 0;         // with --chapters: the run also ends after this many days (0: no limit)
+    std::string ads = "simulated"; // --ads, as a recording keeps it
+    bool debugKeys = false;        // --debug, as a recording keeps it
+    std::string recordFile; // a headless battle's input, seed, saved game and clock go into this replay
+    std::string replayFile; // play this replay instead of the built-in player
 };
 
 // The local time of a --start-time text ("2026-12-24T08:00"), on the device clock's axis; nothing

@@ -189,6 +189,9 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
         Visit v;
         v.number = n;
         v.day = static_cast<int>(dayOf(utc + s.localOffset) - firstDay) + 1;
+        if (s.days > 0 && v.day > s.days) {
+            break; // the days asked for are over
+        }
         v.openedAt = localText(utc + s.localOffset);
         const int rewardBefore = report.coins.timedReward;
         HomeLoopReport part;

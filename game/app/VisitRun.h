@@ -55,6 +55,7 @@ struct VisitSettings {
     std::chrono::seconds localOffset{0};
     int chapters = 1;
     int visitsPerDay = 3;
+    int days = 0; // the run also ends before the first visit of day `days` + 1 (0: it does not)
     BattleRunSettings battle;
     HomeSpending spending; // what the person does with the coins on the home screen
 };

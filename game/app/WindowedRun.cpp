@@ -115,7 +115,7 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         if (options.beforeFrame) {
             options.beforeFrame();
         }
-        if (picture) {
+        if (picture || options.fixedFrames) {
             runtime.step(); // the fixed frame: the same picture on every machine
         } else {
             const auto now = Clock::now();

@@ -22,6 +22,8 @@ struct WindowedRunOptions {
     // Called every frame after the window's events and before the frame runs (the autopilot's turn
     // at the finger and the screens); none when empty.
     std::function<void()> beforeFrame;
+    // Every frame is the fixed 1/60 s (still paced at 60 a second on screen), as a replay needs.
+    bool fixedFrames = false;
 };
 
 enum class WindowedRunResult {

@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
                    "With --chapters: the person opens the game N times a day, spread from 08:00 to 18:00 (default "
                    "3: morning, midday, evening), and plays while there is stamina")
         ->check(CLI::Range(1, 24));
+    app.add_option("--days", o.days,
+                   "With --chapters: the run also ends when the person's visits of N days are over")
+        ->check(kFromOne);
     app.add_option("--summary", o.summaryFile, "Write the battle's summary as JSON to FILE");
     app.add_option("--screenshot", o.screenshot,
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
@@ -74,6 +77,12 @@ int main(int argc, char** argv) {
     app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
         ->check(CLI::IsMember({"none", "simulated"}));
     app.add_flag("--verbose", o.verbose, "Print the game's debug lines on the terminal (warnings and errors always show)");
+    app.add_option("--record", o.recordFile,
+                   "Headless, with --level or --chapter: keep the battle's input per frame, its seed, the saved game "
+                   "it starts from and the simulated clock in the replay FILE (plain text)");
+    app.add_option("--replay", o.replayFile,
+                   "Play the replay FILE made by --record of this build, without the built-in player: headless (with "
+                   "--headless, --summary) or in the window (--screenshot draws it at --frames)");
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     try {
         app.parse(argc, argv);
@@ -95,6 +104,8 @@ int main(int argc, char** argv) {
     o.watchAdverts = !skipAds;
     o.acceptPurchases = purchases == "accept";
     o.spendCoins = spend == "upgrades";
+    o.ads = ads;
+    o.debugKeys = debug;
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;
     return game::RunGame(o);

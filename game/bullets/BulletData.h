@@ -45,6 +45,7 @@ struct BulletData {
     bool IsRobot = false;
     float DestoryTime = 0;
     bool doubleHit = false;
+    int32_t shooterRole = 0; // the Robot_role id of the robot that fired it (0: the player's)
     ::game::BulletModel BulletModel;
     BulletStyle style = BulletStyle::Normal;
 };

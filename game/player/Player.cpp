@@ -440,6 +440,8 @@ void Player::CheckFinishNavState() {
     if (k == 1 || r > kBuffOfferHealth) {
         // Without the buff offer in the build, the player is healed and goes on as if no advert were ready.
         if (ready && ScreenAvailable(ViewNames::RandomBuffView)) {
+            // The level's heal is the player's whatever they answer the bonus offer.
+            HealAfterLevel(1);
             UIManager::OpenView(ViewNames::RandomBuffView, true);
             return;
         }
@@ -549,6 +551,7 @@ void Player::DesBlood(const BulletData& data) {
         AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());
     }
     if (Health <= 0) {
+        killedByRole = data.shooterRole;
         DeathSelf();
     }
 }
@@ -733,7 +736,7 @@ void Player::restartHealEffect() {
     }
 }
 
-void Player::FinishAddHp(int beishu) {
+void Player::HealAfterLevel(int beishu) {
     restartHealEffect();
     const Level_LevelID* lv =
         Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
@@ -741,6 +744,10 @@ void Player::FinishAddHp(int beishu) {
         beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + kBaseHeal);
     showNumber(amount, true, false);
     Health = std::min(maxHp, Health + amount);
+}
+
+void Player::FinishAddHp(int beishu) {
+    HealAfterLevel(beishu);
     scene().tweens().delayedCall(
         1.3f,
         [] {

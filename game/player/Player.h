@@ -67,6 +67,7 @@ public:
     int startHp = 200;
     int maxHp = 200;
     bool isDeath = false;
+    int killedByRole = 0; // the Robot_role id of the robot whose hit killed the player last (0: none)
     engine::Ref<engine::GameObject> xuanyunBuff;
     bool xuanyunState = false;
     bool isXuanYunDownUp = false;
@@ -126,7 +127,10 @@ public:
     void SetBug(float time);
     void DeathSelf();
     void FUHUO();
+    // The heal after a level (times `beishu`), then on to the next level.
     void FinishAddHp(int beishu);
+    // Only the heal after a level, times `beishu`.
+    void HealAfterLevel(int beishu);
     void AddMaxHp(int value);
     void CompeleteGame();
     void ReturnHomeView();

@@ -319,6 +319,9 @@ BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletSt
 
 BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
     auto data = BulletBase::CreateData(shot.bulletId, true);
+    if (data && mRobot_role) {
+        data->shooterRole = mRobot_role->id;
+    }
     if (!data) {
         if (movement) {
             scene().destroy(movement);
