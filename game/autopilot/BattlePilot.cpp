@@ -66,6 +66,11 @@ bool BattlePilot::coverFails(const Player& player, float now) {
     return now < m_standUntil;
 }
 
+// The pilot plays as an honest player: it decides only from what a player sees on the screen (the
+// robots' poses, its own health bar and pose, the stun stars, the hits it takes while crouched), and it
+// acts only through the finger a player has. It reads no hidden state (no robot's timers, aim or
+// health figures, no bullet in flight) and never presses the shield button, which makes the player
+// invincible and would make every balance figure meaningless.
 bool BattlePilot::decide(float now) {
     const Player& player = *Player::self;
     const RobotPoses robots = lookAtRobots();
