@@ -34,6 +34,15 @@ bool RobotDun::LineOfFireClear() const {
 }
 
 void RobotDun::OnUpdate() {
+    if (mState == StateStype::Run && canShot && !PlayerDead()) {
+        const engine::Vec3 d = transform().position() - Player::self->transform().position();
+        if (glm::length(engine::Vec3(d.x, 0, d.z)) < kCloseDistance) {
+            // As close as it comes: it holds its ground there and fires.
+            m_stalled = true;
+            startFiring();
+            return;
+        }
+    }
     if (mState == StateStype::Run) {
         const engine::Vec3 p = transform().position();
         if (std::fabs(p.x - startNavPos.x) <= 0.1f && std::fabs(p.z - startNavPos.z) <= 0.1f) {
@@ -44,17 +53,45 @@ void RobotDun::OnUpdate() {
         return;
     }
     if (LineOfFireClear()) {
-        if (!firing) {
-            if (agent) {
-                agent->setIsStopped(true);
-            }
-            SetState(StateStype::Shot);
-            firing = true;
-            c = startRoutine(fireLoop());
-        }
+        m_walkSince = -1;
+        m_stalled = false;
+        startFiring();
+    } else if (m_stalled || WalkStalled()) {
+        // It can get no closer: it holds its ground and fires into the cover in its way.
+        m_stalled = true;
+        startFiring();
     } else {
         startNavPos = SetDestination();
     }
+}
+
+void RobotDun::startFiring() {
+    if (firing) {
+        return;
+    }
+    if (agent) {
+        agent->setIsStopped(true);
+    }
+    SetState(StateStype::Shot);
+    firing = true;
+    c = startRoutine(fireLoop());
+}
+
+bool RobotDun::WalkStalled() {
+    const float now = static_cast<float>(scene().time().time());
+    const engine::Vec3 p = transform().position();
+    if (mState != StateStype::Run || m_walkSince < 0) {
+        m_walkSince = now;
+        m_walkFrom = p;
+        return false;
+    }
+    if (now - m_walkSince < kStallSeconds) {
+        return false;
+    }
+    const engine::Vec3 moved = p - m_walkFrom;
+    m_walkSince = now;
+    m_walkFrom = p;
+    return glm::length(engine::Vec3(moved.x, 0, moved.z)) < kStallDistance;
 }
 
 engine::Vec3 RobotDun::SetDestination() {

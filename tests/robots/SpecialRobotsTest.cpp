@@ -341,6 +341,27 @@ TEST_F(SpecialRobotsTest, ShieldBearerWalksWhileBlockedAndFiresOneSecondAfterThe
     EXPECT_TRUE(shotTimes(1.5f).empty());
 }
 
+// A walk that gets no closer would leave the group standing for ever, out of the player's reach and
+// never firing: the bearer holds its ground and fires into the cover in its way; right by the player
+// it walks no further.
+TEST_F(SpecialRobotsTest, ShieldBearerThatGetsNoCloserHoldsItsGroundAndFires) {
+    playerCollider();
+    auto* shield = robot<RobotDun>(15, {0, 0, 10});
+    shield->transform().lookAt({0, 0, 0});
+    shield->canShot = true;
+    box({0, 1, 5}, {8, 6, 1}); // a wall the line of fire never gets round
+    EXPECT_TRUE(shotTimes(RobotDun::kStallSeconds - 0.5f).empty());
+    EXPECT_EQ(shield->mState, StateStype::Run);
+    EXPECT_FALSE(shotTimes(RobotDun::kStallSeconds + 1.5f).empty()) << "it fires once its walk has stalled";
+    EXPECT_EQ(shield->mState, StateStype::Shot);
+
+    auto* close = robot<RobotDun>(15, {0, 0, 1.5f});
+    close->canShot = true;
+    close->SetDestination();
+    rt.step(kFrame);
+    EXPECT_EQ(close->mState, StateStype::Shot) << "beside the player it stands and fires";
+}
+
 TEST_F(SpecialRobotsTest, ShieldBearerIsPushedBackPerHitOnlyWhileWalking) {
     const struct {
         StateStype state;
