@@ -109,11 +109,14 @@ cross_build() {
 
 run_tests() {
     cd "$arm_dir"
-    # Tests that draw through OpenGL skip themselves here ("no OpenGL 3.3 context"): the emulated
-    # program has no arm64 GL driver. CTest lists them as skipped; everything else must pass.
+    # Tests that draw through OpenGL skip themselves here ("no OpenGL 3.3 context"): SDL's dummy
+    # video driver has none, and Mesa's software renderer under qemu would take minutes a picture.
+    # CTest lists them as skipped; everything else must pass. Tests that start the game or a tool
+    # start it under the emulator too.
     local log=$arm_dir/ctest-arm64.log status=0
-    ctest --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" || status=1
-    [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+    SDL_VIDEODRIVER=dummy SC_CROSS_EMULATOR=$(command -v qemu-aarch64-static) \
+        ctest --output-on-failure -j "$jobs" "$@" 2>&1 | tee "$log" | grep -vE "^ +Start |  Passed " || true
+    grep -q '^100% tests passed' "$log" || status=1
     local skipped
     skipped=$(grep -c '(Skipped)$' "$log" || true)
     say "$(grep -E '^[0-9]+% tests passed' "$log" || echo 'no test summary'); skipped under emulation (need OpenGL): $skipped"

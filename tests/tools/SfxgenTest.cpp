@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 #include "game/audio/SoundName.h"
+#include "support/CrossEmulator.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ struct RunResult {
 // Runs sfxgen with the arguments as given (no shell in between), capturing its error output.
 RunResult runSfxgen(const std::vector<std::string>& args, const fs::path& scratch) {
     const fs::path errFile = scratch / "stderr.txt";
-    std::vector<std::string> all = {kSfxgen.string()};
+    std::vector<std::string> all = testing_support::programCommand(kSfxgen);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) {
@@ -60,7 +61,7 @@ RunResult runSfxgen(const std::vector<std::string>& args, const fs::path& scratc
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     RunResult result;
-    if (posix_spawn(&pid, kSfxgen.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
