@@ -123,12 +123,24 @@ run_tests() {
     return $status
 }
 
+# The content tools ran under qemu for the ARM64 build: what they wrote (tables, sounds, templates,
+# navigation surfaces) must be byte for byte what the x86-64 build wrote.
+compare_content() {
+    if diff -rq "$x86_dir/generated_assets" "$arm_dir/generated_assets"; then
+        say "generated resources: the same bytes on x86-64 and ARM64"
+    else
+        say "generated resources differ between x86-64 and ARM64"
+        return 1
+    fi
+}
+
 # One headless battle run on each processor; the summaries must match once the wall clock is left
 # out. Each run gets a fresh data folder and a fixed phone clock.
 compare_summaries() {
     local out=$arm_dir/compare
     rm -rf "$out" && mkdir -p "$out"
     local runs=("$@") failed=0
+    compare_content || failed=1
     [ ${#runs[@]} -eq 0 ] && runs=("1 1" "1 2" "1 3" "2 1" "3 1")
     for run in "${runs[@]}"; do
         read -r chapter seed <<<"$run"

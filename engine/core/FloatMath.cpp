@@ -15,6 +15,7 @@
 // their results. This file must be compiled without multiply-add contraction, like all our code.
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -32,34 +33,35 @@ constexpr double kSqrtHalf = 7.07106781186547572737e-01;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// p(x) = c[0] x^(n-1) + c[1] x^(n-2) + ... + c[n-1], in Horner form.
+template <size_t N> double horner(const double (&c)[N], double x) {
+    double p = c[0];
+    for (size_t i = 1; i < N; ++i) {
+        p = p * x + c[i];
+    }
+    return p;
+}
+
 // Taylor series on |r| <= pi/4; the first term left out is below 1e-24.
+// sin r = r + r^3 (-1/3! + r^2/5! - ... + r^18/21!)
+constexpr double kSinTerms[] = {1.0 / 51090942171709440000.0, -1.0 / 121645100408832000.0,
+                                1.0 / 355687428096000.0,      -1.0 / 1307674368000.0,
+                                1.0 / 6227020800.0,           -1.0 / 39916800.0,
+                                1.0 / 362880.0,               -1.0 / 5040.0,
+                                1.0 / 120.0,                  -1.0 / 6.0};
+// cos r = 1 - r^2/2 + r^4 (1/4! - r^2/6! + ... + r^16/20!)
+constexpr double kCosTerms[] = {1.0 / 2432902008176640000.0, -1.0 / 6402373705728000.0, 1.0 / 20922789888000.0,
+                                -1.0 / 87178291200.0,        1.0 / 479001600.0,         -1.0 / 3628800.0,
+                                1.0 / 40320.0,               -1.0 / 720.0,              1.0 / 24.0};
+
 double sinKernel(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 51090942171709440000.0; // 1/21!
-    p = p * r2 - 1.0 / 121645100408832000.0; // -1/19!
-    p = p * r2 + 1.0 / 355687428096000.0;    // 1/17!
-    p = p * r2 - 1.0 / 1307674368000.0;      // -1/15!
-    p = p * r2 + 1.0 / 6227020800.0;         // 1/13!
-    p = p * r2 - 1.0 / 39916800.0;           // -1/11!
-    p = p * r2 + 1.0 / 362880.0;             // 1/9!
-    p = p * r2 - 1.0 / 5040.0;               // -1/7!
-    p = p * r2 + 1.0 / 120.0;                // 1/5!
-    p = p * r2 - 1.0 / 6.0;                  // -1/3!
-    return r + r * r2 * p;
+    return r + r * r2 * horner(kSinTerms, r2);
 }
 
 double cosKernel(double r) {
     const double r2 = r * r;
-    double p = 1.0 / 2432902008176640000.0; // 1/20!
-    p = p * r2 - 1.0 / 6402373705728000.0;  // -1/18!
-    p = p * r2 + 1.0 / 20922789888000.0;    // 1/16!
-    p = p * r2 - 1.0 / 87178291200.0;       // -1/14!
-    p = p * r2 + 1.0 / 479001600.0;         // 1/12!
-    p = p * r2 - 1.0 / 3628800.0;           // -1/10!
-    p = p * r2 + 1.0 / 40320.0;             // 1/8!
-    p = p * r2 - 1.0 / 720.0;               // -1/6!
-    p = p * r2 + 1.0 / 24.0;                // 1/4!
-    return 1.0 - 0.5 * r2 + r2 * r2 * p;
+    return 1.0 - 0.5 * r2 + r2 * r2 * horner(kCosTerms, r2);
 }
 
 // x reduced to r in [-pi/4, pi/4] and the quadrant k (x = k pi/2 + r).
