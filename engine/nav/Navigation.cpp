@@ -243,6 +243,148 @@ void addBoxTriangles(const MarkedBox& box, std::vector<float>& verts, std::vecto
     }
 }
 
+// Detour picks the polygons (which polygon is nearest, which corridor leads there); the points the
+// game walks along are computed here. Debian's arm64 Detour is compiled with fused multiply-adds,
+// so the points it computes differ in the last bit from the x86-64 library's, and a robot's walk
+// would drift from one processor to the other. The polygons themselves come out the same.
+
+// The point of polygon `ref` nearest to `p`: `p` itself when it stands over the polygon, else the
+// nearest point of its outline; at the height of the detail triangle under that point.
+Vec3 pointOnPolygon(const dtNavMesh& nav, dtPolyRef ref, const Vec3& p) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    nav.getTileAndPolyByRefUnsafe(ref, &tile, &poly);
+    const int n = poly->vertCount;
+    const auto vertex = [&](int i) { return &tile->verts[poly->verts[i] * 3]; };
+    bool inside = true;
+    float best = std::numeric_limits<float>::max();
+    float x = p.x, z = p.z;
+    for (int i = 0, j = n - 1; i < n; j = i++) {
+        const float* a = vertex(j);
+        const float* b = vertex(i);
+        const float dx = b[0] - a[0], dz = b[2] - a[2];
+        if (dx * (p.z - a[2]) - dz * (p.x - a[0]) > 0) {
+            inside = false; // outlines run clockwise seen from above
+        }
+        const float length = dx * dx + dz * dz;
+        const float t =
+            length > 0 ? std::clamp(((p.x - a[0]) * dx + (p.z - a[2]) * dz) / length, 0.0f, 1.0f) : 0.0f;
+        const float qx = a[0] + dx * t, qz = a[2] + dz * t;
+        const float d = (qx - p.x) * (qx - p.x) + (qz - p.z) * (qz - p.z);
+        if (d < best) {
+            best = d, x = qx, z = qz;
+        }
+    }
+    if (inside) {
+        x = p.x, z = p.z;
+    }
+    const dtPolyDetail& detail = tile->detailMeshes[poly - tile->polys];
+    float y = p.y;
+    float bestMiss = std::numeric_limits<float>::max();
+    for (int k = 0; k < detail.triCount; ++k) {
+        const unsigned char* tri = &tile->detailTris[(detail.triBase + k) * 4];
+        const float* v[3];
+        for (int m = 0; m < 3; ++m) {
+            v[m] = tri[m] < n ? vertex(tri[m]) : &tile->detailVerts[(detail.vertBase + (tri[m] - n)) * 3];
+        }
+        const float e0x = v[2][0] - v[0][0], e0z = v[2][2] - v[0][2];
+        const float e1x = v[1][0] - v[0][0], e1z = v[1][2] - v[0][2];
+        const float px = x - v[0][0], pz = z - v[0][2];
+        const float den = e0x * e1z - e0z * e1x;
+        if (den == 0) {
+            continue;
+        }
+        const float u = (e1z * px - e1x * pz) / den;
+        const float w = (e0x * pz - e0z * px) / den;
+        // How far outside the triangle the point falls; the triangle it falls in (or nearest) wins.
+        const float miss = std::max(0.0f, -u) + std::max(0.0f, -w) + std::max(0.0f, u + w - 1);
+        if (miss < bestMiss) {
+            bestMiss = miss;
+            y = v[0][1] + (v[2][1] - v[0][1]) * u + (v[1][1] - v[0][1]) * w;
+        }
+    }
+    return {x, y, z};
+}
+
+float area2D(const Vec3& a, const Vec3& b, const Vec3& c) {
+    return (c.x - a.x) * (b.z - a.z) - (b.x - a.x) * (c.z - a.z);
+}
+
+bool samePoint(const Vec3& a, const Vec3& b) {
+    const Vec3 d = a - b;
+    return d.x * d.x + d.y * d.y + d.z * d.z < 1.0f / (16384.0f * 16384.0f);
+}
+
+// The shortest way through the corridor `polys` (the funnel: the string pulled tight across each
+// shared edge). Empty when two polygons of the corridor share no edge of one tile.
+std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3& end, const dtPolyRef* polys,
+                             int count) {
+    std::vector<Vec3> left{start}, right{start};
+    for (int i = 0; i + 1 < count; ++i) {
+        const dtMeshTile* tileA = nullptr;
+        const dtMeshTile* tileB = nullptr;
+        const dtPoly* a = nullptr;
+        const dtPoly* b = nullptr;
+        nav.getTileAndPolyByRefUnsafe(polys[i], &tileA, &a);
+        nav.getTileAndPolyByRefUnsafe(polys[i + 1], &tileB, &b);
+        if (tileA != tileB) {
+            return {};
+        }
+        const auto next = static_cast<unsigned short>(b - tileB->polys + 1);
+        int edge = -1;
+        for (int j = 0; j < a->vertCount && edge < 0; ++j) {
+            if (!(a->neis[j] & DT_EXT_LINK) && a->neis[j] == next) {
+                edge = j;
+            }
+        }
+        if (edge < 0) {
+            return {};
+        }
+        const float* l = &tileA->verts[a->verts[edge] * 3];
+        const float* r = &tileA->verts[a->verts[(edge + 1) % a->vertCount] * 3];
+        left.emplace_back(l[0], l[1], l[2]);
+        right.emplace_back(r[0], r[1], r[2]);
+    }
+    left.push_back(end);
+    right.push_back(end);
+
+    std::vector<Vec3> corners;
+    const auto add = [&](const Vec3& p) {
+        if (corners.empty() || !samePoint(corners.back(), p)) {
+            corners.push_back(p);
+        }
+    };
+    Vec3 apex = start, funnelLeft = start, funnelRight = start;
+    size_t apexIndex = 0, leftIndex = 0, rightIndex = 0;
+    add(apex);
+    for (size_t i = 1; i < left.size(); ++i) {
+        if (area2D(apex, funnelRight, right[i]) <= 0.0f) {
+            if (samePoint(apex, funnelRight) || area2D(apex, funnelLeft, right[i]) > 0.0f) {
+                funnelRight = right[i], rightIndex = i; // the funnel narrows on the right
+            } else {
+                add(funnelLeft); // the right side crossed the left: its corner is a turn
+                apex = funnelLeft, apexIndex = leftIndex;
+                funnelRight = apex, rightIndex = apexIndex;
+                i = apexIndex;
+                continue;
+            }
+        }
+        if (area2D(apex, funnelLeft, left[i]) >= 0.0f) {
+            if (samePoint(apex, funnelLeft) || area2D(apex, funnelRight, left[i]) < 0.0f) {
+                funnelLeft = left[i], leftIndex = i;
+            } else {
+                add(funnelRight);
+                apex = funnelRight, apexIndex = rightIndex;
+                funnelLeft = apex, leftIndex = apexIndex;
+                i = apexIndex;
+                continue;
+            }
+        }
+    }
+    add(end);
+    return corners;
+}
+
 template <typename T, void (*Free)(T*)> struct Freer {
     void operator()(T* p) const { Free(p); }
 };
@@ -269,7 +411,7 @@ struct Navigation::Mesh {
             float found[3];
             ref = 0;
             if (dtStatusSucceed(query->findNearestPoly(&p.x, extents, &filter, &ref, found)) && ref) {
-                point = {found[0], found[1], found[2]};
+                point = pointOnPolygon(*nav, ref, p);
                 return true;
             }
             if (r >= maxReach) {
@@ -726,17 +868,11 @@ NavPath Navigation::calculatePath(const Vec3& from, const Vec3& to) const {
     }
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
     if (partial) {
-        m.query->closestPointOnPoly(polys[count - 1], &end.x, &end.x, nullptr);
+        end = pointOnPolygon(*m.nav, polys[count - 1], end);
     }
-    float straight[kMaxPolys * 3];
-    int corners = 0;
-    if (dtStatusFailed(m.query->findStraightPath(&start.x, &end.x, polys, count, straight, nullptr, nullptr,
-                                                 &corners, kMaxPolys)) ||
-        corners == 0) {
+    path.corners = pullString(*m.nav, start, end, polys, count);
+    if (path.corners.empty()) {
         return path;
-    }
-    for (int i = 0; i < corners; ++i) {
-        path.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     }
     if (path.corners.size() == 1) {
         path.corners.push_back(end);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CrossEmulator.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -68,7 +70,7 @@ public:
         for (const auto& [n, v] : options.env) {
             env.push_back(n + "=" + v);
         }
-        std::vector<std::string> argv = {gameBinary().string()};
+        std::vector<std::string> argv = programCommand(gameBinary());
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> argp;
         std::vector<char*> envp;

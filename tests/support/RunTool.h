@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CrossEmulator.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,13 +23,13 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs a tool of the build with the arguments as given (no shell in between) and captures what it
-// writes; `scratch` holds the captured output files.
+// Runs a tool of the build with the arguments as given (no shell in between; under the emulator when
+// the suite runs under one) and captures what it writes; `scratch` holds the captured output files.
 inline ToolRun runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
                        const std::filesystem::path& scratch) {
     const std::filesystem::path outFile = scratch / "stdout.txt";
     const std::filesystem::path errFile = scratch / "stderr.txt";
-    std::vector<std::string> all = {tool.string()};
+    std::vector<std::string> all = programCommand(tool);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) {
@@ -42,7 +44,7 @@ inline ToolRun runTool(const std::filesystem::path& tool, const std::vector<std:
                                      0644);
     pid_t pid = 0;
     ToolRun result;
-    if (posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, all[0].c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,4 +1,5 @@
 #include "TableFixture.h"
+#include "support/CrossEmulator.h"
 
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableCodec.h"
@@ -123,9 +124,12 @@ class Tablec : public ::testing::Test {
 protected:
     int run(const std::string& args, std::string* out = nullptr) {
         const auto outFile = dir.path() / "stdout.txt";
-        const std::string command = "\"" + std::string(SC_BUILD_DIR) + "/tablec\" " + args + " >\"" +
-                                    outFile.string() + "\" 2>\"" + (dir.path() / "stderr.txt").string() +
-                                    "\"";
+        std::string command;
+        for (const std::string& word :
+             testing_support::programCommand(std::string(SC_BUILD_DIR) + "/tablec")) {
+            command += "\"" + word + "\" ";
+        }
+        command += args + " >\"" + outFile.string() + "\" 2>\"" + (dir.path() / "stderr.txt").string() + "\"";
         const int status = std::system(command.c_str());
         if (out) {
             *out = read(outFile);
