@@ -187,7 +187,7 @@ compare_replay() {
     for arch in x86-64 arm64; do
         local cmd=("$x86_dir/steelcover")
         [ $arch = arm64 ] && cmd=(qemu-aarch64-static "$arm_dir/steelcover")
-        "${cmd[@]}" --headless --replay "$replay" --data-dir "$out/replay-$arch.data" \
+        "${cmd[@]}" --headless --replay "$replay" \
             --summary "$out/replay-$arch.json" >"$out/replay-$arch.log" 2>&1
         strip_wall_clock "$out/replay-$arch.json" >"$out/replay-$arch.sim.json"
     done
