@@ -22,6 +22,8 @@ namespace game {
 namespace {
 
 constexpr int kExitError = 1;
+// A screenshot run of at least this many frames reports its progress.
+constexpr int kProgressFrames = 600;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "steelcover: %s\n", message.c_str());
@@ -108,6 +110,18 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
     }
     w.frames = o.frames;
     w.screenshot = o.screenshot;
+    if (picture && o.frames >= kProgressFrames) {
+        std::printf("Steel Cover: running %d frames for the picture %s; only the last is drawn.\n", o.frames,
+                    o.screenshot.c_str());
+        std::fflush(stdout);
+        w.progress = [](int done, int total) {
+            // A line at each quarter, so a long run shows it is moving.
+            if (done == total || (done * 4) / total != ((done - 1) * 4) / total) {
+                std::printf("  %d of %d frames\n", done, total);
+                std::fflush(stdout);
+            }
+        };
+    }
     if (picture) {
         w.width = 720;
         w.height = 1280;
