@@ -1,6 +1,7 @@
 #include "game/app/GameRun.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
@@ -130,6 +131,11 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error) {
         runtime, w,
         [&] {
             BuildStartScene(runtime);
+            if (const auto* audio = runtime.scene().system<engine::AudioSystem>(); audio && !picture && !audio->audible()) {
+                std::printf("Steel Cover: no sound here (%s); the game plays in silence.\n",
+                            audio->silentBecause().c_str());
+                std::fflush(stdout);
+            }
             if (o.level == 0 && o.chapter == 0) {
                 return true;
             }
@@ -217,7 +223,8 @@ int run(const GameOptions& o) {
         }
         const std::string what = headless.level > 0 ? "level " + std::to_string(headless.level)
                                                     : "chapter " + std::to_string(headless.chapter);
-        std::printf("Steel Cover: no window can be opened here (%s); the autopilot plays %s headless instead.\n",
+        std::printf("Steel Cover: no window can be opened here (%s), so the built-in player plays %s on the "
+                    "terminal instead.\n",
                     error.c_str(), what.c_str());
         return run(headless);
     }
@@ -243,6 +250,11 @@ int run(const GameOptions& o) {
 int RunGame(const GameOptions& options) {
     // The terminal carries the run's own lines, warnings and errors; the game's chatter only on request.
     engine::Log::setConsoleLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    if (options.seedDrawn) {
+        std::printf("Steel Cover: seed %llu (play this run again with --seed %llu)\n",
+                    static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
+        std::fflush(stdout);
+    }
     try {
         return run(options);
     } catch (const std::exception& e) {

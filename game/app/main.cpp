@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <random>
+
 int main(int argc, char** argv) {
     CLI::App app{"Steel Cover - a cover shooter for phones, on the desktop"};
     game::GameOptions o;
@@ -29,13 +31,18 @@ int main(int argc, char** argv) {
                    "Draw --frames frames (at least one) at phone size, write the last as a PNG to FILE and stop; "
                    "needs no display");
     app.add_option("--frames", o.frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", o.seed, "Seed of every random draw");
+    auto* seed = app.add_option("--seed", o.seed, "Seed of every random draw (default: a new one each run, printed)");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
     app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
         ->check(CLI::IsMember({"none", "simulated"}));
     app.add_flag("--verbose", o.verbose, "Print the game's debug lines on the terminal (warnings and errors always show)");
     app.add_flag("--debug", debug, "Debug keys in battle: O kills the player, R reverses the controls");
     CLI11_PARSE(app, argc, argv);
+    if (seed->count() == 0) {
+        // A run of its own each time, yet any run can be played again: the seed is printed.
+        o.seed = std::random_device{}() % 1000000u + 1u;
+        o.seedDrawn = true;
+    }
     o.watchAdverts = !skipAds;
     sdk::SetSdkMode(*sdk::ParseSdkMode(ads));
     game::GameManger::debugKeys = debug;

@@ -8,6 +8,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
 #include "game/battle/BattleScreens.h"
@@ -235,6 +236,12 @@ void Player::ArriveNav() {
     }
     SetState(StateStype::Dun);
     post(LocalMessageType::CC_PlayerArriveNav);
+    // Rising takes a fresh press. A finger held down through the run does nothing here, so the hint
+    // says again what does.
+    if (!reverseState && engine::input().pointerHeld() &&
+        !engine::uiSystem(scene()).isPointerOverUI(scene())) {
+        UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
+    }
 }
 
 void Player::ArriveBuff() {
@@ -507,13 +514,13 @@ void Player::showNumber(int value, bool heal, bool red) {
     }
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
-        g->transform().setPosition({s.x, s.y, 0});
+        g->transform().setPosition({s.x + (heal ? 0.0f : BloodTextManager::NextSpread(this)), s.y, 0});
     }
     if (auto* number = g->getComponent<BloodText>()) {
         if (heal) {
             number->AddBlood(value);
         } else {
-            number->SetDesBlood(value, true, red);
+            number->SetDesBlood(value, true, red, BloodKind::Taken);
         }
     }
 }

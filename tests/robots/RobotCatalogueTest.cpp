@@ -33,7 +33,7 @@ TEST(RobotCatalogueTest, TheShippedCatalogueBuildsEveryResourceOnce) {
         EXPECT_TRUE(paths.insert(r.path).second) << r.path << " twice";
     }
     for (const char* p : {"Prefabs/Role/Robot1", "Prefabs/Role/NewRobot", "Prefabs/Role/robot/juese_trooper",
-                          "Prefabs/Role/Materials/grey_orange", "Prefabs/Role/Jiantou", "BulletPrefab/Bullet_Robot",
+                          "Prefabs/Role/Materials/grey_azure", "Prefabs/Role/Jiantou", "BulletPrefab/Bullet_Robot",
                           "BulletPrefab/Hit_Spark", "Prefabs/Gun/Gun_Rifle", "Prefabs/Pool/Throw_Smoke"}) {
         EXPECT_TRUE(paths.count(p)) << p;
     }

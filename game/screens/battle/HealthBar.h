@@ -47,6 +47,9 @@ public:
     std::string healthLinkField = "Health";
     std::string barTemplate = "UI/HealthBar";
     float yOffset = 0;
+    // A child of the owner (a path, "head") the bar rides above, so it follows a crouch; empty: the
+    // owner's own position.
+    std::string followPath;
     bool keepSize = true;
     float scale = 1;
     engine::Vec2 sizeOffsets{0, 0};
@@ -90,7 +93,10 @@ public:
 
 private:
     void linkHealth();
+    // The world point the bar stands over.
+    engine::Vec3 anchor() const;
     engine::Transform* m_layer = nullptr;
+    engine::Transform* m_follow = nullptr;
 };
 
 } // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/BGMMusic.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
@@ -50,6 +51,7 @@ engine::GameObject* HomeViewModel::OnCreate() {
 }
 
 void HomeViewModel::OnOpen() {
+    BGMMusic::Play(BGMMusic::kHomeLoop);
     InitView(kBattlePage);
     OfferTimedReward();
     if (NotificationCenter::self) {
