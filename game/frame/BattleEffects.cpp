@@ -45,7 +45,7 @@ void KickCamera(float strength, float seconds) {
     if (tweens.isTweening(&cam->gameObject())) {
         return;
     }
-    tweens.shakePosition(cam->transform(), seconds, {strength, strength, 0}, 14, 90, true);
+    tweens.shakePosition(cam->transform(), seconds, {strength, strength, 0}, 12, 90, true);
 }
 
 } // namespace game::BattleEffects

@@ -14,7 +14,8 @@ namespace BattleEffects {
 void Explode(const engine::Vec3& at, float size, const engine::Color& debris);
 
 // Shakes the main camera for a moment by `strength` metres; nothing while the camera glides to the
-// next group (the shake would snap it back to where the glide began).
+// next group or already shakes (a shake ends where it began, so one laid over another, or over a
+// glide, would leave the camera off its place).
 void KickCamera(float strength, float seconds = 0.18f);
 
 } // namespace BattleEffects
