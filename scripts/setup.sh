@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Shared by ./run and ./test: install missing Debian packages, configure and build.
 # Quiet when everything is already there; incremental after the first build.
-#   scripts/setup.sh              the game's build (g++) in build/ (or $SC_BUILD_DIR)
+#   scripts/setup.sh                      the game's build (g++) in build/ (or $SC_BUILD_DIR): everything
+#                                         (the game, the tools, every test suite), with the build's own
+#                                         progress lines
+#   scripts/setup.sh --quiet TARGET...    only those targets (and what they need), saying what it does in
+#                                         a few plain lines; the build's own output goes to
+#                                         <build>/build.log and is shown only when the build fails
 #   scripts/setup.sh --sanitize [TARGET...]
-#                                 also the packages of scripts/packages-sanitize.txt, and the clang build
-#                                 with AddressSanitizer, UndefinedBehaviorSanitizer and the fuzz targets
-#                                 in build-sanitize/ (or $SC_SANITIZE_BUILD_DIR); all of it, or the targets
-#                                 named (`fuzz` is every fuzz target)
+#                                         also the packages of scripts/packages-sanitize.txt, and the clang
+#                                         build with AddressSanitizer, UndefinedBehaviorSanitizer and the
+#                                         fuzz targets in build-sanitize/ (or $SC_SANITIZE_BUILD_DIR); all
+#                                         of it, or the targets named (`fuzz` is every fuzz target)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,17 +19,27 @@ package_lists=("$root/scripts/packages.txt")
 build_dir=${SC_BUILD_DIR:-$root/build}
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 link_compile_commands=1
-targets=()
-if [ "${1:-}" = "--sanitize" ]; then
+quiet=false
+case "${1:-}" in
+--quiet)
+    quiet=true
     shift
-    targets=("$@")
+    ;;
+--sanitize)
+    shift
     package_lists+=("$root/scripts/packages-sanitize.txt")
     build_dir=${SC_SANITIZE_BUILD_DIR:-$root/build-sanitize}
     cmake_options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSC_SANITIZE=ON)
     link_compile_commands=0
     # The build runs its own tools (tablec, sfxgen, ...), which carry the sanitizers too.
     source "$root/scripts/sanitize-env.sh"
-fi
+    ;;
+esac
+targets=("$@")
+
+say() {
+    echo "Steel Cover: $*"
+}
 
 install_missing_packages() {
     local wanted missing=()
@@ -35,7 +50,11 @@ install_missing_packages() {
         fi
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing missing packages: ${missing[*]}"
+    if $quiet; then
+        say "installing the ${#missing[@]} packages the build needs (${missing[*]})"
+    else
+        echo "Installing missing packages: ${missing[*]}"
+    fi
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
         sudo="sudo"
@@ -44,21 +63,53 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-configure_and_build() {
-    if [ ! -f "$build_dir/build.ninja" ]; then
-        cmake -S "$root" -B "$build_dir" -G Ninja "${cmake_options[@]}" >/dev/null
-    fi
-    local jobs
+configure() {
+    [ -f "$build_dir/build.ninja" ] && return 0
+    $quiet && say "setting up the build folder $build_dir (first time only)"
+    cmake -S "$root" -B "$build_dir" -G Ninja "${cmake_options[@]}" >/dev/null
+}
+
+# Builds the targets with the output in build.log: one line before, one after, a progress count on a
+# terminal, and the end of the log when it fails.
+build_quietly() {
+    local jobs steps log start
     jobs=${SC_JOBS:-$(nproc 2>/dev/null || echo 2)}
-    if [ ${#targets[@]} -gt 0 ]; then
-        cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+    log="$build_dir/build.log"
+    steps=$(cmake --build "$build_dir" --target "${targets[@]}" -- -n 2>/dev/null | grep -c '^\[' || true)
+    [ "$steps" -eq 0 ] && return 0
+    say "building the game and its content ($steps steps; the first build takes a few minutes)"
+    start=$(date +%s)
+    local status=0
+    if [ -t 1 ]; then
+        set +e
+        cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" 2>&1 | tee "$log" |
+            sed -un 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' |
+            while read -r done all; do printf '\r  %s of %s steps' "$done" "$all"; done
+        status=${PIPESTATUS[0]}
+        set -e
+        printf '\r\033[K'
     else
-        cmake --build "$build_dir" -j "$jobs"
+        cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" >"$log" 2>&1 || status=$?
     fi
-    if [ "$link_compile_commands" = 1 ]; then
-        ln -sf "$build_dir/compile_commands.json" "$root/compile_commands.json" 2>/dev/null || true
+    if [ "$status" -ne 0 ]; then
+        say "the build failed; the end of $log:"
+        tail -n 30 "$log" >&2
+        exit "$status"
     fi
+    local took=$(( $(date +%s) - start ))
+    say "built in $((took / 60)) min $((took % 60)) s"
 }
 
 install_missing_packages
-configure_and_build
+configure
+jobs=${SC_JOBS:-$(nproc 2>/dev/null || echo 2)}
+if [ ${#targets[@]} -eq 0 ]; then
+    cmake --build "$build_dir" -j "$jobs"
+elif $quiet; then
+    build_quietly
+else
+    cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}"
+fi
+if [ "$link_compile_commands" = 1 ]; then
+    ln -sf "$build_dir/compile_commands.json" "$root/compile_commands.json" 2>/dev/null || true
+fi

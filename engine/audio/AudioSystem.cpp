@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace engine {
 
@@ -20,6 +22,35 @@ constexpr int kSweepEveryFrames = 600;
 
 // The mixer is one per process; a second system while one holds it stays silent.
 bool g_deviceTaken = false;
+
+// Whether a sound server or a sound card is there to open (or a driver was chosen by hand).
+bool soundDeviceLikely() {
+#if defined(__linux__)
+    namespace fs = std::filesystem;
+    for (const char* name : {"SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            return true;
+        }
+    }
+    std::error_code ec;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run && *run) {
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (fs::exists(fs::path(run) / socket, ec)) {
+                return true;
+            }
+        }
+    }
+    for (const auto& entry : fs::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
 
 int mixerVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
@@ -36,16 +67,24 @@ AudioSystem::AudioSystem(bool openDevice) {
         logDebug("Audio: the sound device is already in use by another scene; this one is silent.");
         return;
     }
+    if (!soundDeviceLikely()) {
+        // Probing would only have the sound libraries print their errors on the terminal.
+        m_why = "no sound device or sound server was found";
+        logDebug("Audio: {}; the game runs on without sound.", m_why);
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        logWarning("Audio: no sound device ({}); the game runs on without sound. Check the system's audio "
-                   "output or set SDL_AUDIODRIVER.",
-                   SDL_GetError());
+        m_why = SDL_GetError();
+        logDebug("Audio: no sound device ({}); the game runs on without sound. Check the system's audio "
+                 "output or set SDL_AUDIODRIVER.",
+                 m_why);
         return;
     }
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
-        logWarning("Audio: the sound device did not open ({}); the game runs on without sound. Check the "
-                   "system's audio output or set SDL_AUDIODRIVER.",
-                   Mix_GetError());
+        m_why = Mix_GetError();
+        logDebug("Audio: the sound device did not open ({}); the game runs on without sound. Check the "
+                 "system's audio output or set SDL_AUDIODRIVER.",
+                 m_why);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -26,13 +27,16 @@ public:
     };
 
     // openDevice false (headless runs, tests) gives a silent system without touching the device.
-    // When the device cannot be opened the system logs one warning and is silent.
+    // When there is no device, or it cannot be opened, the system is silent and says why in
+    // silentBecause() (the game tells the player in one line); the details go to the debug log.
     explicit AudioSystem(bool openDevice);
     ~AudioSystem() override;
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
     bool audible() const { return m_open; }
+    // Why a system asked to open the device is silent (empty when it is audible or was not asked).
+    const std::string& silentBecause() const { return m_why; }
 
     // Starts the clip on a free channel. An empty voice when silent or the clip cannot be mixed.
     Voice play(const std::shared_ptr<const AudioClip>& clip, bool loop, float volume);
@@ -57,6 +61,7 @@ private:
     void dropUnusedChunks();
 
     bool m_open = false;
+    std::string m_why;
     std::vector<uint64_t> m_channelTokens;
     uint64_t m_nextToken = 1;
     std::unordered_map<const AudioClip*, CachedChunk> m_chunks;

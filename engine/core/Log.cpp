@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <unistd.h>
 #include <map>
 #include <memory>
 
@@ -25,6 +28,48 @@ LogState& state() {
 
 } // namespace
 
+std::string renderLogMarkup(std::string_view m, bool colours) {
+    static constexpr std::string_view kOpen = "<color=#";
+    static constexpr std::string_view kClose = "</color>";
+    auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::string out;
+    out.reserve(m.size());
+    int open = 0;
+    size_t i = 0;
+    while (i < m.size()) {
+        if (m.compare(i, kOpen.size(), kOpen) == 0) {
+            // #RRGGBB or #RRGGBBAA, then '>'
+            size_t digits = 0;
+            while (i + kOpen.size() + digits < m.size() && digits < 8 && hex(m[i + kOpen.size() + digits])) {
+                ++digits;
+            }
+            const size_t end = i + kOpen.size() + digits;
+            if ((digits == 6 || digits == 8) && end < m.size() && m[end] == '>') {
+                if (colours) {
+                    const unsigned rgb = static_cast<unsigned>(std::strtoul(std::string(m.substr(i + kOpen.size(), 6)).c_str(), nullptr, 16));
+                    out += fmt::format("\x1b[38;2;{};{};{}m", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+                }
+                ++open;
+                i = end + 1;
+                continue;
+            }
+        }
+        if (open > 0 && m.compare(i, kClose.size(), kClose) == 0) {
+            if (colours) {
+                out += "\x1b[0m";
+            }
+            --open;
+            i += kClose.size();
+            continue;
+        }
+        out += m[i++];
+    }
+    if (colours && open > 0) {
+        out += "\x1b[0m";
+    }
+    return out;
+}
+
 std::string_view logLevelName(LogLevel level) {
     switch (level) {
     case LogLevel::Debug:
@@ -40,11 +85,14 @@ std::string_view logLevelName(LogLevel level) {
 void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
     if (s.consoleEnabled && s.consoleQuiet == 0 && level >= s.consoleLevel) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),
-                     logLevelName(level).data(), static_cast<int>(message.size()), message.data());
+        static const bool colours = isatty(fileno(stderr)) != 0 && !std::getenv("NO_COLOR") &&
+                                    std::string_view(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
+        const std::string shown = renderLogMarkup(message, colours);
+        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(logLevelName(level).size()), logLevelName(level).data(),
+                     shown.c_str());
     }
     if (s.file && *s.file) {
-        *s.file << '[' << logLevelName(level) << "] " << message << '\n';
+        *s.file << '[' << logLevelName(level) << "] " << renderLogMarkup(message, false) << '\n';
         s.file->flush();
     }
     // Copy: a sink may add or remove sinks while it runs.

@@ -14,8 +14,13 @@ enum class LogLevel { Debug, Warning, Error };
 
 std::string_view logLevelName(LogLevel level);
 
+// A line's inline colour markup ("<color=#FF6800>text</color>", as the game's texts write it) made
+// fit for a terminal: as terminal colours when `colours`, else removed. Other text stays as it is.
+std::string renderLogMarkup(std::string_view message, bool colours);
+
 // Process-wide log: every line goes to stderr (unless quieted), to the log file when one is set,
-// and to every capture that is listening (tests).
+// and to every capture that is listening (tests). Colour markup shows as terminal colours on a
+// terminal and is removed elsewhere (a redirected stderr, the file); captures get the line as written.
 class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;

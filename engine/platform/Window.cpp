@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace engine {
@@ -35,6 +36,21 @@ Vec2 toPixels(int x, int y, const WindowMetrics& m) {
     const float sy =
         m.windowHeight > 0 ? static_cast<float>(m.pixelHeight) / static_cast<float>(m.windowHeight) : 1.0f;
     return {static_cast<float>(x) * sx, static_cast<float>(m.windowHeight - 1 - y) * sy};
+}
+
+// Whether the environment names a display to open (or a video driver chosen by hand).
+bool displayNamed() {
+#if defined(__linux__) || defined(__unix__)
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) {
+            return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 } // namespace
@@ -92,8 +108,9 @@ bool applyWindowEvent(const SDL_Event& e, const WindowMetrics& m, Input& input, 
 }
 
 std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string* error) {
+    // The caller reports the reason (the game turns a missing display into its headless run).
     auto fail = [&](std::string why) -> std::unique_ptr<Window> {
-        logError("window: {}", why);
+        logDebug("window: {}", why);
         if (error) {
             *error = std::move(why);
         }
@@ -101,6 +118,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     };
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else if (!displayNamed()) {
+        // Without a display SDL would try every driver, and the display libraries print their own
+        // errors on the terminal while it does.
+        return fail("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
     // On a touch screen SDL turns the finger into the left mouse button, which is what the game reads.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

@@ -28,16 +28,19 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec3 iNormal0;
 layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iEffect;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vLightPosition;
 out vec3 vWorld;
+out vec4 vEffect;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vColor = iColor;
+    vEffect = iEffect;
     vWorld = world.xyz;
     vLightPosition = uLightViewProjection * world;
     gl_Position = uViewProjection * world;
@@ -49,6 +52,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vLightPosition;
 in vec3 vWorld;
+in vec4 vEffect; // rim light (rgb, already scaled) and hit flash (a)
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
@@ -76,16 +80,20 @@ float sunVisibility(float ndl) {
 
 void main() {
     vec3 color = vColor.rgb;
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
     if (uUnlit == 0) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
         float ndl = max(dot(n, -uSunDirection), 0.0);
         // Sky above, darker ground below: shapes read even on their shaded side.
         float hemi = 0.5 + 0.5 * n.y;
         vec3 ambient = uAmbient * mix(0.55, 1.0, hemi);
         color = vColor.rgb * (ambient + uSunColor * ndl * sunVisibility(ndl));
     }
+    // The rim: faces turned edge-on to the eye catch light, so the outline reads against anything.
+    float facing = abs(dot(n, normalize(uCameraPosition - vWorld)));
+    color += vEffect.rgb * pow(1.0 - facing, 2.0);
     float fog = clamp((distance(vWorld, uCameraPosition) - uFogStart) / max(uFogEnd - uFogStart, 0.001), 0.0, 1.0);
     color = mix(color, uFogColor, fog * 0.6);
+    color = mix(color, vec3(1.0), vEffect.a);
     fragColor = vec4(color, vColor.a);
 }
 )";
@@ -265,6 +273,7 @@ struct Instance {
     Mat4 model;
     Vec4 color;
     glm::vec3 normal[3]; // columns of the inverse-transpose, so scaled shapes keep true normals
+    Vec4 effect;         // rim light × its strength, and the hit flash
 };
 
 struct SpriteVertex {
@@ -502,7 +511,7 @@ GpuMesh& GLRenderer::Impl::gpuMesh(const MeshData& mesh) {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                           reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    for (GLuint i = 2; i <= 9; ++i) {
+    for (GLuint i = 2; i <= 10; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -591,6 +600,8 @@ void GLRenderer::Impl::setInstanceAttributes(size_t firstInstance) {
         glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * sizeof(glm::vec3)));
     }
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, effect)));
 }
 
 int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProjection,
@@ -621,7 +632,8 @@ int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProje
     });
     for (size_t i : order) {
         const MeshDraw& d = frame.meshes[i];
-        Instance in{d.model, linear(d.color), {}};
+        const float rim = std::clamp(d.rim.a, 0.0f, 1.0f);
+        Instance in{d.model, linear(d.color), {}, {d.rim.r * rim, d.rim.g * rim, d.rim.b * rim, std::clamp(d.flash, 0.0f, 1.0f)}};
         if (!shadowPass) {
             const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
             in.normal[0] = n[0];

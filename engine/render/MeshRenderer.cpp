@@ -58,6 +58,8 @@ void MeshRenderer::collect(RenderContext& context) {
     d.color = m_material->color();
     d.shading = m_material->shading();
     d.castShadows = castShadows;
+    d.rim = m_material->getColor("_RimColor", Color{0, 0, 0, 0});
+    d.flash = flash;
     context.frame.meshes.push_back(d);
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 // Template settings: { "type": "MeshRenderer", "mesh": "Box", "material": "Materials/Crate" }, or an
 // inline material { "material": { "shader": "CustomShader/Unlit/Object", "_Color": "#FF6800" } },
 // or just { "color": "#8A9BB0" } for the lit default; "castShadows": false for glows and decals.
+// A material's "_RimColor" (alpha = strength) lights the shape's silhouette.
 class MeshRenderer : public Renderable {
 public:
     MeshRenderer();
@@ -21,6 +22,8 @@ public:
     PrimitiveMesh mesh() const { return m_mesh; }
     void setMesh(PrimitiveMesh mesh) { m_mesh = mesh; }
     bool castShadows = true;
+    // Share of white laid over the shape this frame (a hit flash), 0 to 1; the material stays as it is.
+    float flash = 0;
 
     // The material shared with every renderer that loaded the same resource.
     const std::shared_ptr<Material>& sharedMaterial() const { return m_material; }

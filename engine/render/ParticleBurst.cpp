@@ -72,6 +72,33 @@ bool ParticleSettings::preset(std::string_view name, ParticleSettings& s) {
         p.endColor = Color::fromHex(0x30A46C, 0);
         p.gravity = -1;
         p.blend = ParticleBlend::Additive;
+    } else if (name == "Explosion") {
+        p.count = 36;
+        p.lifetime = 0.55f;
+        p.lifetimeRandom = 0.15f;
+        p.speed = 5;
+        p.speedRandom = 2.5f;
+        p.spread = 180;
+        p.startSize = 0.9f;
+        p.endSize = 0.25f;
+        p.startColor = Color::fromHex(0xFFD27A);
+        p.endColor = Color::fromHex(0xFF4A1C, 0);
+        p.drag = 1.5f;
+        p.gravity = -1;
+        p.blend = ParticleBlend::Additive;
+    } else if (name == "Debris") {
+        p.count = 18;
+        p.lifetime = 0.8f;
+        p.lifetimeRandom = 0.2f;
+        p.speed = 6;
+        p.speedRandom = 2;
+        p.spread = 60;
+        p.emitUp = true;
+        p.startSize = 0.18f;
+        p.endSize = 0.12f;
+        p.startColor = Color::fromHex(0x4B5568);
+        p.endColor = Color::fromHex(0x4B5568, 0);
+        p.gravity = 14;
     } else {
         return false;
     }
@@ -84,7 +111,7 @@ void ParticleBurst::configure(const nlohmann::json& j) {
     if (auto it = j.find("preset"); it != j.end()) {
         const std::string name = it->is_string() ? it->get<std::string>() : it->dump();
         if (!ParticleSettings::preset(name, settings)) {
-            logError("{}: unknown preset \"{}\"; use MuzzleFlash, HitSparks, Smoke or Heal", where, name);
+            logError("{}: unknown preset \"{}\"; use MuzzleFlash, HitSparks, Smoke, Heal, Explosion or Debris", where, name);
         }
     }
     ParticleSettings& s = settings;

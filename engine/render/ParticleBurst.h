@@ -29,7 +29,8 @@ struct ParticleSettings {
     ParticleBlend blend = ParticleBlend::Alpha;
     bool loop = false;
 
-    // "MuzzleFlash", "HitSparks", "Smoke", "Heal"; nullopt-like false for an unknown name.
+    // "MuzzleFlash", "HitSparks", "Smoke", "Heal", "Explosion", "Debris" (chunks thrown up that
+    // fall back); false for an unknown name.
     static bool preset(std::string_view name, ParticleSettings& out);
 };
 

@@ -39,6 +39,10 @@ struct MeshDraw {
     Color color;
     Shading shading = Shading::Lit;
     bool castShadows = true;
+    // Light added along the silhouette (faces seen edge-on), scaled by its alpha; none when clear.
+    Color rim{0, 0, 0, 0};
+    // Share of plain white laid over the shape (a hit flash), 0 to 1.
+    float flash = 0;
 };
 
 // A camera-facing ribbon between two points.

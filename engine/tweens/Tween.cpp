@@ -376,6 +376,12 @@ size_t TweenManager::activeCount() const {
         std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& t) { return !t->m_killed && !t->m_complete; }));
 }
 
+bool TweenManager::isTweening(const Object* target) const {
+    return std::any_of(m_tweens.begin(), m_tweens.end(), [target](const auto& t) {
+        return t->m_hasTarget && t->m_target == target && !t->m_killed && !t->m_complete;
+    });
+}
+
 void TweenManager::finish(Tween& t, bool runComplete) {
     t.m_complete = true;
     t.m_killed = true;

@@ -128,6 +128,8 @@ public:
     int kill(const Object* target, bool complete = false);
     void killAll(bool complete = false);
     size_t activeCount() const;
+    // Whether a tween of `target` is running (a glide the caller should not disturb).
+    bool isTweening(const Object* target) const;
 
     void update(const Time& time, TweenUpdate phase);
 

@@ -128,7 +128,19 @@ void Button::removeListener(int id) {
 
 void Button::removeAllListeners() { m_listeners.clear(); }
 
+namespace {
+std::function<void(Button&)>& clickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+} // namespace
+
+void Button::setClickObserver(std::function<void(Button&)> observer) { clickObserver() = std::move(observer); }
+
 void Button::click() {
+    if (clickObserver()) {
+        clickObserver()(*this);
+    }
     // Copy: a listener may add or remove listeners, or close the screen the button is on.
     auto listeners = m_listeners;
     for (auto& l : listeners) {

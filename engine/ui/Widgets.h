@@ -88,6 +88,9 @@ public:
     size_t listenerCount() const { return m_listeners.size(); }
     // Runs the listeners as a click would (used by the autopilot and tests through the UI system).
     void click();
+    // Called on every click of every button, before its listeners (the game's click sound); none
+    // when empty.
+    static void setClickObserver(std::function<void(Button&)> observer);
 
     void onPointerClick(const PointerEventData&) override;
     void onPointerDown(const PointerEventData&) override { m_pressed = true; }

@@ -1,6 +1,7 @@
 #include "game/app/GameRun.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/DataFolder.h"
@@ -41,6 +42,8 @@ constexpr int kExitError = 1;
 constexpr int kMostChapters = 10000;
 // Visits evenly spread over ten hours of a day: more than this would be minutes apart.
 constexpr int kVisitsPerDayAtMost = 24;
+// A screenshot run of at least this many frames reports its progress.
+constexpr int kProgressFrames = 600;
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "steelcover: %s\n", message.c_str());
@@ -232,6 +235,18 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const Re
     w.frames = o.frames;
     w.screenshot = o.screenshot;
     w.fixedFrames = replay != nullptr; // the recorded run's frames were all 1/60 s
+    if (picture && o.frames >= kProgressFrames) {
+        std::printf("Steel Cover: running %d frames for the picture %s; only the last is drawn.\n", o.frames,
+                    o.screenshot.c_str());
+        std::fflush(stdout);
+        w.progress = [](int done, int total) {
+            // A line at each quarter, so a long run shows it is moving.
+            if (done == total || (done * 4) / total != ((done - 1) * 4) / total) {
+                std::printf("  %d of %d frames\n", done, total);
+                std::fflush(stdout);
+            }
+        };
+    }
     if (picture) {
         w.width = 720;
         w.height = 1280;
@@ -240,6 +255,11 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const Re
         runtime, w,
         [&] {
             BuildStartScene(runtime);
+            if (const auto* audio = runtime.scene().system<engine::AudioSystem>(); audio && !picture && !audio->audible()) {
+                std::printf("Steel Cover: no sound here (%s); the game plays in silence.\n",
+                            audio->silentBecause().c_str());
+                std::fflush(stdout);
+            }
             if (o.level == 0 && o.chapter == 0) {
                 return true;
             }
@@ -379,7 +399,8 @@ int run(const GameOptions& o) {
         }
         const std::string what = headless.level > 0 ? "level " + std::to_string(headless.level)
                                                     : "chapter " + std::to_string(headless.chapter);
-        std::printf("Steel Cover: no window can be opened here (%s); the autopilot plays %s headless instead.\n",
+        std::printf("Steel Cover: no window can be opened here (%s), so the built-in player plays %s on the "
+                    "terminal instead.\n",
                     error.c_str(), what.c_str());
         return run(headless);
     }
@@ -521,6 +542,11 @@ std::optional<engine::SystemTime> ParseStartTime(const std::string& text) {
 int RunGame(const GameOptions& options) {
     // The terminal carries the run's own lines, warnings and errors; the game's chatter only on request.
     engine::Log::setConsoleLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
+    if (options.seedDrawn) {
+        std::printf("Steel Cover: seed %llu (play this run again with --seed %llu)\n",
+                    static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
+        std::fflush(stdout);
+    }
     try {
         return run(options);
     } catch (const std::exception& e) {

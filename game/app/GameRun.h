@@ -17,6 +17,7 @@ struct GameOptions {
     int chapters = 0; // with autoplay: play this many chapters from the home screen, through its screens
     int frames = 0;  // stop after this many frames (0 = until the run ends)
     uint64_t seed = 1;
+    bool seedDrawn = false; // the seed was drawn for this run (no --seed): it is printed so the run can be repeated
     std::string dataDir; // empty: the user's data folder
     std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
     bool watchAdverts = true; // the autopilot takes revivals, bigger heals and free coins for adverts

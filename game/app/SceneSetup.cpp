@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
 #include "game/app/ProcessState.h"
 #include "game/app/GameModules.h"
@@ -22,6 +23,7 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
+#include "game/screens/battle/BossBanner.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
 
@@ -64,6 +66,8 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
         scene.addSystem<engine::AudioSystem>(!runtime.options().headless);
     }
     s.audioManager = scene.createObject("AudioManager")->addComponent<AudioManager>();
+    // Every button answers a press with the click.
+    engine::Button::setClickObserver([](engine::Button&) { AudioManager::Play(SoundName::ui_click); });
     if (auto music = ResourcesManager::Load<engine::Template>("Prefabs/Audio/HomeMusic")) {
         s.music = music->instantiate(scene);
     } else {
@@ -93,6 +97,19 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
 
     // 4. The battle: level loader, spawner, flow, camera, bars and the player, idle until entered.
     s.battle = BuildBattleRig(scene, *s.mainCanvas, *s.healthCanvas);
+    if (auto banner = ResourcesManager::Load<engine::Template>(BossBanner::kTemplate)) {
+        if (engine::GameObject* b = banner->instantiate(scene, &s.healthCanvas->transform())) {
+            s.bossBanner = b->addComponent<BossBanner>();
+        }
+        // The battle's screens (the shield, the pause screen) stay on top of it.
+        if (engine::Transform* screens = s.healthCanvas->transform().find("UILayer")) {
+            screens->setAsLastSibling();
+        }
+    } else {
+        engine::logError("Start scene: the template {} is missing; a boss arrives without its banner. Restore "
+                         "assets/{}.json.",
+                         BossBanner::kTemplate, BossBanner::kTemplate);
+    }
     return s;
 }
 

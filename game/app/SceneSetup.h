@@ -10,6 +10,7 @@ class Runtime;
 namespace game {
 
 class AudioManager;
+class BossBanner;
 class NotificationCenter;
 class PlayerModel;
 class PurchaseManager;
@@ -28,6 +29,7 @@ struct StartScene {
     engine::Ref<AudioManager> audioManager; // on its own object, kept for the whole run
     engine::Ref<engine::GameObject> music;  // the scene's music object (BGMMusic)
     BattleRig battle;                     // the battle's standing objects, idle until a battle starts
+    BossBanner* bossBanner = nullptr;     // the boss's arrival and its wide bar, over the battle
 };
 
 // Builds the game's one scene in the current runtime, in the order start-up relies on:
@@ -41,7 +43,8 @@ struct StartScene {
 //   3. the battle overlay canvas and the main user-interface root with UIManager, which is handed the
 //      first-start and day checks (CheckFirstStart, CheckNewDay); its start (on the first frame, after
 //      every component exists) opens the home screen and runs them;
-//   4. the battle scene (BuildBattleRig), idle until a battle is entered.
+//   4. the battle scene (BuildBattleRig), idle until a battle is entered, and the boss's banner on the
+//      battle overlay, under the battle's screens.
 // Unusable store settings, or a save written with other ones (StoreSettingsError), stop the build
 // before any saved value is touched.
 // Anything left from an earlier run in this process (registries, caches, pools, routine slots) is

@@ -92,9 +92,11 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         return fail(error, WindowedRunResult::Failed, "the game's scene could not be set up");
     }
     engine::Scene& scene = runtime.scene();
-    if (!scene.system<engine::RenderSystem>()) {
-        scene.addSystem<engine::RenderSystem>(*renderer);
-    }
+    auto drawFromHereOn = [&] {
+        if (!scene.system<engine::RenderSystem>()) {
+            scene.addSystem<engine::RenderSystem>(*renderer);
+        }
+    };
 
     const bool picture = !options.screenshot.empty();
     // A picture run is silent and still; only a played window rumbles.
@@ -103,6 +105,10 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         rumble.emplace(runtime.device());
     }
     const int frames = picture ? std::max(options.frames, 1) : options.frames;
+    // A picture shows its last frame only: the frames before it run undrawn, as fast as headless.
+    if (!picture) {
+        drawFromHereOn();
+    }
     using Clock = std::chrono::steady_clock;
     const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto last = Clock::now();
@@ -115,15 +121,24 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         if (options.beforeFrame) {
             options.beforeFrame();
         }
+        const bool drawn = !picture || frame == frames - 1;
+        if (picture && drawn) {
+            drawFromHereOn();
+        }
         if (picture || options.fixedFrames) {
             runtime.step(); // the fixed frame: the same picture on every machine
+            if (options.progress) {
+                options.progress(frame + 1, frames);
+            }
         } else {
             const auto now = Clock::now();
             const float dt = std::min(std::chrono::duration<float>(now - last).count(), kLongestFrame);
             last = now;
             runtime.step(dt);
         }
-        window->present();
+        if (drawn) {
+            window->present();
+        }
         if (!picture) {
             // Vsync may be missing or faster than 60 Hz: wait for the frame's slot either way, a
             // little short of it so that a 60 Hz vsync is never missed by oversleeping.
@@ -133,6 +148,11 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
     }
 
     WindowedRunResult result = WindowedRunResult::Finished;
+    if (picture && !scene.system<engine::RenderSystem>()) {
+        // The game quit before the last frame: the picture is the scene as it was left.
+        drawFromHereOn();
+        scene.system<engine::RenderSystem>()->render(scene);
+    }
     if (picture && !renderer->screenshot(options.screenshot)) {
         result = fail(error, WindowedRunResult::Failed,
                       "the screenshot " + options.screenshot.string() + " could not be written");

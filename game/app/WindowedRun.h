@@ -13,9 +13,12 @@ namespace game {
 struct WindowedRunOptions {
     // Stop after this many frames; 0 runs until the window is closed or the game quits.
     int frames = 0;
-    // When set: draw `frames` frames (at least one) at the fixed frame length, write this PNG and
-    // stop. Taken on SDL's offscreen driver, so it works without a display.
+    // When set: run `frames` frames (at least one) at the fixed frame length, draw the last, write
+    // this PNG and stop. The frames before the last are not drawn, so they run at headless speed.
+    // Taken on SDL's offscreen driver, so it works without a display.
     std::filesystem::path screenshot;
+    // Called after each frame of a screenshot run with the frames done and the frames asked for.
+    std::function<void(int done, int total)> progress;
     // Window size in points (the picture of a screenshot run, in pixels).
     int width = 450;
     int height = 800;

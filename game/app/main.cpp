@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
                    "needs no display");
     app.add_option("--frames", o.frames, "Stop after N frames (0 = until the game ends)")->check(CLI::NonNegativeNumber);
     std::string seed;
-    app.add_option("--seed", seed, "Seed of every random draw: a whole number from 0 to 18446744073709551615");
+    app.add_option("--seed", seed,
+                   "Seed of every random draw: a whole number from 0 to 18446744073709551615 (default: a new one "
+                   "each run, printed)");
     app.add_option("--data-dir", o.dataDir, "Folder of the saved game and the logs (default: the user's data folder)");
     app.add_option("--ads", ads, "Adverts and purchases: none (never ready) or simulated (desktop stand-ins)")
         ->check(CLI::IsMember({"none", "simulated"}));
@@ -90,7 +93,11 @@ int main(int argc, char** argv) {
         // --help is a success; every refused argument ends the run with the usual error code.
         return app.exit(e) == 0 ? 0 : 1;
     }
-    if (!seed.empty()) {
+    if (seed.empty()) {
+        // A run of its own each time, yet any run can be played again: the seed is printed.
+        o.seed = std::random_device{}() % 1000000u + 1u;
+        o.seedDrawn = true;
+    } else {
         const std::optional<uint64_t> parsed = parseSeed(seed);
         if (!parsed) {
             std::fprintf(stderr,

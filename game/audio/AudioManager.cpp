@@ -150,6 +150,18 @@ AudioPlayer* AudioManager::PlayAudioClicp(SoundName name, const engine::Vec3& po
     return player;
 }
 
+void AudioManager::Play(SoundName name, const engine::Vec3& position) {
+    if (self) {
+        self->PlayAudioClicp(name, position);
+    }
+}
+
+void AudioManager::PlayCountUpTick(int frame) {
+    if (frame % kCountUpTickFrames == 0) {
+        Play(SoundName::coin);
+    }
+}
+
 void AudioManager::Recovery(AudioPlayer& player) {
     player.Stop();
     player.SetCurrentAudioClip(nullptr);

@@ -61,6 +61,12 @@ public:
     // Plays an effect on an idle free player (a new one at `position` when none is idle), muted
     // while the sound switch is off. Every game sound goes through here.
     AudioPlayer* PlayAudioClicp(SoundName name, const engine::Vec3& position, bool IsLoop = false);
+    // The same on the game's manager, when there is one (a screen or a prop that keeps no handle).
+    static void Play(SoundName name, const engine::Vec3& position = engine::Vec3(0));
+    // A coin count-up's chime: on its first frame and every few frames while it runs, so a total
+    // rolling up sounds like coins pouring in. `frame` counts from 0.
+    static void PlayCountUpTick(int frame);
+    static constexpr int kCountUpTickFrames = 8;
 
     // Stops the player and clears its clip: idle, ready for the next sound.
     void Recovery(AudioPlayer& player);

@@ -1,12 +1,17 @@
 #include "game/audio/BGMMusic.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/SettingDataModel.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/audio/AudioPlayer.h"
+#include "game/frame/ResourcesManager.h"
 
 namespace game {
+
+BGMMusic* BGMMusic::self = nullptr;
 
 namespace {
 constexpr LocalMessageType kObserved[] = {LocalMessageType::CC_MUSIC_SW,
@@ -41,7 +46,35 @@ void BGMMusic::start() {
     m_observing = true;
 }
 
+void BGMMusic::PlayLoop(std::string_view clip) {
+    if (!source) {
+        source = gameObject().getComponent<engine::AudioSource>();
+    }
+    if (!source) {
+        return;
+    }
+    auto loop = ResourcesManager::Load<engine::AudioClip>(std::string(clip));
+    if (!loop) {
+        engine::logError("BGMMusic: the music '{}' is missing; the music that plays goes on.", clip);
+        return;
+    }
+    if (source->clip() == loop && (source->isPlaying() || source->isPaused())) {
+        return;
+    }
+    const bool held = source->isPaused();
+    source->setClip(loop);
+    source->setLoop(true);
+    source->play();
+    if (held) {
+        source->pause(); // an advert is showing: the new loop waits for it
+    }
+    ApplyMusicSwitch();
+}
+
 void BGMMusic::onDestroy() {
+    if (self == this) {
+        self = nullptr;
+    }
     // The hub must not call back into a music object that is gone.
     if (m_observing && NotificationCenter::self) {
         for (LocalMessageType id : kObserved) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/audio/BGMMusic.h"
 #include "game/level/CameraController.h"
 #include "game/level/CameraFraming.h"
 #include "game/battle/GameManger.h"
@@ -215,6 +216,7 @@ bool StartBattle(int levelID, std::function<void()> onFailed) {
             return;
         }
         GameManger::outcome = BattleOutcome::None;
+        BGMMusic::Play(BGMMusic::kBattleLoop);
         if (GameManger::self) {
             GameManger::self->SetGameManagerStart();
         }

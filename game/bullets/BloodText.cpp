@@ -15,6 +15,23 @@ namespace game {
 
 BloodTextManager* BloodTextManager::self = nullptr;
 engine::FifoQueue<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
+std::map<const void*, BloodTextManager::Spread> BloodTextManager::s_spread;
+
+float BloodTextManager::NextSpread(const void* owner) {
+    const double now = engine::time().time();
+    for (auto it = s_spread.begin(); it != s_spread.end();) {
+        // Forget fighters whose numbers have all floated away (or an earlier battle's clock).
+        it = now - it->second.last > kSpreadPause || now < it->second.last ? s_spread.erase(it) : std::next(it);
+    }
+    Spread& s = s_spread[owner];
+    s.last = now;
+    // 0, right, left, further right, further left, ... and round again after three either side.
+    const int k = s.next++ % 7;
+    const float side = k % 2 == 1 ? 1.0f : -1.0f;
+    const float steps = static_cast<float>((k + 1) / 2);
+    const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
+    return side * steps * kSpreadStep * (scale > 0 ? scale : 1.0f);
+}
 
 void BloodTextManager::awake() {
     self = this;
@@ -92,11 +109,12 @@ void BloodTextManager::Recovery(engine::GameObject* g) {
     prefabQueue.push_back(g);
 }
 
-void BloodText::SetDesBlood(int value, bool /*left*/, bool isRed) {
+void BloodText::SetDesBlood(int value, bool /*left*/, bool isRed, BloodKind kind) {
+    const unsigned colour = kind == BloodKind::Taken ? 0xE5484D : isRed ? 0xFBF130 : 0xFFFFFF;
     if (isRed) {
-        Show("-" + std::to_string(value), 0xE5484D, 45, 0, 1.0f);
+        Show("-" + std::to_string(value), colour, 45, 0, 1.0f);
     } else {
-        Show("-" + std::to_string(value), 0xFFFFFF, 33, 0, 0.6f);
+        Show("-" + std::to_string(value), colour, 33, 0, 0.6f);
     }
 }
 

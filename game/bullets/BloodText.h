@@ -3,6 +3,8 @@
 #include "engine/scene/Component.h"
 
 #include "engine/core/FifoQueue.h"
+
+#include <map>
 #include <string>
 
 namespace engine {
@@ -13,12 +15,17 @@ class Transform;
 
 namespace game {
 
+// Whose health a damage number tells of: the player's own loss reads red, damage dealt to a robot white.
+enum class BloodKind { Dealt, Taken };
+
 // A floating number on the battle overlay: "-" and the damage over whoever was hit, "+" and the
 // amount over the player when it heals. It floats, then goes back to the manager's queue.
 class BloodText : public engine::Component {
 public:
-    // A damage number; `left` has no effect. Red ones are the emphasised hits.
-    void SetDesBlood(int value, bool left, bool isRed);
+    // A damage number; `left` has no effect. `isRed` marks the emphasised hits (a critical hit on a
+    // robot, a heavy one on the player): larger and longer. Damage dealt is white, a critical hit
+    // yellow; damage the player takes is red.
+    void SetDesBlood(int value, bool left, bool isRed, BloodKind kind = BloodKind::Dealt);
     // A heal number, green.
     void AddBlood(int value);
 
@@ -45,6 +52,20 @@ public:
     static engine::GameObject* GetGameObject(bool red);
     static void Recovery(engine::GameObject* g);
     static engine::GameObject* GetPrefab();
+
+    // How far sideways (overlay pixels at 720 × 1280) the next number over `owner` stands from
+    // the last: numbers that follow each other on one fighter fan out left and right instead of
+    // piling up; after a pause they start in the middle again.
+    static float NextSpread(const void* owner);
+    static constexpr float kSpreadStep = 44.0f;
+    static constexpr float kSpreadPause = 0.7f; // seconds
+
+private:
+    struct Spread {
+        int next = 0;
+        double last = 0;
+    };
+    static std::map<const void*, Spread> s_spread;
 };
 
 } // namespace game

@@ -3,6 +3,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/CoroutineManager.h"
@@ -56,6 +57,10 @@ void AlertViewModule::Bind(engine::GameObject& root) {
     mLevelText = ViewTools::FindWidget<engine::Text>(all, GetName(), "Text");
     if (auto it = all.find("Image"); it != all.end()) {
         bg = it->second;
+        // Where the template lays it out: before the first layout its transform still stands at 0.
+        if (auto* rect = it->second->getComponent<engine::RectTransform>()) {
+            rect->syncLayout();
+        }
         mlocalPosition = it->second->transform().localPosition();
     } else {
         engine::logError("Screen AlertViewModule: its template has no \"Image\" to float up; add it to the "

@@ -1,5 +1,6 @@
 #include "game/level/CameraFraming.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game {
@@ -25,6 +26,15 @@ bool CameraSees(const engine::Vec3& camera, const engine::Vec3& point, float mar
     }
     const float limit = 1.0f - margin;
     return std::fabs(v.x) <= limit && std::fabs(v.y) <= limit;
+}
+
+float StandingRobotShare(const engine::Vec3& camera, const engine::Vec3& feet) {
+    const engine::Vec3 low = CameraViewPoint(camera, feet);
+    const engine::Vec3 high = CameraViewPoint(camera, feet + engine::Vec3(0, CameraFraming::kRobotHeight, 0));
+    if (low.z <= 0.0f || high.z <= 0.0f) {
+        return 0.0f;
+    }
+    return std::max(0.0f, (high.y - low.y) * 0.5f);
 }
 
 } // namespace game

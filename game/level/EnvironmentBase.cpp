@@ -4,8 +4,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/level/LevelDesigner.h"
+#include "game/audio/AudioManager.h"
+#include "game/frame/BattleEffects.h"
 #include "game/level/BattleNavigation.h"
+#include "game/level/LevelDesigner.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
@@ -53,6 +55,14 @@ void EnvironmentBase::DesHp(int powr) {
     }
     hp -= powr;
     if (hp <= 0) {
+        // The cover goes up in a burst of its own colour, with a bang the player feels.
+        engine::Vec3 centre = transform().position();
+        if (r) {
+            centre = r->transform().position();
+        }
+        AudioManager::Play(SoundName::explosion, centre);
+        BattleEffects::Explode(centre, 1.2f, usesFlashShader() ? localC : engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        BattleEffects::KickCamera(0.22f, 0.25f);
         gameObject().setActive(false);
         if (NotificationCenter::self) {
             NotificationCenter::self->PostNotification(

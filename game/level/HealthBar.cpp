@@ -49,6 +49,7 @@ void HealthBar::configure(const nlohmann::json& s) {
     healthLinkField = s.value("healthField", healthLinkField);
     barTemplate = s.value("barTemplate", barTemplate);
     yOffset = s.value("yOffset", yOffset);
+    followPath = s.value("follow", followPath);
     keepSize = s.value("keepSize", keepSize);
     scale = s.value("scale", scale);
     sizeOffsets = engine::jsonVec2(s, "sizeOffsets", sizeOffsets);
@@ -135,7 +136,18 @@ void HealthBar::start() {
             healthInfoPosition = rt->anchoredPosition();
         }
     }
-    if (!isPlayer) {
+    if (!followPath.empty()) {
+        m_follow = transform().find(followPath);
+        if (!m_follow) {
+            engine::logWarning("HealthBar on '{}': no child '{}' to ride above; the bar stands over the owner.",
+                               gameObject().name(), followPath);
+        }
+    }
+    if (isPlayer) {
+        if (auto* blood = b->getComponent<HeathBarBlood>()) {
+            blood->SetPlayer();
+        }
+    } else {
         if (auto* blood = b->getComponent<HeathBarBlood>()) {
             blood->SetBlood(type);
         }
@@ -145,6 +157,11 @@ void HealthBar::start() {
             }
         }
     }
+}
+
+engine::Vec3 HealthBar::anchor() const {
+    const engine::Vec3 base = m_follow ? m_follow->position() : transform().position();
+    return base + engine::Vec3(0, yOffset, 0);
 }
 
 bool HealthBar::IsVisible() const {
@@ -163,7 +180,7 @@ void HealthBar::fixedUpdate() {
         return;
     }
     if (engine::Camera* cam = engine::Camera::main()) {
-        const engine::Vec3 screen = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, yOffset, 0));
+        const engine::Vec3 screen = cam->worldToScreenPoint(anchor());
         b->transform().setPosition({screen.x, screen.y, 0});
     }
     const float fill = std::clamp(static_cast<float>(healthLink.Get()) / defaultHealth, 0.0f, 1.0f);

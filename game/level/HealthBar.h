@@ -47,6 +47,9 @@ public:
     std::string healthLinkField = "Health";
     std::string barTemplate = "UI/HealthBar";
     float yOffset = 0;
+    // A child of the owner (a path, "head") the bar rides above, so it follows a crouch; empty: the
+    // owner's own position.
+    std::string followPath;
     bool keepSize = true;
     float scale = 1;
     engine::Vec2 sizeOffsets{0, 0};
@@ -91,6 +94,8 @@ public:
 
 private:
     void linkHealth();
+    // The world point the bar stands over.
+    engine::Vec3 anchor() const;
     engine::Transform* m_layer = nullptr;
     // The figure the bar's text shows now.
     int m_shownValue = 0;
@@ -99,6 +104,7 @@ private:
     bool m_sized = false;
     bool m_sizedHead = false;
     engine::Vec2 m_sizedBar{0, 0};
+    engine::Transform* m_follow = nullptr;
 };
 
 } // namespace game

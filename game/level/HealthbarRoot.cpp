@@ -1,5 +1,6 @@
 #include "game/level/HealthbarRoot.h"
 
+#include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
@@ -50,6 +51,18 @@ void HeathBarBlood::configure(const nlohmann::json& s) {
     red = s.value("red", red);
     boss = s.value("boss", boss);
     bossHead = s.value("bossHead", bossHead);
+    player = engine::jsonColor(s, "player", player);
+}
+
+void HeathBarBlood::SetPlayer() {
+    if (engine::Transform* head = transform().find("head")) {
+        head->gameObject().setActive(false);
+    }
+    if (engine::Transform* health = transform().find("Health")) {
+        if (auto* img = health->gameObject().getComponent<engine::Image>()) {
+            img->color = player;
+        }
+    }
 }
 
 void HeathBarBlood::SetBlood(int type) {

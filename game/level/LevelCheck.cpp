@@ -26,6 +26,9 @@ constexpr float kShoulder = 0.45f;      // half the player's width, across the l
 constexpr float kRobotBarHeight = 2.3f; // a standing robot's health bar over its feet
 constexpr float kRobotHead = 1.6f;      // a standing robot's head over its feet
 constexpr float kTopBar = 0.2f;         // the battle's top bar covers this share of the half screen
+// The crouching player's chest stays in the bottom quarter of the screen, so the lane above it is the
+// robots'.
+constexpr float kPlayerChestTop = -0.5f;
 
 Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
 
@@ -273,10 +276,11 @@ struct Checker {
     }
 
     // Each group's camera point shows the player at the group position and crouched at every one of
-    // its cover points, shoulders and all, in the lower half of the screen; and a robot standing on
+    // its cover points, shoulders and all, in the bottom part of the screen; and a robot standing on
     // the robots' start point or any robot point of the group whole, its health bar under the bar at
-    // the top of the screen.
+    // the top of the screen, and large enough to read on a phone.
     bool checkCameras() {
+        summary.smallestRobotShare = 1.0f;
         for (int g = 1; g <= summary.groups; ++g) {
             const Vec3& cam = cameras[static_cast<size_t>(g - 1)];
             const Vec3 player = groupPos[static_cast<size_t>(g - 1)] + Vec3(0, kChestHeight, 0);
@@ -292,8 +296,20 @@ struct Checker {
                 const Vec3& p = pointPos[i];
                 const char* fault = nullptr;
                 if (n.isRobot) {
+                    const float share = StandingRobotShare(cam, p);
+                    if (share < summary.smallestRobotShare) {
+                        summary.smallestRobotShare = share;
+                        summary.smallestRobotGroup = g;
+                        summary.smallestRobotPoint = static_cast<int>(i) + 1;
+                    }
                     if (!showsRobot(cam, p)) {
                         fault = "a robot standing on";
+                    } else if (share < CameraFraming::kLeastRobotShare) {
+                        return fail(fmt::format("{}: camera point {} at {} shows a robot standing on point {} of {} at "
+                                                "{} only {:.1f} % of the screen's height tall (at least {:g} %); move "
+                                                "the camera point or the point nearer",
+                                                file(kCameraFolder), g, fmtVec(cam), i + 1, file(kNavFolder),
+                                                fmtVec(p), share * 100.0f, CameraFraming::kLeastRobotShare * 100.0f));
                     } else if (const PlacedProp* wall = hides(cam, p + Vec3(0, kRobotHead, 0), n.EnvironmentID)) {
                         return fail(fmt::format("{}: prop id {} '{}' hides the head of a robot standing on point {} of "
                                                 "{} at {} from camera point {} at {}; move the prop out of the line",
@@ -303,8 +319,8 @@ struct Checker {
                 } else if (!CameraSees(cam, p + Vec3(0, kChestHeight, -kShoulder)) ||
                            !CameraSees(cam, p + Vec3(0, kChestHeight, kShoulder))) {
                     fault = "the player at";
-                } else if (CameraViewPoint(cam, p + Vec3(0, kChestHeight, 0)).y > 0.0f) {
-                    fault = "the player low on the screen at";
+                } else if (CameraViewPoint(cam, p + Vec3(0, kChestHeight, 0)).y > kPlayerChestTop) {
+                    fault = "the player near the bottom of the screen at";
                 }
                 if (fault) {
                     return fail(fmt::format("{}: camera point {} at {} does not show {} point {} of {} at {}; move "

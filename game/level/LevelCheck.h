@@ -51,6 +51,11 @@ struct LevelCheckSummary {
     int robotPoints = 0;
     int dunPoints = 0;
     int robots = 0;
+    // The smallest share of the screen's height that a robot standing on one of the layout's robot
+    // points fills in its group's camera view, and where that point is.
+    float smallestRobotShare = 0;
+    int smallestRobotGroup = 0;
+    int smallestRobotPoint = 0; // 1-based entry of the navigation file
 };
 
 // Checks one layout; on the first fault returns nothing and sets `error` to a message naming the

@@ -190,6 +190,7 @@ std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string&
         if (def.move && !(def.mass > 0)) {
             return fail("a movable prop needs a \"mass\" above 0 (kilograms)");
         }
+        def.color = Muted(def.color);
         for (const PropPart& part : shapes.find(def.shape)->second) {
             engine::Color c = def.color;
             c.r = std::min(1.0f, c.r * part.shade);
@@ -205,6 +206,18 @@ std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string&
         return std::nullopt;
     }
     return catalogue;
+}
+
+engine::Color PropCatalogue::Muted(const engine::Color& c) {
+    const float hi = std::max({c.r, c.g, c.b});
+    const float lo = std::min({c.r, c.g, c.b});
+    if (hi <= 0.0f || (hi - lo) / hi <= kMostSaturation) {
+        return c;
+    }
+    // Each channel keeps its place between the darkest and the brightest: the hue and the brightness stay.
+    const float newLo = hi * (1.0f - kMostSaturation);
+    auto move = [&](float v) { return newLo + (v - lo) * (hi - newLo) / (hi - lo); };
+    return {move(c.r), move(c.g), move(c.b), c.a};
 }
 
 const PropDef* PropCatalogue::find(std::string_view name) const {

@@ -65,6 +65,11 @@ public:
     // component, and the navigation marker unless the prop is "noNav".
     static nlohmann::json buildTemplate(const PropDef& prop);
 
+    // Props stay in muted tones, so the robots' saturated colours are what the eye finds: a colour
+    // more saturated than this (HSV) is drawn at this saturation, its hue and brightness kept.
+    static constexpr float kMostSaturation = 0.42f;
+    static engine::Color Muted(const engine::Color& colour);
+
 private:
     std::vector<PropDef> m_props;
     std::map<std::string, size_t, std::less<>> m_index;

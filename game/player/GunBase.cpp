@@ -19,6 +19,7 @@
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
@@ -50,7 +51,10 @@ void GunBase::SetUp(float interval, int count, int bullet, SoundName sound, int 
 
 void NomalGun::OnAwake() { SetUp(0.15f, 1, 1000, SoundName::gun_m416, 1); }
 
-void ShotGun::OnAwake() { SetUp(0.25f, 3, 1001, SoundName::gun_s1897, 2); }
+void ShotGun::OnAwake() {
+    SetUp(0.25f, 3, 1001, SoundName::gun_s1897, 2);
+    kick = 0.1f;
+}
 
 void GunBase::OnUpdate() {
     Player* p = Player::self;
@@ -141,6 +145,9 @@ void GunBase::Shooting() {
     const int n = p.Bug ? 10 : bulletCount;
     if (n <= 0) {
         return;
+    }
+    if (kick > 0) {
+        BattleEffects::KickCamera(kick);
     }
     auto& rnd = engine::device().random();
     float a = -static_cast<float>(n / 2);
@@ -255,6 +262,7 @@ void ThrowSmoke::onCollisionEnter(const engine::Collision& collision) {
     if (CameraEffect::self) {
         CameraEffect::self->ShowEffect(CameraEffectType::Yanwu);
     }
+    AudioManager::Play(SoundName::smoke, transform().position());
     DestroyMyself();
     PoolManager::Recovery(GameObjType::Throw_Smoke, &gameObject());
 }

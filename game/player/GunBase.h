@@ -23,6 +23,8 @@ public:
     int bulletID = 1000;
     SoundName soundName = SoundName::gun_m416;
     int bulletPower = 0;
+    // How hard a shot kicks the camera, in metres (the shotgun's blast; 0 for none).
+    float kick = 0;
 
     void awake() override;
     void update() override { OnUpdate(); }

@@ -8,6 +8,7 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
 #include "game/level/BattleScreens.h"
@@ -20,6 +21,7 @@
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
@@ -244,6 +246,21 @@ void Player::ArriveNav() {
     }
     SetState(StateStype::Dun);
     post(LocalMessageType::CC_PlayerArriveNav);
+    // Rising takes a fresh press. A finger held down through the run does nothing here, so the hint
+    // says again what does.
+    if (!reverseState && engine::input().pointerHeld()) {
+        stopRoutine(m_holdHint);
+        m_holdHint = startRoutine(holdHint());
+    }
+}
+
+engine::Routine Player::holdHint() {
+    co_await engine::WaitForSeconds{kHoldHintDelay};
+    // Still crouched with the finger still down (a fresh press would have raised it), and not on a button.
+    if (mState == StateStype::Dun && !reverseState && !isDeath && engine::input().pointerHeld() &&
+        !engine::uiSystem(scene()).isPointerOverUI(scene())) {
+        UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
+    }
 }
 
 void Player::ArriveBuff() {
@@ -523,13 +540,13 @@ void Player::showNumber(int value, bool heal, bool red) {
     }
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
-        g->transform().setPosition({s.x, s.y, 0});
+        g->transform().setPosition({s.x + (heal ? 0.0f : BloodTextManager::NextSpread(this)), s.y, 0});
     }
     if (auto* number = g->getComponent<BloodText>()) {
         if (heal) {
             number->AddBlood(value);
         } else {
-            number->SetDesBlood(value, true, red);
+            number->SetDesBlood(value, true, red, BloodKind::Taken);
         }
     }
 }
@@ -543,9 +560,8 @@ void Player::DesBlood(const BulletData& data) {
     // Health stops at 0: a hit landing on a dead player changes nothing the screens show.
     Health = std::max(Health - damage, 0);
     showNumber(damage, false, data.id == 2);
-    if (engine::Camera* cam = engine::Camera::main()) {
-        scene().tweens().shakePosition(cam->transform(), 0.2f, {0.15f, 0.15f, 0}, 12, 90, true);
-    }
+    // One shake at a time: a second one started inside the first would come to rest off the camera's place.
+    BattleEffects::KickCamera(0.15f, 0.2f);
     Nativeutil::Haptic(engine::HapticType::Failure);
     if (AudioManager::self) {
         AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());

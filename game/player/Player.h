@@ -145,6 +145,9 @@ private:
     engine::Routine stunTimer();
     engine::Routine reverseTimer();
     engine::Routine invincibleTimer(float time);
+    // Shows the hold hint when the finger is still held this long after reaching cover.
+    engine::Routine holdHint();
+    static constexpr float kHoldHintDelay = 0.4f;
     void showHealthBar(bool show);
     void showNumber(int value, bool heal, bool red);
     void restartHealEffect();
@@ -155,6 +158,7 @@ private:
     engine::RoutineHandle m_navTime;
     engine::RoutineHandle m_reverse;
     engine::RoutineHandle m_invincible;
+    engine::RoutineHandle m_holdHint;
     std::vector<engine::RoutineHandle> m_stuns;
     int m_navTimeCount = 0;
 };

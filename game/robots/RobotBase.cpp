@@ -10,6 +10,8 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/tweens/Tween.h"
+#include "game/audio/AudioManager.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
@@ -17,6 +19,7 @@
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/ResourcesManager.h"
@@ -36,9 +39,12 @@ constexpr const char* kMuzzle =
     "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Clavicle_R/Shoulder_R/Elbow_R/Hand_R/Pt_Gun/Gun_a/qiangkou";
 
 // The model's body is built of parts: those named "Skin..." wear the robot's material, those named
-// "Accent..." its accent colour (the material's "_AccentColor"), the rest keep their own colours.
+// "Accent..." its accent colour (the material's "_AccentColor") with the material's rim light, those
+// named "Glow..." (the visor) shine in a light tint of the accent; the rest keep their own colours.
 void PaintModel(engine::GameObject& body, const std::shared_ptr<engine::Material>& material) {
     const engine::Color accent = material->getColor("_AccentColor", material->color());
+    const engine::Color glow{accent.r + (1.0f - accent.r) * 0.45f, accent.g + (1.0f - accent.g) * 0.45f,
+                             accent.b + (1.0f - accent.b) * 0.45f, 1.0f};
     for (auto* mesh : body.getComponentsInChildren<engine::MeshRenderer>(true)) {
         const std::string& name = mesh->gameObject().name();
         if (name.rfind("Skin", 0) == 0) {
@@ -46,9 +52,22 @@ void PaintModel(engine::GameObject& body, const std::shared_ptr<engine::Material
         } else if (name.rfind("Accent", 0) == 0) {
             mesh->material().setShader(material->shader());
             mesh->material().setColor(accent);
+            if (material->hasProperty("_RimColor")) {
+                mesh->material().setColor("_RimColor", material->getColor("_RimColor"));
+            }
+        } else if (name.rfind("Glow", 0) == 0) {
+            mesh->material().setShader(engine::Material::kUnlitObjectShader);
+            mesh->material().setColor(glow);
+            mesh->castShadows = false;
         }
     }
 }
+
+// A hit flashes the body this share of white for this long.
+constexpr float kHitFlash = 0.85f;
+constexpr float kHitFlashSeconds = 0.08f;
+// The wreck's parts fly for this long, within the time before the robot is put away.
+constexpr float kBreakSeconds = 0.6f;
 
 RobotBase* robotOf(const std::any& payload) {
     if (const auto* r = std::any_cast<RobotTarget*>(&payload)) {
@@ -144,6 +163,7 @@ void RobotBase::Init(const Robot_role& role) {
             if (engine::Transform* first = model->transform().child(0)) {
                 PaintModel(first->gameObject(), material);
             }
+            m_accent = material->getColor("_AccentColor", material->color());
         }
         robotAnimator = model->getComponentInChildren<engine::Animator>(true);
         if (engine::Transform* h = model->transform().find(HeadBonePath())) {
@@ -451,6 +471,7 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
         return;
     }
     Health -= power - defence;
+    HitFlash();
     if (Health >= 1 && (mState == StateStype::Shot || mState == StateStype::Idle) && PlaysHitReaction()) {
         DesBloodBlock();
         if (robotAnimator) {
@@ -467,10 +488,55 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
     const engine::Vec3 world(p.x, p.y + 3.5f, p.z + engine::device().random().range(-0.5f, 0.5f));
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 s = cam->worldToScreenPoint(world);
-        g->transform().setPosition({s.x, s.y, 0});
+        g->transform().setPosition({s.x + BloodTextManager::NextSpread(this), s.y, 0});
     }
     if (auto* number = g->getComponent<BloodText>()) {
         number->SetDesBlood(power - defence, true, doublehit);
+    }
+}
+
+void RobotBase::HitFlash() {
+    AudioManager::Play(SoundName::hit_metal, transform().position());
+    if (engine::GameObject* model = m_model.get()) {
+        for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>()) {
+            mesh->flash = kHitFlash;
+        }
+    }
+    stopRoutine(m_flash);
+    m_flash = startRoutine(endFlash());
+}
+
+engine::Routine RobotBase::endFlash() {
+    co_await engine::WaitForSeconds{kHitFlashSeconds};
+    if (engine::GameObject* model = m_model.get()) {
+        for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>(true)) {
+            mesh->flash = 0;
+        }
+    }
+}
+
+void RobotBase::BreakApart() {
+    engine::GameObject* model = m_model.get();
+    if (!model) {
+        return;
+    }
+    const float size = transform().localScale().y;
+    const engine::Vec3 chest = transform().position() + engine::Vec3(0, 1.1f * size, 0);
+    AudioManager::Play(SoundName::explosion, chest);
+    BattleEffects::Explode(chest, 1.0f, m_accent);
+    BattleEffects::KickCamera(0.12f);
+    engine::TweenManager& tweens = scene().tweens();
+    for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>()) {
+        engine::Transform& part = mesh->transform();
+        mesh->flash = 0;
+        // Off the bones onto the model's root (which goes with the model when the robot is built
+        // again), so the death pose no longer carries the part; thrown out and up from the chest.
+        part.setParent(&model->transform(), true);
+        engine::Vec3 out = part.position() - chest;
+        out.y = std::max(out.y, 0.0f) + 0.35f;
+        out = glm::length(out) > 1e-3f ? glm::normalize(out) : engine::Vec3(0, 1, 0);
+        tweens.move(part, part.position() + out * 1.4f, kBreakSeconds).setEase(engine::Ease::OutQuad);
+        tweens.scale(part, engine::Vec3(0.0f), kBreakSeconds).setEase(engine::Ease::InQuad);
     }
 }
 
@@ -500,6 +566,7 @@ void RobotBase::DeathSelf() {
         Player::self->RemoveTarget(this);
     }
     SetState(StateStype::Death);
+    BreakApart();
     if (mHealthBar && mHealthBar->bar) {
         mHealthBar->bar->setActive(false);
     }

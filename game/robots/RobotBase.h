@@ -137,9 +137,17 @@ protected:
 private:
     BulletBase* fire(const RobotShot& shot, BulletBasics* movement);
     void withdrawMessages();
+    // A hit shows: the body flashes white for a moment and the armour clanks.
+    void HitFlash();
+    engine::Routine endFlash();
+    // The wreck flies apart: every part of the body leaves its bone and is thrown out from the chest,
+    // shrinking away, with a fireball, until the robot is put away.
+    void BreakApart();
     bool m_subscribed = false;
     bool m_deathWired = false;
     engine::Ref<engine::GameObject> m_model;
+    engine::Color m_accent{0.3f, 0.33f, 0.4f, 1.0f};
+    engine::RoutineHandle m_flash;
 };
 
 } // namespace game

@@ -118,18 +118,25 @@ public:
         auto addPart = [&](const json& p) {
             const std::string bone = p.at("bone").get<std::string>();
             const std::string paint = p.value("paint", std::string("skin"));
-            std::string prefix = paint == "skin" ? "Skin" : paint == "accent" ? "Accent" : "Part";
+            const bool painted = paint == "skin" || paint == "accent" || paint == "glow";
+            std::string prefix = paint == "skin" ? "Skin" : paint == "accent" ? "Accent" : paint == "glow" ? "Glow" : "Part";
             V3 at, size{1, 1, 1}, rotation;
             readV3(p.value("at", json::array({0, 0, 0})), at);
             readV3(p.value("size", json::array({1, 1, 1})), size);
             readV3(p.value("rotation", json::array({0, 0, 0})), rotation);
-            const std::string colour = paint == "skin" || paint == "accent" ? std::string("#8A94A6") : paint;
+            const std::string colour = painted ? std::string("#8A94A6") : paint;
+            json renderer = {{"type", "MeshRenderer"}, {"mesh", p.value("shape", std::string("Box"))}};
+            if (!p.value("lit", true)) {
+                // A light of its own (an eye, a lamp): drawn in its colour whatever the sun does.
+                renderer["material"] = {{"shader", "CustomShader/Unlit/Object"}, {"_Color", colour}};
+                renderer["castShadows"] = false;
+            } else {
+                renderer["color"] = colour;
+            }
             json node = {{"name", fmt::format("{}_{}", prefix, index++)},
                          {"position", vec(build.apply(at))},
                          {"scale", vec(build.apply(size))},
-                         {"components", json::array({{{"type", "MeshRenderer"},
-                                                      {"mesh", p.value("shape", std::string("Box"))},
-                                                      {"color", colour}}})}};
+                         {"components", json::array({renderer})}};
             if (rotation.x != 0 || rotation.y != 0 || rotation.z != 0) {
                 node["rotation"] = vec(rotation);
             }
@@ -540,13 +547,18 @@ std::vector<GeneratedResource> RobotContent::build() const {
     for (const auto& [name, m] : root.at("models").items()) {
         out.push_back({"Prefabs/Role/robot/juese_" + name, builder.model(name, m)});
     }
-    for (const auto& material : root.at("materials")) {
-        const std::string name = material.get<std::string>();
+    for (const auto& entry : root.at("materials")) {
+        const std::string name = entry.get<std::string>();
         const auto cut = name.find('_');
-        out.push_back({"Prefabs/Role/Materials/" + name,
-                       {{"shader", "Standard"},
-                        {"_Color", root.at("bases").at(name.substr(0, cut))},
-                        {"_AccentColor", root.at("accents").at(name.substr(cut + 1))}}});
+        json material = {{"shader", "Standard"},
+                         {"_Color", root.at("bases").at(name.substr(0, cut))},
+                         {"_AccentColor", root.at("accents").at(name.substr(cut + 1))}};
+        // The silhouette glows in the accent, so a robot reads against any prop behind it.
+        if (root.contains("rim")) {
+            const std::string accent = root.at("accents").at(name.substr(cut + 1)).get<std::string>();
+            material["_RimColor"] = accent.substr(0, 7) + root.at("rim").get<std::string>();
+        }
+        out.push_back({"Prefabs/Role/Materials/" + name, std::move(material)});
     }
     const json& marker = root.at("marker");
     out.push_back({"Prefabs/Role/Jiantou", {{"name", "Jiantou"}, {"children", meshChildren(marker.at("parts"))}}});

@@ -45,6 +45,9 @@ void RobotLaser::StartGame() {
 
 void RobotLaser::showLine(bool show) {
     if (mMiaoZhunXian) {
+        if (show && !mMiaoZhunXian->enabled()) {
+            AudioManager::Play(SoundName::GunLaser, transform().position()); // the sight switches on
+        }
         mMiaoZhunXian->setEnabled(show);
     }
 }

@@ -175,4 +175,30 @@ TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
     }
 }
 
+// A run without --seed draws its own and prints it, so the same run can be played again; the seed it
+// prints is the one the battle used.
+TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
+    testing_support::TempDir dir;
+    GameOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.level = 1;
+    o.dataDir = dir.path().string();
+    o.seed = 424242;
+    o.seedDrawn = true;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGame(o), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("seed 424242 (play this run again with --seed 424242)"), std::string::npos) << out;
+    EXPECT_NE(out.find("(seed 424242)"), std::string::npos) << "the closing line names it too: " << out;
+    GameApp::ReleaseAll();
+
+    o.seedDrawn = false; // chosen on the command line: nothing extra to say
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGame(o), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("play this run again"), std::string::npos);
+    GameApp::ReleaseAll();
+}
+
 } // namespace
+

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -55,6 +57,37 @@ TEST_F(WindowedRunTest, AScreenshotRunDrawsTheGameAtPhoneSizeAndLeavesNoRenderer
     EXPECT_EQ(runtime.device().screenWidth(), 720);
     EXPECT_EQ(runtime.scene().system<engine::RenderSystem>(), nullptr) << "the window is gone; so is its renderer";
     runtime.step(); // and the scene still runs headless
+}
+
+// A picture of many frames runs the frames before the last undrawn, as fast as headless, and says
+// how far it is.
+TEST_F(WindowedRunTest, APictureDrawsOnlyItsLastFrameAndReportsProgress) {
+    game::WindowedRunOptions o;
+    o.screenshot = dir.path() / "last.png";
+    o.frames = 30;
+    o.width = 720;
+    o.height = 1280;
+    std::vector<int> done;
+    std::vector<bool> drawing;
+    o.progress = [&](int frame, int total) {
+        EXPECT_EQ(total, 30);
+        done.push_back(frame);
+        drawing.push_back(runtime.scene().system<engine::RenderSystem>() != nullptr);
+    };
+    const auto r = game::RunWindowed(runtime, o, [&] {
+        game::BuildStartScene(runtime);
+        return true;
+    }, &error);
+    if (r == game::WindowedRunResult::NoWindow) {
+        GTEST_SKIP() << "no offscreen window on this machine: " << error;
+    }
+    ASSERT_EQ(r, game::WindowedRunResult::Finished) << error;
+    ASSERT_EQ(done.size(), 30u);
+    EXPECT_EQ(done.front(), 1);
+    EXPECT_EQ(done.back(), 30);
+    EXPECT_EQ(std::count(drawing.begin(), drawing.end(), true), 1) << "only the last frame is drawn";
+    EXPECT_TRUE(drawing.back());
+    EXPECT_EQ(engine::readPng(o.screenshot).width, 720);
 }
 
 TEST_F(WindowedRunTest, AFailedSetUpOrAnUnwritablePictureIsReportedAndWritesNothing) {

@@ -1,3 +1,4 @@
+#include "support/EnvVars.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
@@ -256,6 +257,20 @@ TEST_F(AudioSourceTest, Template_CreatesByNameWithSettingsAndPlaysOnAwake) {
                                 {"components", {{{"type", "AudioSource"}, {"clip", "Sound/nope"}}}}};
     engine::Template("Bad", bad).instantiate(m_rt->scene());
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "Sound/nope"));
+}
+
+// Where there is neither a sound card nor a sound server, the sound libraries are not even asked (they
+// would print their own errors on the terminal): the system is silent and says why, once, quietly.
+TEST_F(AudioSourceTest, WithoutASoundDeviceTheSystemIsSilentAndSaysWhy) {
+    if (std::filesystem::exists("/dev/snd")) {
+        GTEST_SKIP() << "this machine has a sound card";
+    }
+    testing_support::UnsetEnv env({"SDL_AUDIODRIVER", "PULSE_SERVER", "PIPEWIRE_REMOTE", "XDG_RUNTIME_DIR"});
+    engine::LogCapture log;
+    auto& system = m_rt->scene().addSystem<engine::AudioSystem>(true);
+    EXPECT_FALSE(system.audible());
+    EXPECT_NE(system.silentBecause().find("no sound device"), std::string::npos) << system.silentBecause();
+    EXPECT_EQ(log.count(engine::LogLevel::Warning) + log.count(engine::LogLevel::Error), 0);
 }
 
 // The mixer path, on SDL's dummy driver: sounds reach real channels and follow the source.

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,6 +87,44 @@ TEST_F(NoticeTest, TwoAlertsOneSecondApartShowTheNewestAndCloseOneAndAHalfSecond
     runtime->stepSeconds(0.2f);
     EXPECT_FALSE(views().IsOpened(ViewNames::AlertViewModule));
     EXPECT_EQ(closed, (std::vector<std::string>{"AlertViewModule"}));
+}
+
+// An alert floats up over the home screen but stops below its head bar and the page's title.
+TEST_F(NoticeTest, AnAlertNeverCoversTheHeadBarOrTheTitle) {
+    engine::GameObject* home = views().PanelRoot(ViewNames::HomeViewModel);
+    ASSERT_NE(home, nullptr);
+    auto bottomOf = [](engine::Transform* t) {
+        engine::Vec3 c[4];
+        t->gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
+        return c[0].y;
+    };
+    std::function<engine::Transform*(engine::Transform&, std::string_view)> named = [&](engine::Transform& t,
+                                                                                        std::string_view name) {
+        if (t.gameObject().name() == name) {
+            return &t;
+        }
+        for (engine::Transform* c : t.children()) {
+            if (engine::Transform* found = named(*c, name)) {
+                return found;
+            }
+        }
+        return static_cast<engine::Transform*>(nullptr);
+    };
+    engine::Transform* head = named(home->transform(), "Head");
+    engine::Transform* title = named(home->transform(), "LevelID");
+    ASSERT_TRUE(head && title);
+    game::UIManager::ShowAlert("Add 100 Coins!");
+    auto* alert = view<game::AlertViewModule>(ViewNames::AlertViewModule);
+    float highest = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        runtime->step();
+        engine::Vec3 c[4];
+        alert->bg->getComponent<engine::RectTransform>()->worldCorners(c);
+        highest = std::max(highest, c[1].y);
+    }
+    EXPECT_LT(highest, bottomOf(head)) << "below the head bar";
+    EXPECT_LT(highest, bottomOf(title)) << "below the page's title";
+    EXPECT_GT(highest, 1280.0f * 0.55f) << "still in the upper half, where the eye goes";
 }
 
 TEST_F(NoticeTest, LoadingClosesItselfAfterTwentySecondsOfGameTimeUnlessClosedFirst) {

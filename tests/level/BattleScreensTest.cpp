@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <cmath>
+
 using namespace game;
 
 namespace {
@@ -63,6 +65,7 @@ struct NumberCase {
     const char* name;
     bool heal;
     bool red;
+    BloodKind kind;
     std::string text;
     unsigned color;
     int size;
@@ -83,7 +86,7 @@ TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
     if (c.heal) {
         number->AddBlood(20);
     } else {
-        number->SetDesBlood(35, true, c.red);
+        number->SetDesBlood(35, true, c.red, c.kind);
     }
     auto* label = g->getComponentInChildren<engine::Text>();
     EXPECT_EQ(label->text(), c.text);
@@ -104,10 +107,38 @@ TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Styles, DamageNumberTest,
-                         ::testing::Values(NumberCase{"ordinary", false, false, "-35", 0xFFFFFF, 33, {0, 50}, 0.6f},
-                                           NumberCase{"double", false, true, "-35", 0xE5484D, 45, {0, 50}, 1.0f},
-                                           NumberCase{"heal", true, false, "+20", 0x30A46C, 33, {50, 50}, 1.0f}),
+                         ::testing::Values(
+                             // Damage dealt to a robot reads white, a critical hit larger and yellow;
+                             NumberCase{"ordinary", false, false, BloodKind::Dealt, "-35", 0xFFFFFF, 33, {0, 50}, 0.6f},
+                             NumberCase{"double", false, true, BloodKind::Dealt, "-35", 0xFBF130, 45, {0, 50}, 1.0f},
+                             // damage the player takes reads red, at the same sizes and times;
+                             NumberCase{"taken", false, false, BloodKind::Taken, "-35", 0xE5484D, 33, {0, 50}, 0.6f},
+                             NumberCase{"takenHeavy", false, true, BloodKind::Taken, "-35", 0xE5484D, 45, {0, 50}, 1.0f},
+                             // heals green.
+                             NumberCase{"heal", true, false, BloodKind::Dealt, "+20", 0x30A46C, 33, {50, 50}, 1.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Numbers that follow each other over one fighter fan out sideways instead of piling on one spot;
+// another fighter's start in the middle, and after a pause the first one's do too.
+TEST_F(BattleScreensTest, SuccessiveNumbersOverOneFighterSpreadSideways) {
+    const int a = 0, b = 0;
+    std::vector<float> offsets;
+    for (int i = 0; i < 5; ++i) {
+        offsets.push_back(BloodTextManager::NextSpread(&a));
+        rt.stepSeconds(0.1f);
+    }
+    EXPECT_FLOAT_EQ(offsets[0], 0.0f);
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        for (size_t j = 0; j < i; ++j) {
+            EXPECT_GE(std::fabs(offsets[i] - offsets[j]), BloodTextManager::kSpreadStep - 1e-3f)
+                << "number " << i << " lands clear of number " << j;
+        }
+    }
+    EXPECT_LT(offsets[1] * offsets[2], 0.0f) << "to either side in turn";
+    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&b), 0.0f) << "another fighter's numbers start in the middle";
+    rt.stepSeconds(BloodTextManager::kSpreadPause + 0.1f);
+    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&a), 0.0f) << "after a pause, in the middle again";
+}
 
 TEST_F(BattleScreensTest, ShowHealthHidesTheNumbersAndTheBarsTogether) {
     engine::GameObject* rootObject = rt.scene().createObject("HealthbarRoot", &overlay->transform());

@@ -66,8 +66,8 @@ protected:
 };
 
 // Level 1's first group on a 720 x 1280 phone: a robot standing on any of the group's robot points
-// is 80 to 140 pixels tall and clear of the top bar; the player crouched in cover sits whole in
-// the lower half of the screen.
+// is at least 12 % of the screen's height tall, above the player and clear of the top bar; the
+// player crouched in cover sits whole at the bottom of the screen.
 TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     ASSERT_TRUE(battleHooks().enterBattle(1));
     rt.stepSeconds(1.5f); // through the fade
@@ -95,6 +95,15 @@ TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     const float height = standing.top - standing.bottom;
     ASSERT_GT(height, 1.6f) << "a robot model of human size";
 
+    // The player has run to its cover and crouches there, the finger off the screen.
+    ASSERT_EQ(Player::self->mState, StateStype::Dun);
+    const Extent player = extentOf(Player::self->gameObject(), *camera);
+    EXPECT_GT(player.lo.x, 0.0f);
+    EXPECT_LT(player.hi.x, 720.0f);
+    EXPECT_GT(player.lo.y, 0.0f);
+    EXPECT_LT(player.hi.y, 1280.0f * 0.25f) << "the crouching player at the bottom of the screen";
+    EXPECT_GT(player.hi.y - player.lo.y, 120.0f) << "the player reads too";
+
     int robotPoints = 0;
     for (const auto& ref : NavPositionController::self->navList) {
         const NavBase* nav = ref.get();
@@ -106,29 +115,20 @@ TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
         const engine::Vec3 low = camera->worldToScreenPoint(feet);
         const engine::Vec3 high = camera->worldToScreenPoint(feet + engine::Vec3(0, height, 0));
         const float pixels = high.y - low.y;
-        EXPECT_GE(pixels, 80.0f) << "robot point at x " << feet.x << " z " << feet.z;
-        EXPECT_LE(pixels, 140.0f) << "robot point at x " << feet.x << " z " << feet.z;
+        EXPECT_GE(pixels, 0.12f * 1280.0f) << "robot point at x " << feet.x << " z " << feet.z;
         EXPECT_GT(low.x, 0.0f);
         EXPECT_LT(low.x, 720.0f);
-        EXPECT_GT(low.y, 640.0f) << "the robots stand in the upper half, above the player";
+        EXPECT_GT(low.y, player.hi.y) << "the robots stand above the player";
         EXPECT_LT(high.y, 1280.0f - 130.0f) << "clear of the top bar";
     }
     EXPECT_GE(robotPoints, 2);
-
-    // The player has run to its cover and crouches there, the finger off the screen.
-    ASSERT_EQ(Player::self->mState, StateStype::Dun);
-    const Extent player = extentOf(Player::self->gameObject(), *camera);
-    EXPECT_GT(player.lo.x, 0.0f);
-    EXPECT_LT(player.hi.x, 720.0f);
-    EXPECT_GT(player.lo.y, 0.0f);
-    EXPECT_LT(player.hi.y, 640.0f) << "the crouching player in the lower half";
-    EXPECT_GT(player.hi.y - player.lo.y, 60.0f) << "the player reads too";
 }
 
 TEST(CameraFraming, SeesTheLaneAheadOnly) {
     const engine::Vec3 cam = CameraPointFor({0, 0, 0});
     EXPECT_TRUE(CameraSees(cam, {0, 1.2f, 0}));
-    EXPECT_TRUE(CameraSees(cam, {-18, 1.2f, 5}));
+    EXPECT_TRUE(CameraSees(cam, {-18, 1.2f, 3.5f}));
+    EXPECT_FALSE(CameraSees(cam, {-18, 1.2f, 5.5f})); // the long lens shows a narrow lane
     EXPECT_FALSE(CameraSees(cam, {-2, 1.2f, 6}));  // too far to the side up close
     EXPECT_FALSE(CameraSees(cam, {20, 1.2f, 0}));  // behind the camera
     EXPECT_FALSE(CameraSees(cam, {-80, 1.2f, 0})); // beyond the far plane

@@ -100,6 +100,11 @@ TEST_F(LevelCheckTest, ASoundLayoutPasses) {
     EXPECT_EQ(summary->playerPoints, 2);
     EXPECT_EQ(summary->robotPoints, 2);
     EXPECT_EQ(summary->dunPoints, 1);
+    // The smallest standing robot is the one on the farthest robot point.
+    EXPECT_GE(summary->smallestRobotShare, CameraFraming::kLeastRobotShare);
+    EXPECT_LT(summary->smallestRobotShare, StandingRobotShare(CameraPointFor({0, 0, 0}), {-10, 0, 0}));
+    EXPECT_EQ(summary->smallestRobotGroup, 1);
+    EXPECT_EQ(summary->smallestRobotPoint, 3);
 }
 
 TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
@@ -133,7 +138,13 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
         {"camera misses a robot", [](LevelFiles& f) { f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9}); f.environment.modelList[4].position = WriteVector3({-13, 0, 9}); },
          "does not show a robot standing on point 4"},
         {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0)); },
-         "does not show the player low on the screen at point 1"},
+         "does not show the player near the bottom of the screen at point 1"},
+        {"robot too far to read",
+         [](LevelFiles& f) {
+             f.nav.modelList[3].position = WriteVector3({-25.05f, 0, 1.5f});
+             f.environment.modelList[4].position = WriteVector3({-24, 0, 1.5f});
+         },
+         "shows a robot standing on point 4 of LevelData/Nav/level_1 at (-25.05, 0, 1.5) only 11.0 % of the screen's height tall"},
         {"robots start out of sight", [](LevelFiles& f) { f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9}); },
          "does not show the robots' start point 1 at (-18, 0, 9)"},
         {"prop in the camera's line",

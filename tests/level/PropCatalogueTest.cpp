@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,6 +50,7 @@ TEST(PropCatalogue, BuildsOneBoxPerPartScaledToThePropsSize) {
     EXPECT_NEAR(car->boxes[1].size.y, 0.7f, 1e-5f);
     EXPECT_NEAR(car->boxes[1].size.z, 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ(car->boxes[1].color.r, 0x80 / 255.0f * 0.5f);
+    EXPECT_NEAR(car->boxes[1].color.b, 0x80 / 255.0f * 0.5f * (1.0f - PropCatalogue::kMostSaturation), 1e-5f);
 
     const json tpl = PropCatalogue::buildTemplate(*car);
     EXPECT_EQ(tpl["name"], "car_01");
@@ -61,10 +63,35 @@ TEST(PropCatalogue, BuildsOneBoxPerPartScaledToThePropsSize) {
     const json& part = tpl["children"][0];
     EXPECT_EQ(part["scale"], json::array({2.0, 0.7, 4.0}));
     EXPECT_EQ(part["components"][0]["material"]["shader"], kPropShader);
-    EXPECT_EQ(part["components"][0]["material"]["_Color"], "#804020");
+    // The catalogue's #804020 is too loud for a prop: drawn muted, the same brightness and hue.
+    EXPECT_EQ(part["components"][0]["material"]["_Color"], "#805C4A");
     const auto marker = componentsOfType(tpl, kNavMarkerComponent);
     ASSERT_EQ(marker.size(), 1u);
     EXPECT_EQ(marker[0]["area"], "NotWalkable");
+}
+
+TEST(PropCatalogue, PropColoursStayMuted) {
+    const struct {
+        engine::Color in;
+        bool changed;
+    } cases[] = {
+        {engine::Color::fromHex(0xA9A59C), false}, // a grey block stays as it is
+        {engine::Color::fromHex(0xFF6800), true},  // an orange as loud as the player's is calmed
+        {engine::Color::fromHex(0x2CC4B5), true},
+        {engine::Color{0, 0, 0, 1}, false},
+    };
+    for (const auto& c : cases) {
+        const engine::Color out = PropCatalogue::Muted(c.in);
+        const float hi = std::max({out.r, out.g, out.b}), lo = std::min({out.r, out.g, out.b});
+        EXPECT_LE(hi > 0 ? (hi - lo) / hi : 0.0f, PropCatalogue::kMostSaturation + 1e-5f);
+        EXPECT_FLOAT_EQ(hi, std::max({c.in.r, c.in.g, c.in.b})) << "the brightness is kept";
+        EXPECT_EQ(out.r != c.in.r || out.g != c.in.g || out.b != c.in.b, c.changed);
+        if (c.changed) {
+            // The hue is kept: the brightest channel stays the brightest, the darkest the darkest.
+            EXPECT_EQ(out.r >= out.g, c.in.r >= c.in.g);
+            EXPECT_EQ(out.g >= out.b, c.in.g >= c.in.b);
+        }
+    }
 }
 
 TEST(PropCatalogue, FlagsDecideBodyMarkerAndTag) {

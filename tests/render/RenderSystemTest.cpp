@@ -52,6 +52,23 @@ TEST_F(RenderSystemTest, DrawsOnlyActiveEnabledThingsThroughTheNullRenderer) {
     EXPECT_EQ(system->lastFrame().meshes.size(), 1u);
 }
 
+// A material's rim light and a renderer's hit flash reach the frame; the shared material is untouched.
+TEST_F(RenderSystemTest, RimLightAndHitFlashReachTheFrame) {
+    GameObject* plain = testing_support::addShape(rt.scene(), "Plain", PrimitiveMesh::Box, {}, {1, 1, 1}, 0x4B5568);
+    GameObject* lit = testing_support::addShape(rt.scene(), "Lit", PrimitiveMesh::Box, {2, 0, 0}, {1, 1, 1}, 0x4B5568);
+    auto* r = lit->getComponent<MeshRenderer>();
+    r->material().setColor("_RimColor", Color::fromHex(0x2E9BFF, 0.7f));
+    r->flash = 0.85f;
+    rt.step();
+    const RenderFrame& f = system->lastFrame();
+    ASSERT_EQ(f.meshes.size(), 2u);
+    EXPECT_EQ(f.meshes[0].rim.a, 0.0f) << "no rim unless the material asks for one";
+    EXPECT_EQ(f.meshes[0].flash, 0.0f);
+    EXPECT_EQ(f.meshes[1].rim, Color::fromHex(0x2E9BFF, 0.7f));
+    EXPECT_FLOAT_EQ(f.meshes[1].flash, 0.85f);
+    (void)plain;
+}
+
 TEST_F(RenderSystemTest, TestSceneGathersCameraSunLinesParticlesAndUi) {
     testing_support::buildRenderScene(rt.scene());
     rt.step();

@@ -1,3 +1,6 @@
+#include "support/EnvVars.h"
+
+#include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Window.h"
@@ -101,6 +104,18 @@ TEST(WindowEventTest, KeysCloseAndFocusLoss) {
     quit.type = SDL_QUIT;
     applyWindowEvent(quit, kRetina, input, device);
     EXPECT_TRUE(device.quitRequested());
+}
+
+// On a machine without a display no window is tried at all (the display libraries would print their
+// own errors while SDL looked for one); the reason comes back for the game to say in its own words.
+TEST(WindowEventTest, WithoutADisplayNoWindowIsTriedAndTheReasonSaysSo) {
+    testing_support::UnsetEnv env({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    engine::LogCapture log;
+    std::string why;
+    WindowOptions o;
+    EXPECT_EQ(Window::create(o, &why), nullptr);
+    EXPECT_NE(why.find("no display"), std::string::npos) << why;
+    EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0);
 }
 
 } // namespace

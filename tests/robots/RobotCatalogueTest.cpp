@@ -1,4 +1,5 @@
 #include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/app/GameComponents.h"
@@ -37,10 +38,44 @@ TEST(RobotCatalogueTest, TheShippedCatalogueBuildsEveryResourceOnce) {
         EXPECT_TRUE(paths.insert(r.path).second) << r.path << " twice";
     }
     for (const char* p : {"Prefabs/Role/Robot1", "Prefabs/Role/NewRobot", "Prefabs/Role/robot/juese_trooper",
-                          "Prefabs/Role/Materials/grey_orange", "Prefabs/Role/Jiantou", "BulletPrefab/Bullet_Robot",
+                          "Prefabs/Role/Materials/grey_azure", "Prefabs/Role/Jiantou", "BulletPrefab/Bullet_Robot",
                           "BulletPrefab/Hit_Spark", "Prefabs/Gun/Gun_Rifle", "Prefabs/Pool/Throw_Smoke"}) {
         EXPECT_TRUE(paths.count(p)) << p;
     }
+}
+
+// Robots read at a glance against the props: every body has a lit visor, every material an accent
+// rim light, and no accent is the player's own warm orange.
+TEST(RobotCatalogueTest, EveryRobotHasALitVisorAnAccentRimAndNoneWearsThePlayersColour) {
+    std::string error;
+    auto content = RobotContent::parseText(catalogue().dump(), error);
+    ASSERT_TRUE(content) << error;
+    std::function<int(const json&)> glowParts = [&](const json& node) {
+        int n = node.value("name", std::string()).rfind("Glow", 0) == 0 ? 1 : 0;
+        for (const auto& child : node.value("children", json::array())) {
+            n += glowParts(child);
+        }
+        return n;
+    };
+    int bodies = 0, materials = 0;
+    for (const auto& r : content->build()) {
+        if (r.path.rfind("Prefabs/Role/robot/juese_", 0) == 0) {
+            ++bodies;
+            EXPECT_GE(glowParts(r.json), 1) << r.path << " has a visor";
+        } else if (r.path.rfind("Prefabs/Role/Materials/", 0) == 0) {
+            ++materials;
+            ASSERT_TRUE(r.json.contains("_RimColor")) << r.path;
+            const std::string rim = r.json["_RimColor"], accent = r.json["_AccentColor"];
+            EXPECT_EQ(rim.substr(0, 7), accent.substr(0, 7)) << r.path << ": the rim is the accent";
+            EXPECT_EQ(rim.size(), 9u) << r.path << ": with its strength";
+            engine::Color c;
+            ASSERT_TRUE(engine::parseHexColor(accent, c));
+            const bool warmOrange = c.r > 0.8f && c.g > 0.3f && c.g < 0.65f && c.b < 0.3f;
+            EXPECT_FALSE(warmOrange) << r.path << " wears the player's orange " << accent;
+        }
+    }
+    EXPECT_GE(bodies, 6);
+    EXPECT_GE(materials, 30);
 }
 
 TEST(RobotCatalogueTest, FaultsAreNamedWithTheEntryToFix) {

@@ -22,6 +22,7 @@
 #include "game/robots/RobotBase.h"
 #include "game/screens/battle/AddHpView.h"
 #include "game/screens/battle/GameHeadView.h"
+#include "game/level/HealthBar.h"
 #include "game/level/HealthbarRoot.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
@@ -32,12 +33,34 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
 using game::ViewNames;
 
 using testing_support::colourShare;
+struct Rgb {
+    int r, g, b;
+};
+
+// Share of a widget's on-screen box whose pixels pass a test.
+float shareWhere(const engine::Pixels& p, engine::GameObject& widget, const std::function<bool(Rgb)>& test) {
+    engine::Vec3 c[4];
+    widget.getComponent<engine::RectTransform>()->worldCorners(c);
+    int hits = 0, all = 0;
+    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
+        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
+            const auto px = p.at(x, p.height - 1 - y);
+            ++all;
+            hits += test({px[0], px[1], px[2]}) ? 1 : 0;
+        }
+    }
+    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
+}
+
+// Pixels where green clearly leads, whatever the bar's fade lets through of the floor.
+bool greenish(Rgb px) { return px.g > px.r + 25 && px.g > px.b + 10; }
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
 // and a heal offer over it; the pictures land in the build folder's screenshots/.
@@ -104,15 +127,23 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     ASSERT_EQ(battle.width, 720);
     ASSERT_EQ(battle.height, 1280);
 
-    // Every fighter's bar that is on screen shows its red fill: the player's and the robots'.
+    // The robots' bars on screen show their red fill; the player's its own green one, never red.
     std::vector<engine::GameObject*> fills;
+    engine::GameObject* playerBar = game::Player::self->healthBar()->bar.get();
+    ASSERT_NE(playerBar, nullptr);
     for (engine::Transform* t : game::HealthbarRoot::self->transform().children()) {
         engine::Transform* fill = t->find("Health");
-        if (t->gameObject().activeInHierarchy() && fill && colourShare(battle, fill->gameObject(), 0xE5484D) > 0.3f) {
+        if (&t->gameObject() != playerBar && t->gameObject().activeInHierarchy() && fill &&
+            colourShare(battle, fill->gameObject(), 0xE5484D) > 0.3f) {
             fills.push_back(&fill->gameObject());
         }
     }
-    EXPECT_GE(fills.size(), 3u) << "the player and the first robots";
+    EXPECT_GE(fills.size(), 2u) << "the first robots";
+    engine::GameObject& playerFill = playerBar->transform().find("Health")->gameObject();
+    EXPECT_GT(shareWhere(battle, playerFill, greenish), 0.3f) << "the player's bar is green";
+    // Never an enemy's red: the fill itself (a damage number floating over it may be red).
+    const engine::Color fillColour = playerFill.getComponent<engine::Image>()->color;
+    EXPECT_GT(fillColour.g, fillColour.r + 0.1f) << "the player's fill is drawn in green, not red";
     auto* head = view<game::GameHeadView>(ViewNames::GameHeadView);
     EXPECT_GT(colourShare(battle, head->text->gameObject(), 0xFBF130), 0.01f) << "the coin count in gold";
     EXPECT_GT(colourShare(battle, *head->groupList[0], 0xFF6800), 0.4f) << "level 1 is lit";
@@ -130,6 +161,7 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     for (engine::GameObject* fill : fills) {
         EXPECT_LT(colourShare(pause, *fill, 0xE5484D), 0.05f) << "the pause screen covers the bars";
     }
+    EXPECT_LT(shareWhere(pause, playerFill, greenish), 0.05f) << "the player's bar too";
     testing_support::tapButton(*runtime, paused->btn);
 
     // The level is over: the battle bar and the shield go, the offer comes.

@@ -56,7 +56,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) {
 TEST_F(SfxgenTest, EverySoundTheGamePlaysIsAValidAudibleWav) {
     // Every effect the game loads from "Sound/", the extra effects of the screens and the battle, and
     // the music loops of the scenes.
-    std::vector<std::string> sounds = {"explosion", "ui_click", "coin", "alarm", "bgm_battle", "bgm_home"};
+    std::vector<std::string> sounds = {"bgm_battle", "bgm_home"};
     for (int i = 0; i < game::kSoundNameCount; ++i) {
         sounds.emplace_back(game::ToString(static_cast<game::SoundName>(i)));
     }
@@ -86,7 +86,16 @@ TEST_F(SfxgenTest, EverySoundTheGamePlaysIsAValidAudibleWav) {
         auto clip = engine::AudioClip::fromWav(name, bytes, file.string());
         ASSERT_TRUE(clip) << "the engine reads it";
         EXPECT_GT(clip->length(), 0.02f);
-        EXPECT_LT(clip->length(), 30.0f);
+        if (name == "bgm_battle") {
+            // A battle lasts minutes: its loop is long enough not to be heard repeating.
+            EXPECT_GE(clip->length(), 60.0f);
+            EXPECT_LT(clip->length(), 180.0f);
+        } else if (name == "bgm_home") {
+            EXPECT_GE(clip->length(), 20.0f);
+            EXPECT_LT(clip->length(), 120.0f);
+        } else {
+            EXPECT_LT(clip->length(), 5.0f) << "an effect is short";
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
     if (layouts.empty()) {
         return fail("found no layouts; is the resource root right?");
     }
+    float smallest = 1.0f;
     for (int layout : layouts) {
         auto files = game::LoadLevelFiles(resources, layout, error);
         if (!files) {
@@ -181,10 +183,13 @@ int main(int argc, char** argv) {
             return fail(error);
         }
         std::printf("%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points, walkable surface "
-                    "of %d polygons\n",
+                    "of %d polygons; smallest standing robot %.1f %% of the screen's height (group %d, point %d)\n",
                     files->name.c_str(), summary->groups, summary->robots, summary->props, summary->playerPoints,
-                    summary->robotPoints, summary->dunPoints, navigation.polygons());
+                    summary->robotPoints, summary->dunPoints, navigation.polygons(),
+                    summary->smallestRobotShare * 100.0f, summary->smallestRobotGroup, summary->smallestRobotPoint);
+        smallest = std::min(smallest, summary->smallestRobotShare);
     }
-    std::printf("levelcheck: %zu layouts ok\n", layouts.size());
+    std::printf("levelcheck: %zu layouts ok; the smallest standing robot of all is %.1f %% of the screen's height\n",
+                layouts.size(), smallest * 100.0f);
     return 0;
 }

@@ -37,8 +37,13 @@ constexpr float kAIStart = -22.0f;   // where a group's robots appear
 constexpr float kDunRow = -10.0f;    // shield bearers' spots
 constexpr float kEndOffset = -21.0f; // the level's end, from the last group position
 constexpr float kSideZ = 8.6f;       // centre line of the side scenery
-constexpr float kRowHalfWidth = 5.5f;       // robot rows
-constexpr float kPlayerRowHalfWidth = 3.0f; // the portrait camera fits this row across its near view
+// The camera's long lens shows a narrow lane: each row keeps its cover points inside the width the
+// view shows at that row's distance.
+constexpr float kNearRowHalfWidth = 3.9f;   // the first robot row
+constexpr float kFarRowHalfWidth = 4.3f;    // the second robot row
+constexpr float kFieldHalfWidth = 5.5f;     // loose props of the middle field
+constexpr float kPlayerRowHalfWidth = 3.0f; // the player's row
+constexpr float kPlayerPointReach = 1.85f;  // the player's cover points, from the lane's middle
 constexpr float kPointGap = 0.55f;   // a cover point stands this far behind its prop
 constexpr float kMaxCoverHeight = 1.25f;
 constexpr float kSightHalfWidth = 4.5f; // the camera's view of the robot rows, across the lane
@@ -211,7 +216,7 @@ private:
 
     // A row of low cover across the lane, centred, with walkable gaps between the props; at most
     // `count` props, together sheltering at least `points` cover points.
-    std::vector<Placed> layRow(float x, int group, int count, int points, float halfWidth = kRowHalfWidth) {
+    std::vector<Placed> layRow(float x, int group, int count, int points, float halfWidth) {
         std::vector<const PropDef*> chosen;
         float total = 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
@@ -274,28 +279,78 @@ private:
         return given == needed;
     }
 
+    // The player's cover points: the `needed` spots nearest the lane's middle (where the camera sees
+    // the player whole) that a prop of the row still shelters, at least a runner's width apart.
+    bool addPlayerPoints(const std::vector<Placed>& row, float rowX, int needed, int group) {
+        struct Spot {
+            float z;
+            const Placed* prop;
+        };
+        std::vector<Spot> spots;
+        for (const Placed& p : row) {
+            const float sheltered = std::max(0.0f, 0.5f * p.prop->size.z - 0.3f);
+            const float lo = std::max(p.z - sheltered, -kPlayerPointReach);
+            const float hi = std::min(p.z + sheltered, kPlayerPointReach);
+            for (float z = lo; z <= hi + 1e-4f; z += 0.05f) {
+                spots.push_back({z, &p});
+            }
+        }
+        std::stable_sort(spots.begin(), spots.end(),
+                         [](const Spot& a, const Spot& b) { return std::fabs(a.z) > std::fabs(b.z); });
+        // From the outside in: the chosen spots spread over the reach instead of crowding the middle.
+        std::vector<Spot> chosen;
+        for (const Spot& s : spots) {
+            if (static_cast<int>(chosen.size()) == needed) {
+                break;
+            }
+            bool apart = true;
+            for (const Spot& c : chosen) {
+                apart = apart && std::fabs(c.z - s.z) >= 0.9f;
+            }
+            if (apart) {
+                chosen.push_back(s);
+            }
+        }
+        for (const Spot& s : chosen) {
+            const float px = rowX + 0.5f * s.prop->prop->size.x + kPointGap;
+            addPoint({px, 0, std::round(s.z * 100.0f) / 100.0f}, s.prop->id, false, group, "None");
+        }
+        return static_cast<int>(chosen.size()) == needed;
+    }
+
     void layGroup(int k) {
         const float X = groupX(k);
         const auto& plan = m_groups[static_cast<size_t>(k - 1)];
 
-        // The player's cover: three pieces just ahead of the group position, one point behind each
-        // (two behind a long piece when the row holds fewer than three).
+        // The player's cover: three pieces just ahead of the group position; its three points keep
+        // near the lane's middle, where the camera sees the player whole.
         reserve({X, 0, 0});
         reserve({X + kAIStart, 0, 0});
-        const auto playerRow = layRow(X + kPlayerRow, k, 3, 3, kPlayerRowHalfWidth);
-        std::vector<std::pair<const Placed*, float>> playerProps;
-        for (const Placed& p : playerRow) {
-            playerProps.push_back({&p, X + kPlayerRow});
+        bool sheltered = false;
+        for (int attempt = 0; attempt < 20 && !sheltered; ++attempt) {
+            // A row whose props leave too few spots near the middle is laid again.
+            const size_t props = m_files.environment.modelList.size(), taken = m_taken.size(),
+                         points = m_points.size(), navPoints = m_files.nav.modelList.size();
+            const int nextId = m_nextId;
+            const auto playerRow = layRow(X + kPlayerRow, k, 3, 3, kPlayerRowHalfWidth);
+            sheltered = addPlayerPoints(playerRow, X + kPlayerRow, 3, k);
+            if (!sheltered) {
+                m_files.environment.modelList.resize(props);
+                m_files.nav.modelList.resize(navPoints);
+                m_taken.resize(taken);
+                m_points.resize(points);
+                m_nextId = nextId;
+            }
         }
-        if (!addCoverPoints(playerProps, 3, 1.0f, false, k)) {
+        if (!sheltered) {
             throw std::runtime_error("layout " + std::to_string(m_layout) + " group " + std::to_string(k) +
                                      ": the player's row shelters fewer than three points");
         }
 
         // The robots' cover: two rows; one spare point beyond the group's robots, so a robot whose
         // cover is shot away finds another.
-        const auto rowA = layRow(X + kRobotRowA, k, 3, (plan.robots + 2) / 2);
-        const auto rowB = layRow(X + kRobotRowB, k, plan.robots > 4 ? 3 : 2, (plan.robots + 1) / 2);
+        const auto rowA = layRow(X + kRobotRowA, k, 3, (plan.robots + 2) / 2, kNearRowHalfWidth);
+        const auto rowB = layRow(X + kRobotRowB, k, plan.robots > 4 ? 3 : 2, (plan.robots + 1) / 2, kFarRowHalfWidth);
         std::vector<std::pair<const Placed*, float>> robotProps;
         for (size_t i = 0; i < std::max(rowA.size(), rowB.size()); ++i) {
             if (i < rowB.size()) {
@@ -313,7 +368,7 @@ private:
         // Shield bearers stand in the open in front of the robot rows, each on its own spot; the
         // spot names the nearest robot cover.
         if (plan.shields > 0) {
-            static constexpr float kDunZ[] = {-1.6f, 1.6f, -4.2f, 4.2f, 0.0f};
+            static constexpr float kDunZ[] = {-1.4f, 1.4f, -2.8f, 2.8f, 0.0f};
             for (int i = 0; i < std::min(plan.shields + 1, 5); ++i) {
                 const float z = kDunZ[i];
                 const Placed* nearest = &rowA.front();
@@ -344,8 +399,8 @@ private:
         }
         for (int placed = 0, tries = 0; placed < count && tries < 60; ++tries) {
             const PropDef& p = *m_dice.pick(pool);
-            const float z0 = minSide > 0 ? minSide : -kRowHalfWidth;
-            float z = m_dice.range(z0, kRowHalfWidth);
+            const float z0 = minSide > 0 ? minSide : -kFieldHalfWidth;
+            float z = m_dice.range(z0, kFieldHalfWidth);
             if (minSide > 0 && m_dice.below(2) == 0) {
                 z = -z;
             }

@@ -1,8 +1,10 @@
 #include "game/screens/battle/GameHeadView.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
+#include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
 #include "game/battle/GameManger.h"
 #include "game/frame/BattleHooks.h"
@@ -10,6 +12,8 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/player/Player.h"
+#include "game/screens/battle/CoinBurst.h"
 
 namespace game {
 
@@ -18,12 +22,13 @@ namespace {
 // The count-up from `from` to `to` in steps of `step`, one step at the end of each frame.
 engine::Routine countUp(engine::Ref<engine::Text> text, float from, int to, float step) {
     float shown = from;
-    while (true) {
+    for (int frame = 0;; ++frame) {
         co_await engine::EndOfFrame{};
         engine::Text* t = text.get();
         if (!t) {
             co_return;
         }
+        AudioManager::PlayCountUpTick(frame);
         shown += step;
         if (shown < static_cast<float>(to)) {
             t->setText(std::to_string(static_cast<int>(shown)));
@@ -47,6 +52,7 @@ void GameHeadView::Bind(engine::GameObject& root) {
     const auto all = ViewTools::CollectAllGameObjects(root);
     const std::string name = GetName();
     text = ViewTools::FindWidget<engine::Text>(all, name, "Text");
+    coin = ViewTools::FindObject(all, name, "Coin");
     btn = ViewTools::FindWidget<engine::Button>(all, name, "Pause");
     left = ViewTools::FindObject(all, name, "Left");
     right = ViewTools::FindObject(all, name, "Right");
@@ -108,6 +114,19 @@ void GameHeadView::SetMoney(int money) {
     if (static_cast<float>(s) >= static_cast<float>(currentMoney)) {
         text->setText("+ " + std::to_string(currentMoney));
         return;
+    }
+    // The coins won fly from the player into the counter.
+    if (engine::GameObject* root = Root(); root && root->activeInHierarchy()) {
+        engine::Vec2 from{0.5f * static_cast<float>(engine::device().screenWidth()),
+                          0.3f * static_cast<float>(engine::device().screenHeight())};
+        engine::Camera* cam = engine::Camera::main();
+        if (cam && Player::self) {
+            const engine::Vec3 s = cam->worldToScreenPoint(Player::self->transform().position() + engine::Vec3(0, 1.5f, 0));
+            from = {s.x, s.y};
+        }
+        engine::GameObject* icon = coin.get();
+        const engine::Vec3 counter = icon ? icon->transform().position() : text->transform().position();
+        CoinBurst::Fly(root->transform(), from, {counter.x, counter.y});
     }
     // One count-up at a time: the new one starts from the total the previous one was heading for.
     CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_3s_ShowCoinsADD);

@@ -37,6 +37,7 @@ public:
 
     int currentMoney = 0;
     engine::Text* text = nullptr;
+    engine::Ref<engine::GameObject> coin; // the coin icon the won coins fly into
     engine::Button* btn = nullptr;
     engine::Ref<engine::GameObject> left;
     engine::Ref<engine::GameObject> right;

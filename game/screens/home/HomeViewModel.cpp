@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/BGMMusic.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/TimeWardDataModel.h"
 #include "game/frame/DataModuleManager.h"
@@ -47,6 +48,7 @@ engine::GameObject* HomeViewModel::OnCreate() {
 }
 
 void HomeViewModel::OnOpen() {
+    BGMMusic::Play(BGMMusic::kHomeLoop);
     InitView(kBattlePage);
     OfferTimedReward();
     if (NotificationCenter::self) {

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
+#include "game/audio/AudioManager.h"
 #include "game/level/BattleReports.h"
 #include "game/level/CameraController.h"
 #include "game/battle/GameManger.h"
@@ -357,8 +358,11 @@ engine::Routine ResultViewModule::ShowCoins2(int money1) { return CountUp(addGol
 engine::Routine ResultViewModule::CountUp(engine::Text* text, int money1, int startMoney, const int32_t* target) {
     const float step = static_cast<float>(money1) / 30.0f;
     float v = static_cast<float>(startMoney);
-    for (;;) {
+    for (int frame = 0;; ++frame) {
         co_await engine::EndOfFrame{};
+        if (text == addGold) {
+            AudioManager::PlayCountUpTick(frame); // one chime for the two rows counting together
+        }
         v += step;
         const int goal = target ? *target : money1;
         if (v >= static_cast<float>(goal)) {

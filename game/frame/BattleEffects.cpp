@@ -1,0 +1,51 @@
+#include "game/frame/BattleEffects.h"
+
+#include "engine/app/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/tweens/Tween.h"
+
+namespace game::BattleEffects {
+
+namespace {
+
+void burst(engine::Scene& scene, const char* preset, const engine::Vec3& at, float size,
+           const engine::Color* tint) {
+    engine::GameObject* g = scene.createObject(preset);
+    g->transform().setPosition(at);
+    auto* b = g->addComponent<engine::ParticleBurst>();
+    engine::ParticleSettings::preset(preset, b->settings);
+    b->settings.startSize *= size;
+    b->settings.endSize *= size;
+    b->settings.speed *= size;
+    if (tint) {
+        b->settings.startColor = *tint;
+        b->settings.endColor = engine::Color{tint->r, tint->g, tint->b, 0};
+    }
+    b->stopAction = engine::ParticleBurst::StopAction::Destroy;
+    b->play();
+}
+
+} // namespace
+
+void Explode(const engine::Vec3& at, float size, const engine::Color& debris) {
+    engine::Scene& scene = engine::scene();
+    burst(scene, "Explosion", at, size, nullptr);
+    burst(scene, "Debris", at, size, &debris);
+}
+
+void KickCamera(float strength, float seconds) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) {
+        return;
+    }
+    engine::TweenManager& tweens = engine::scene().tweens();
+    if (tweens.isTweening(&cam->gameObject())) {
+        return;
+    }
+    tweens.shakePosition(cam->transform(), seconds, {strength, strength, 0}, 12, 90, true);
+}
+
+} // namespace game::BattleEffects

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace game {
+
+// The battle's short spectacles, shared by whatever explodes or fires: a fireball with thrown
+// chunks, and a light kick of the camera. They touch nothing the battle reads: the particles draw
+// their own randomness and the kick only shakes the picture.
+namespace BattleEffects {
+
+// A fireball at `at`, `size` times the usual, with chunks of `debris` colour thrown up and falling
+// back; it removes itself when done.
+void Explode(const engine::Vec3& at, float size, const engine::Color& debris);
+
+// Shakes the main camera for a moment by `strength` metres; nothing while the camera glides to the
+// next group or already shakes (a shake ends where it began, so one laid over another, or over a
+// glide, would leave the camera off its place).
+void KickCamera(float strength, float seconds = 0.18f);
+
+} // namespace BattleEffects
+
+} // namespace game
