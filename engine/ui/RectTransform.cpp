@@ -29,6 +29,9 @@ void RectTransform::configure(const nlohmann::json& s) {
     m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
     transform().setLaidOut();
     layoutChanged();
+    // Placed at once, so a move by game code before the first layout (a number set over a robot as
+    // it is made) counts as a move and is kept, instead of being laid back over.
+    writeLocalPosition();
 }
 
 void RectTransform::awake() {

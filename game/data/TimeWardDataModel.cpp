@@ -120,9 +120,10 @@ void TimeWardDataModel::KeepMomentsReachable() {
     const DateTime now = DateTimeTool::NowTime();
     const std::optional<DateTime> start = storedMoment(PlayerDataKey::timeward_starttime);
     if (!start || start->Ticks == 0) {
-        // Switched on by a game that had nothing listening for the switch (or the moment was lost):
-        // the accrual starts now instead of never.
-        engine::logWarning("Timed reward: switched on but its accrual never started; it starts now.");
+        // Switched on by a game that had nothing listening for the switch (or the moment was lost),
+        // or on the first start before the switch's own message arrives: the accrual starts now
+        // instead of never. Nothing a player needs to hear about.
+        engine::logDebug("Timed reward: switched on but its accrual never started; it starts now.");
         OpenState();
         return;
     }
