@@ -116,10 +116,8 @@ struct Battle {
     }
 };
 
-// One frame of the battle at its busiest: six robots in cover firing, 60 bullets in flight, the
-// player in cover.
-void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
-    Battle b(kPeakLevel);
+// Times one frame at a time with `wanted` robots' rounds kept in flight (topped up outside the timing).
+void timeFrames(benchmark::State& state, Battle& b, size_t wanted) {
     if (!b.error.empty()) {
         state.SkipWithError(b.error.c_str());
         return;
@@ -127,13 +125,20 @@ void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
     size_t bullets = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        b.topUpBullets(kPeakBullets);
+        b.topUpBullets(wanted);
         bullets += game::BulletController::self->bulletList.size();
         state.ResumeTiming();
         b.rt->step();
     }
     state.counters["robots"] = b.liveRobots();
     state.counters["bullets"] = static_cast<double>(bullets) / static_cast<double>(state.iterations());
+}
+
+// One frame of the battle at its busiest: six robots in cover firing, 60 bullets in flight, the
+// player in cover.
+void BM_BattleFrameAtPeakLoad(benchmark::State& state) {
+    Battle b(kPeakLevel);
+    timeFrames(state, b, kPeakBullets);
 }
 BENCHMARK(BM_BattleFrameAtPeakLoad)->Unit(benchmark::kMicrosecond);
 
@@ -156,20 +161,7 @@ void BM_BattleFrameScaling(benchmark::State& state) {
     std::ofstream(overlay.path() / "Base/ExcelData/Level_RobotDesigner.bytes", std::ios::binary)
         .write(reinterpret_cast<const char*>(table.data()), static_cast<std::streamsize>(table.size()));
     Battle b(kPeakLevel, overlay.path());
-    if (!b.error.empty()) {
-        state.SkipWithError(b.error.c_str());
-        return;
-    }
-    size_t bullets = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        b.topUpBullets(wanted);
-        bullets += game::BulletController::self->bulletList.size();
-        state.ResumeTiming();
-        b.rt->step();
-    }
-    state.counters["robots"] = b.liveRobots();
-    state.counters["bullets"] = static_cast<double>(bullets) / static_cast<double>(state.iterations());
+    timeFrames(state, b, wanted);
 }
 BENCHMARK(BM_BattleFrameScaling)
     ->Args({6, 60})
