@@ -69,35 +69,47 @@ configure() {
     cmake -S "$root" -B "$build_dir" -G Ninja "${cmake_options[@]}" >/dev/null
 }
 
-# Builds the targets with the output in build.log: one line before, one after, a progress count on a
-# terminal, and the end of the log when it fails.
+# Builds the targets with the output in build.log: one line when the build has work to do, one when
+# it is done, a step count on a terminal, and the end of the log when it fails.
 build_quietly() {
-    local jobs steps log start
+    local jobs log start marker status
     jobs=${SC_JOBS:-$(nproc 2>/dev/null || echo 2)}
     log="$build_dir/build.log"
-    steps=$(cmake --build "$build_dir" --target "${targets[@]}" -- -n 2>/dev/null | grep -c '^\[' || true)
-    [ "$steps" -eq 0 ] && return 0
-    say "building the game and its content ($steps steps; the first build takes a few minutes)"
+    marker="$build_dir/.built-something"
+    rm -f "$marker"
     start=$(date +%s)
-    local status=0
-    if [ -t 1 ]; then
-        set +e
-        cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" 2>&1 | tee "$log" |
-            sed -un 's/^\[\([0-9]*\)\/\([0-9]*\)\].*/\1 \2/p' |
-            while read -r done all; do printf '\r  %s of %s steps' "$done" "$all"; done
-        status=${PIPESTATUS[0]}
-        set -e
-        printf '\r\033[K'
-    else
-        cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" >"$log" 2>&1 || status=$?
-    fi
+    set +e
+    cmake --build "$build_dir" -j "$jobs" --target "${targets[@]}" 2>&1 | tee "$log" | {
+        local announced=false tty=false
+        [ -t 1 ] && tty=true
+        while IFS= read -r line; do
+            # The build's own checks of its folder and the hash of the sources for the build's
+            # version run every time and are not work worth a word.
+            [[ $line == *"Re-checking globbed directories"* || $line == *"Re-running CMake"* ||
+                $line == *"Hashing the sources"* ]] && continue
+            if [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+                if ! $announced; then
+                    say "building the game and its content (the first build takes a few minutes)"
+                    announced=true
+                    touch "$marker"
+                fi
+                $tty && printf '\r  %s of %s steps' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+            fi
+        done
+        $tty && $announced && printf '\r\033[K'
+    }
+    status=${PIPESTATUS[0]}
+    set -e
     if [ "$status" -ne 0 ]; then
         say "the build failed; the end of $log:"
         tail -n 30 "$log" >&2
         exit "$status"
     fi
-    local took=$(( $(date +%s) - start ))
-    say "built in $((took / 60)) min $((took % 60)) s"
+    if [ -f "$marker" ]; then
+        rm -f "$marker"
+        local took=$(( $(date +%s) - start ))
+        say "built in $((took / 60)) min $((took % 60)) s"
+    fi
 }
 
 install_missing_packages
