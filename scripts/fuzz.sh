@@ -4,7 +4,7 @@
 # A target starts from its seeds (the shipped files) and the inputs it kept in earlier runs
 # (BUILD_DIR/fuzz/corpus/<target>/), with the words of tests/fuzz/<target>.dict when there is one.
 # An input that breaks a promise or crashes is saved under BUILD_DIR/fuzz/artifacts/<target>/ and
-# fails the run.
+# fails the run. SC_FUZZ_SEED=N starts every target from libFuzzer's seed N (CI does).
 set -euo pipefail
 build_dir=$1
 seconds=$2
@@ -25,6 +25,8 @@ for seeds_file in "$fuzz_dir"/fuzz_*.seeds; do
         [ -n "$folder" ] && [ -d "$folder" ] && seeds+=("$folder")
     done < "$seeds_file"
     options=(-max_total_time="$seconds" -timeout=25 -print_final_stats=1 -artifact_prefix="$artifacts/")
+    # A fixed seed (SC_FUZZ_SEED) makes a run repeatable where its time allows the same executions.
+    [ -n "${SC_FUZZ_SEED:-}" ] && options+=(-seed="$SC_FUZZ_SEED")
     dict=$source_dir/tests/fuzz/$name.dict
     [ -f "$dict" ] && options+=(-dict="$dict")
     status=ok
