@@ -1,6 +1,8 @@
 #include "game/app/SceneSetup.h"
 
 #include "engine/app/Runtime.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
@@ -23,6 +25,8 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/StartGameController.h"
 #include "game/frame/UIManager.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/screens/battle/BossBanner.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
@@ -111,6 +115,17 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
                          BossBanner::kTemplate, BossBanner::kTemplate);
     }
     return s;
+}
+
+LevelDesigner* BuildLevelLoaderScene(engine::Scene& scene) {
+    scene.addSystem<engine::PhysicsWorld>();
+    scene.addSystem<engine::Navigation>();
+    scene.createObject("NotificationCenter")->addComponent<NotificationCenter>();
+    scene.createObject("NavPosition")->addComponent<NavPositionController>();
+    scene.createObject("BuffPostion")->addComponent<BuffPostionController>();
+    LevelDesigner* level = scene.createObject("LevelDesigner")->addComponent<LevelDesigner>();
+    level->DebugLog = false;
+    return level;
 }
 
 } // namespace game

@@ -51,4 +51,11 @@ struct StartScene {
 // dropped first.
 StartScene BuildStartScene(engine::Runtime& runtime);
 
+class LevelDesigner;
+
+// The level loader in a scene of its own, with what a battle scene gives it: the message hub, the
+// physics world, the navigation surface and the holders of the points and group positions. Tools
+// (navbake) and benchmarks load layouts in it without the rest of the game. Its debug lines are off.
+LevelDesigner* BuildLevelLoaderScene(engine::Scene& scene);
+
 } // namespace game

@@ -3,16 +3,14 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
+#include "game/app/SceneSetup.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/LevelModels.h"
-#include "game/level/NavBase.h"
 #include "game/frame/GameApp.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
@@ -23,8 +21,7 @@
 
 namespace {
 
-// The level loader in a scene of its own, with what a battle scene gives it: the message hub, the
-// physics world, the navigation surface and the holders of the points and group positions.
+// The level loader in a scene of its own (BuildLevelLoaderScene), on the largest layout.
 struct LoaderScene {
     engine::Runtime rt{bench::benchOptions()};
     game::LevelDesigner* level = nullptr;
@@ -33,14 +30,7 @@ struct LoaderScene {
         game::registerGameComponents();
         game::GameApp::ReleaseAll();
         game::PoolManager::Reset();
-        engine::Scene& scene = rt.scene();
-        scene.addSystem<engine::PhysicsWorld>();
-        scene.addSystem<engine::Navigation>();
-        scene.createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
-        scene.createObject("NavPosition")->addComponent<game::NavPositionController>();
-        scene.createObject("BuffPostion")->addComponent<game::BuffPostionController>();
-        level = scene.createObject("LevelDesigner")->addComponent<game::LevelDesigner>();
-        level->DebugLog = false;
+        level = game::BuildLevelLoaderScene(rt.scene());
         level->LevelID = largestLevel();
     }
     ~LoaderScene() {

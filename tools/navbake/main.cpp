@@ -5,14 +5,11 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
+#include "game/app/SceneSetup.h"
 #include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/frame/GameApp.h"
-#include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
@@ -28,22 +25,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The level loader in a scene of its own with what a battle scene gives it, as the battle places a
-// level: the message hub, the physics world, the navigation surface, the point holders.
+// The level loader in a scene of its own, as the battle places a level.
 struct LoaderScene {
     engine::Runtime rt;
     game::LevelDesigner* level = nullptr;
 
-    explicit LoaderScene(const engine::RuntimeOptions& options) : rt(options) {
-        engine::Scene& scene = rt.scene();
-        scene.addSystem<engine::PhysicsWorld>();
-        scene.addSystem<engine::Navigation>();
-        scene.createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
-        scene.createObject("NavPosition")->addComponent<game::NavPositionController>();
-        scene.createObject("BuffPostion")->addComponent<game::BuffPostionController>();
-        level = scene.createObject("LevelDesigner")->addComponent<game::LevelDesigner>();
-        level->DebugLog = false;
-    }
+    explicit LoaderScene(const engine::RuntimeOptions& options)
+        : rt(options), level(game::BuildLevelLoaderScene(rt.scene())) {}
     ~LoaderScene() {
         level->ClearAll();
         game::PoolManager::Reset();
