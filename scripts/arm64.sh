@@ -102,7 +102,8 @@ cross_build() {
     build_bullet
     if [ ! -f "$arm_dir/build.ninja" ]; then
         cmake -S "$root" -B "$arm_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" -DSC_ARM64_DEPS="$deps_dir" >/dev/null
+            -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" -DSC_ARM64_DEPS="$deps_dir" \
+            ${SC_DEBUG_INFO:+"-DSC_DEBUG_INFO=$SC_DEBUG_INFO"} >/dev/null
     fi
     cmake --build "$arm_dir" -j "$jobs"
 }

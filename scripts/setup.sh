@@ -18,6 +18,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 package_lists=("$root/scripts/packages.txt")
 build_dir=${SC_BUILD_DIR:-$root/build}
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# SC_DEBUG_INFO=lines builds with line tables only (a fraction of the disk; CI uses it).
+[ -n "${SC_DEBUG_INFO:-}" ] && cmake_options+=("-DSC_DEBUG_INFO=$SC_DEBUG_INFO")
 link_compile_commands=1
 quiet=false
 case "${1:-}" in
