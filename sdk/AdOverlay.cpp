@@ -20,20 +20,20 @@ AdOverlay* AdOverlay::Open(AdKind kind, int placement, ClosedCallback onClosed) 
     overlay->m_onClosed = std::move(onClosed);
     overlay->m_openedAt = engine::time().unscaledTime();
 
-    engine::GameObject* panel = ui::MakePanel(*root, "Panel", Vec2(0, 0), Vec2(640, 720), Color::fromHex(0x1D2939),
-                                              Color::fromHex(0x344054));
+    engine::GameObject* panel = ui::MakePanel(*root, "Panel", Vec2(0, 0), Vec2(640, 720),
+                                              Color::fromHex(0x1D2939), Color::fromHex(0x344054));
     // The badge that tells the player this page is an advert and not part of the game.
     engine::GameObject* badge =
         ui::MakePanel(*panel, "AdBadge", Vec2(-240, 310), Vec2(112, 56), Color::fromHex(0xFBF130), Color{});
     ui::MakeText(*badge, "Text", "AD", Vec2(0), Vec2(112, 56), 28, true, Color::fromHex(0x101828));
     ui::MakeText(*panel, "Title", kind == AdKind::Rewarded ? "Rewarded advert" : "Advert", Vec2(0, 200),
                  Vec2(560, 80), 48, true, Color::fromHex(0xF2F4F7));
-    ui::MakeText(*panel, "Body", "A sample advert of the desktop build", Vec2(0, 100), Vec2(560, 60), 28, false,
-                 Color::fromHex(0x98A2B3));
-    overlay->m_countdown =
-        ui::MakeText(*panel, "Countdown", "", Vec2(0, -40), Vec2(560, 80), 36, true, Color::fromHex(0xFF6800));
-    overlay->m_closeButton =
-        ui::MakeButton(*panel, "CloseButton", "Close", Vec2(0, -260), Vec2(320, 112), Color::fromHex(0x344054));
+    ui::MakeText(*panel, "Body", "A sample advert of the desktop build", Vec2(0, 100), Vec2(560, 60), 28,
+                 false, Color::fromHex(0x98A2B3));
+    overlay->m_countdown = ui::MakeText(*panel, "Countdown", "", Vec2(0, -40), Vec2(560, 80), 36, true,
+                                        Color::fromHex(0xFF6800));
+    overlay->m_closeButton = ui::MakeButton(*panel, "CloseButton", "Close", Vec2(0, -260), Vec2(320, 112),
+                                            Color::fromHex(0x344054));
     overlay->m_closeButton->addListener([overlay] { overlay->Close(); });
     overlay->refreshCountdown();
     return overlay;
@@ -44,7 +44,9 @@ float AdOverlay::elapsed() const {
     return static_cast<float>(scene().time().unscaledTime() - m_openedAt);
 }
 
-const std::string& AdOverlay::countdownText() const { return m_countdown->text(); }
+const std::string& AdOverlay::countdownText() const {
+    return m_countdown->text();
+}
 
 void AdOverlay::refreshCountdown() {
     const float left = kCountdownSeconds - elapsed();
@@ -57,7 +59,9 @@ void AdOverlay::refreshCountdown() {
     }
 }
 
-void AdOverlay::update() { refreshCountdown(); }
+void AdOverlay::update() {
+    refreshCountdown();
+}
 
 void AdOverlay::Close() {
     if (m_closed) {

@@ -29,7 +29,8 @@ void MarrowAdsManager::Initialize() {
     if (engine::Runtime::hasCurrent()) {
         now(); // both kinds start loading now
     }
-    engine::logDebug("SDK: adverts {}", GetSdkMode() == SdkMode::Simulated ? "are loading" : "are switched off");
+    engine::logDebug("SDK: adverts {}",
+                     GetSdkMode() == SdkMode::Simulated ? "are loading" : "are switched off");
 }
 
 bool MarrowAdsManager::ready(AdKind kind) {
@@ -40,9 +41,13 @@ bool MarrowAdsManager::ready(AdKind kind) {
     return t >= slot(kind).readyAt;
 }
 
-bool MarrowAdsManager::IsRewardedVideoReady() { return ready(AdKind::Rewarded); }
+bool MarrowAdsManager::IsRewardedVideoReady() {
+    return ready(AdKind::Rewarded);
+}
 
-bool MarrowAdsManager::IsInterstitialReady() { return ready(AdKind::Interstitial); }
+bool MarrowAdsManager::IsInterstitialReady() {
+    return ready(AdKind::Interstitial);
+}
 
 void MarrowAdsManager::ShowRewardedVideoAd(int scene1, int /*cid*/, int /*completion*/, int /*retry_show*/) {
     show(AdKind::Rewarded, scene1);
@@ -61,13 +66,14 @@ void MarrowAdsManager::show(AdKind kind, int placement) {
         if (kind == AdKind::Rewarded && engine::Runtime::hasCurrent()) {
             // The game waits for the close of every video it asked for: tell it, on the next frame,
             // that this one was not watched.
-            engine::scene().tweens().delayedCall(0.0f, [this] { RewardedVideoClosed.Invoke(false); }, true);
+            engine::scene().tweens().delayedCall(
+                0.0f, [this] { RewardedVideoClosed.Invoke(false); }, true);
         }
         return;
     }
     engine::logDebug("SDK: showing a {} for placement {}", name, placement);
-    m_overlay = AdOverlay::Open(kind, placement,
-                                [this, kind](bool watched, double at) { onOverlayClosed(kind, watched, at); });
+    m_overlay = AdOverlay::Open(
+        kind, placement, [this, kind](bool watched, double at) { onOverlayClosed(kind, watched, at); });
 }
 
 void MarrowAdsManager::onOverlayClosed(AdKind kind, bool watched, double at) {

@@ -24,8 +24,9 @@ std::string priceText(double amount, const std::string& currency) {
 std::optional<std::vector<std::string>> parseIds(const std::string& json, const char* where) {
     const nlohmann::json ids = nlohmann::json::parse(json, nullptr, false);
     if (ids.is_discarded() || !ids.is_array()) {
-        engine::logError("SDK store: {} needs a JSON array of product ids, got '{}'; nothing was asked of the store",
-                         where, json);
+        engine::logError(
+            "SDK store: {} needs a JSON array of product ids, got '{}'; nothing was asked of the store",
+            where, json);
         return std::nullopt;
     }
     std::vector<std::string> out;
@@ -61,19 +62,22 @@ void MarrowPurchaseUtils::InitPurchaseSDK(const std::string& url, const std::str
                                           const std::string& token, engine::GameObject* /*scene*/) {
     MarrowPurchaseUtils& self = Instance();
     const std::string path = kEndpointPath;
-    const bool pathOk = url.size() > path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0;
+    const bool pathOk =
+        url.size() > path.size() && url.compare(url.size() - path.size(), path.size(), path) == 0;
     const std::string host = pathOk ? url.substr(0, url.size() - path.size()) : url;
     if (!pathOk || !IsSecureServiceHost(host)) {
-        engine::logError("SDK store: the payment endpoint '{}' is not a secure address of the form "
-                         "https://host{}; purchases are unavailable. Check the payment host in the SDK settings.",
-                         url, path);
+        engine::logError(
+            "SDK store: the payment endpoint '{}' is not a secure address of the form "
+            "https://host{}; purchases are unavailable. Check the payment host in the SDK settings.",
+            url, path);
         self.m_connected = false;
         return;
     }
     if (!IsPaymentGameId(gameID)) {
-        engine::logError("SDK store: the game id '{}' at the payment service must be four decimal digits; purchases "
-                         "are unavailable. Check the payment game id in the SDK settings.",
-                         gameID);
+        engine::logError(
+            "SDK store: the game id '{}' at the payment service must be four decimal digits; purchases "
+            "are unavailable. Check the payment game id in the SDK settings.",
+            gameID);
         self.m_connected = false;
         return;
     }
@@ -90,7 +94,8 @@ void MarrowPurchaseUtils::later(const SdkEvent<const std::string&>& event, std::
     if (!engine::Runtime::hasCurrent()) {
         return;
     }
-    engine::scene().tweens().delayedCall(0.0f, [&event, json = std::move(json)] { event.Invoke(json); }, true);
+    engine::scene().tweens().delayedCall(
+        0.0f, [&event, json = std::move(json)] { event.Invoke(json); }, true);
 }
 
 void MarrowPurchaseUtils::fail(const std::string& productID, const char* status) {
@@ -111,9 +116,10 @@ void MarrowPurchaseUtils::requestProducts(const std::string& productIdJsonArray)
     for (const std::string& id : *ids) {
         const auto price = settings.sandboxPrices.find(id);
         if (price == settings.sandboxPrices.end()) {
-            engine::logWarning("SDK store: the sandbox store does not sell '{}' (no price under "
-                               "\"sandboxStore.prices\" in the SDK settings); it is left out of the product list",
-                               id);
+            engine::logWarning(
+                "SDK store: the sandbox store does not sell '{}' (no price under "
+                "\"sandboxStore.prices\" in the SDK settings); it is left out of the product list",
+                id);
             continue;
         }
         products.push_back({{"productId", id},
@@ -138,14 +144,16 @@ void MarrowPurchaseUtils::buyProduct(const std::string& productID, const std::st
     const SdkSettings& settings = SdkSettings::Get();
     const auto price = settings.sandboxPrices.find(productID);
     if (price == settings.sandboxPrices.end()) {
-        engine::logWarning("SDK store: the sandbox store does not sell '{}'; the purchase is refused", productID);
+        engine::logWarning("SDK store: the sandbox store does not sell '{}'; the purchase is refused",
+                           productID);
         fail(productID, kCancelled);
         return;
     }
     if (m_dialog) {
-        engine::logWarning("SDK store: a purchase of '{}' is still waiting for the player; the purchase of '{}' is "
-                           "refused",
-                           m_dialog->productId(), productID);
+        engine::logWarning(
+            "SDK store: a purchase of '{}' is still waiting for the player; the purchase of '{}' is "
+            "refused",
+            m_dialog->productId(), productID);
         fail(productID, kCancelled);
         return;
     }
@@ -154,7 +162,8 @@ void MarrowPurchaseUtils::buyProduct(const std::string& productID, const std::st
         productID, productID, priceText(price->second, settings.sandboxCurrency),
         [this, productID, order](bool confirmed) {
             m_dialog.reset();
-            nlohmann::json result = {{"status", confirmed ? kPaySuccess : kCancelled}, {"productId", productID}};
+            nlohmann::json result = {{"status", confirmed ? kPaySuccess : kCancelled},
+                                     {"productId", productID}};
             if (confirmed) {
                 result["orderId"] = fmt::format("SANDBOX.{:06d}", order);
             }

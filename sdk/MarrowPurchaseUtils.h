@@ -32,9 +32,10 @@ public:
     static void Initialize();
     // Connects the store to the payment service. `url` must be a secure address ending in the
     // payment path; `gameID` four digits. The token is kept for the service and never logged.
-    static void InitPurchaseSDK(const std::string& url, const std::string& userID, const std::string& platformType,
-                                const std::string& productIdJsonArray, const std::string& gameID,
-                                const std::string& token, engine::GameObject* scene);
+    static void InitPurchaseSDK(const std::string& url, const std::string& userID,
+                                const std::string& platformType, const std::string& productIdJsonArray,
+                                const std::string& gameID, const std::string& token,
+                                engine::GameObject* scene);
 
     void requestProducts(const std::string& productIdJsonArray);
     void buyProduct(const std::string& productID, const std::string& userID, const std::string& platformType);

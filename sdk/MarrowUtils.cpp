@@ -11,7 +11,9 @@ MarrowUtils& MarrowUtils::Instance() {
     return instance;
 }
 
-void MarrowUtils::Initialize() { Instance().m_initialized = true; }
+void MarrowUtils::Initialize() {
+    Instance().m_initialized = true;
+}
 
 void MarrowUtils::ReportData(const std::string& tableName, const std::string& data) {
     ReportLog::Append({{"type", "report"}, {"table", tableName}, {"data", data}});

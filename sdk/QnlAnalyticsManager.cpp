@@ -16,11 +16,17 @@ void event(const char* name, nlohmann::json fields) {
 }
 } // namespace
 
-void QnlAnalyticsManager::Initialize() { g_initialized = true; }
+void QnlAnalyticsManager::Initialize() {
+    g_initialized = true;
+}
 
-bool QnlAnalyticsManager::IsInitialized() { return g_initialized; }
+bool QnlAnalyticsManager::IsInitialized() {
+    return g_initialized;
+}
 
-void QnlAnalyticsManager::track() { event("session_start", nlohmann::json::object()); }
+void QnlAnalyticsManager::track() {
+    event("session_start", nlohmann::json::object());
+}
 
 void QnlAnalyticsManager::TrackEvent(const std::string& name, const std::optional<std::string>& label) {
     nlohmann::json fields = {{"name", name}};
@@ -31,11 +37,15 @@ void QnlAnalyticsManager::TrackEvent(const std::string& name, const std::optiona
 }
 
 void QnlAnalyticsManager::ReportLevel(LevelEvent e, const std::string& level) {
-    const char* name = e == LevelEvent::Start ? "level_start" : e == LevelEvent::Finish ? "level_finish" : "level_fail";
+    const char* name = e == LevelEvent::Start    ? "level_start"
+                       : e == LevelEvent::Finish ? "level_finish"
+                                                 : "level_fail";
     event(name, {{"level", level}});
 }
 
-void QnlAnalyticsManager::SetUserLevel(int level) { event("user_level", {{"level", level}}); }
+void QnlAnalyticsManager::SetUserLevel(int level) {
+    event("user_level", {{"level", level}});
+}
 
 void QnlAnalyticsManager::Pay(double cash, int paySource, int coins) {
     event("pay", {{"cash", cash}, {"source", paySource}, {"coins", coins}});
@@ -45,6 +55,8 @@ void QnlAnalyticsManager::Use(const std::string& item, int count, double price) 
     event("use", {{"item", item}, {"count", count}, {"price", price}});
 }
 
-void QnlAnalyticsManager::Bonus(int coins, int source) { event("bonus", {{"coins", coins}, {"source", source}}); }
+void QnlAnalyticsManager::Bonus(int coins, int source) {
+    event("bonus", {{"coins", coins}, {"source", source}});
+}
 
 } // namespace sdk

@@ -23,9 +23,10 @@ std::filesystem::path g_failing;
 
 void lost(const std::filesystem::path& file, const char* what) {
     if (g_failing != file) {
-        engine::logWarning("Reports: could not write {} ({}: {}); reports are dropped until it can be written "
-                           "again. Free some disk space or make the data folder writable.",
-                           file.string(), what, std::strerror(errno));
+        engine::logWarning(
+            "Reports: could not write {} ({}: {}); reports are dropped until it can be written "
+            "again. Free some disk space or make the data folder writable.",
+            file.string(), what, std::strerror(errno));
     }
     g_failing = file;
 }

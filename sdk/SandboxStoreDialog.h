@@ -17,8 +17,8 @@ class SandboxStoreDialog : public engine::Component {
 public:
     using AnswerCallback = std::function<void(bool confirmed)>;
 
-    static SandboxStoreDialog* Open(const std::string& productId, const std::string& title, const std::string& price,
-                                    AnswerCallback onAnswer);
+    static SandboxStoreDialog* Open(const std::string& productId, const std::string& title,
+                                    const std::string& price, AnswerCallback onAnswer);
 
     void onDestroy() override;
 

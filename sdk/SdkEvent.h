@@ -11,7 +11,8 @@ class SdkConnection {
 public:
     SdkConnection() = default;
     explicit SdkConnection(std::function<void()> disconnect) : m_disconnect(std::move(disconnect)) {}
-    SdkConnection(SdkConnection&& other) noexcept : m_disconnect(std::exchange(other.m_disconnect, nullptr)) {}
+    SdkConnection(SdkConnection&& other) noexcept
+        : m_disconnect(std::exchange(other.m_disconnect, nullptr)) {}
     SdkConnection& operator=(SdkConnection&& other) noexcept {
         if (this != &other) {
             Disconnect();

@@ -20,6 +20,8 @@ void SdkIntegrateManager::Initialize() {
     MarrowAdsManager::Instance().Initialize();
 }
 
-bool SdkIntegrateManager::IsInitialized() { return g_initialized; }
+bool SdkIntegrateManager::IsInitialized() {
+    return g_initialized;
+}
 
 } // namespace sdk

@@ -6,11 +6,17 @@ namespace {
 SdkMode g_mode = SdkMode::Simulated;
 }
 
-void SetSdkMode(SdkMode mode) { g_mode = mode; }
+void SetSdkMode(SdkMode mode) {
+    g_mode = mode;
+}
 
-SdkMode GetSdkMode() { return g_mode; }
+SdkMode GetSdkMode() {
+    return g_mode;
+}
 
-std::string_view SdkModeName(SdkMode mode) { return mode == SdkMode::None ? "none" : "simulated"; }
+std::string_view SdkModeName(SdkMode mode) {
+    return mode == SdkMode::None ? "none" : "simulated";
+}
 
 std::optional<SdkMode> ParseSdkMode(std::string_view text) {
     if (text == "none") {

@@ -71,21 +71,25 @@ bool IsPaymentGameId(const std::string& id) {
     return true;
 }
 
-bool SdkSettings::paymentValid() const { return IsSecureServiceHost(paymentHost) && IsPaymentGameId(paymentGameId); }
+bool SdkSettings::paymentValid() const {
+    return IsSecureServiceHost(paymentHost) && IsPaymentGameId(paymentGameId);
+}
 
 SdkSettings SdkSettings::Load(const engine::Resources& resources) {
     SdkSettings s;
     const std::optional<std::string> text = resources.loadText("config/sdk");
     if (!text) {
-        s.errors.push_back(fmt::format("{} is missing from the resources; payments stay unavailable until it is "
-                                       "restored",
-                                       kFile));
+        s.errors.push_back(
+            fmt::format("{} is missing from the resources; payments stay unavailable until it is "
+                        "restored",
+                        kFile));
     } else {
         const nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
         if (root.is_discarded() || !root.is_object()) {
-            s.errors.push_back(fmt::format("{} is not a JSON object; payments stay unavailable until the file is "
-                                           "fixed",
-                                           kFile));
+            s.errors.push_back(
+                fmt::format("{} is not a JSON object; payments stay unavailable until the file is "
+                            "fixed",
+                            kFile));
         } else {
             readString(root, "payment", "host", s.paymentHost, s.errors);
             readString(root, "payment", "gameId", s.paymentGameId, s.errors);
@@ -96,9 +100,10 @@ SdkSettings SdkSettings::Load(const engine::Resources& resources) {
                 if (v.is_number() && v.get<double>() >= 0 && v.get<double>() <= 600) {
                     s.adLoadSeconds = v.get<float>();
                 } else {
-                    s.errors.push_back(fmt::format("{}: \"ads.loadSeconds\" must be a number of seconds from 0 to "
-                                                   "600; using {}",
-                                                   kFile, s.adLoadSeconds));
+                    s.errors.push_back(
+                        fmt::format("{}: \"ads.loadSeconds\" must be a number of seconds from 0 to "
+                                    "600; using {}",
+                                    kFile, s.adLoadSeconds));
                 }
             }
             if (root.contains("sandboxStore") && root["sandboxStore"].is_object()) {
@@ -109,9 +114,10 @@ SdkSettings SdkSettings::Load(const engine::Resources& resources) {
                         if (price.is_number() && price.get<double>() >= 0) {
                             s.sandboxPrices[id] = price.get<double>();
                         } else {
-                            s.errors.push_back(fmt::format("{}: \"sandboxStore.prices.{}\" must be a price of 0 "
-                                                           "or more; the product is left out of the sandbox store",
-                                                           kFile, id));
+                            s.errors.push_back(
+                                fmt::format("{}: \"sandboxStore.prices.{}\" must be a price of 0 "
+                                            "or more; the product is left out of the sandbox store",
+                                            kFile, id));
                         }
                     }
                 }
@@ -133,15 +139,17 @@ SdkSettings SdkSettings::Load(const engine::Resources& resources) {
     }
 
     if (!IsSecureServiceHost(s.paymentHost)) {
-        s.errors.push_back(fmt::format("payment host '{}' (\"payment.host\" in {} or STEELCOVER_PAY_HOST) is not a "
-                                       "secure address of the form https://host; payments stay unavailable",
-                                       s.paymentHost, kFile));
+        s.errors.push_back(
+            fmt::format("payment host '{}' (\"payment.host\" in {} or STEELCOVER_PAY_HOST) is not a "
+                        "secure address of the form https://host; payments stay unavailable",
+                        s.paymentHost, kFile));
         s.paymentHost.clear();
     }
     if (!IsPaymentGameId(s.paymentGameId)) {
-        s.errors.push_back(fmt::format("payment game id '{}' (\"payment.gameId\" in {} or STEELCOVER_PAY_GAME_ID) "
-                                       "must be four decimal digits; payments stay unavailable",
-                                       s.paymentGameId, kFile));
+        s.errors.push_back(
+            fmt::format("payment game id '{}' (\"payment.gameId\" in {} or STEELCOVER_PAY_GAME_ID) "
+                        "must be four decimal digits; payments stay unavailable",
+                        s.paymentGameId, kFile));
         s.paymentGameId.clear();
     }
     for (const std::string& e : s.errors) {

@@ -55,8 +55,8 @@ GameObject* MakePanel(GameObject& parent, const std::string& name, const Vec2& p
     return panel;
 }
 
-engine::Text* MakeText(GameObject& parent, const std::string& name, const std::string& text, const Vec2& position,
-                       const Vec2& size, int fontSize, bool bold, const Color& color) {
+engine::Text* MakeText(GameObject& parent, const std::string& name, const std::string& text,
+                       const Vec2& position, const Vec2& size, int fontSize, bool bold, const Color& color) {
     GameObject* object = engine::scene().createObject(name, &parent.transform());
     place(*object, position, size);
     auto* label = object->addComponent<engine::Text>();

@@ -46,7 +46,8 @@ float AnimationCurve::evaluate(float t) const {
     if (t >= m_keys.back().time) {
         return m_keys.back().value;
     }
-    auto hi = std::upper_bound(m_keys.begin(), m_keys.end(), t, [](float v, const Key& k) { return v < k.time; });
+    auto hi =
+        std::upper_bound(m_keys.begin(), m_keys.end(), t, [](float v, const Key& k) { return v < k.time; });
     const Key& b = *hi;
     const Key& a = *(hi - 1);
     const float span = b.time - a.time;

@@ -10,7 +10,8 @@
 
 namespace engine {
 
-std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& name, const nlohmann::json& j) {
+std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& name,
+                                                             const nlohmann::json& j) {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = name;
     clip->length = std::max(0.001f, j.value("length", 1.0f));
@@ -66,7 +67,8 @@ std::shared_ptr<const AnimationClip> loadClip(const std::string& path) {
 }
 
 // Value of one channel at time t, from the keys that set it.
-template <typename Get> std::optional<Vec3> sample(const std::vector<BoneTrack::Key>& keys, float t, Get get) {
+template <typename Get>
+std::optional<Vec3> sample(const std::vector<BoneTrack::Key>& keys, float t, Get get) {
     const BoneTrack::Key* before = nullptr;
     const BoneTrack::Key* after = nullptr;
     for (const auto& k : keys) {
@@ -138,8 +140,8 @@ void Animator::play(const std::string& name) {
     if (it == m_states.end()) {
         if (std::find(m_warned.begin(), m_warned.end(), name) == m_warned.end()) {
             m_warned.push_back(name);
-            logWarning("Animator on '{}': no state named '{}'; add it to the object's template.", gameObject().name(),
-                       name);
+            logWarning("Animator on '{}': no state named '{}'; add it to the object's template.",
+                       gameObject().name(), name);
         }
         return;
     }

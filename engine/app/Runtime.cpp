@@ -32,7 +32,9 @@ Runtime& Runtime::current() {
     return *g_current;
 }
 
-bool Runtime::hasCurrent() { return g_current != nullptr; }
+bool Runtime::hasCurrent() {
+    return g_current != nullptr;
+}
 
 Store& Runtime::store() {
     if (!m_store) {
@@ -42,13 +44,15 @@ Store& Runtime::store() {
             try {
                 m_store = SqliteStore::openInFolder(m_options.dataDir);
                 if (const std::string why = m_store->notSaved(); !why.empty()) {
-                    logError("Store: {}. This run shows the saved progress but will not save any of it; make the "
-                             "data folder and its save writable (or free some space) and start again to keep your "
-                             "progress.",
-                             why);
+                    logError(
+                        "Store: {}. This run shows the saved progress but will not save any of it; make the "
+                        "data folder and its save writable (or free some space) and start again to keep your "
+                        "progress.",
+                        why);
                 }
             } catch (const StoreError& e) {
-                logError("Store: {}. This run keeps its progress in memory only and will not save it.", e.what());
+                logError("Store: {}. This run keeps its progress in memory only and will not save it.",
+                         e.what());
                 auto memory = SqliteStore::openInMemory();
                 memory->setNotSaved(std::string("the saved game could not be opened: ") + e.what());
                 m_store = std::move(memory);

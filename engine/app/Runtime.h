@@ -16,7 +16,7 @@ struct RuntimeOptions {
     // The frame length of a headless run (and of tests): one call of step() is one such frame.
     float headlessDelta = 1.0f / 60.0f;
     uint64_t seed = 1;
-    std::filesystem::path dataDir;           // where the store and logs live; empty = none
+    std::filesystem::path dataDir;            // where the store and logs live; empty = none
     std::vector<std::filesystem::path> roots; // resource roots; empty = defaultResourceRoots()
 };
 
@@ -66,11 +66,23 @@ private:
     Runtime* m_previous = nullptr;
 };
 
-inline Scene& scene() { return Runtime::current().scene(); }
-inline Input& input() { return Runtime::current().input(); }
-inline Device& device() { return Runtime::current().device(); }
-inline Resources& resources() { return Runtime::current().resources(); }
-inline Store& store() { return Runtime::current().store(); }
-inline Time& time() { return Runtime::current().scene().time(); }
+inline Scene& scene() {
+    return Runtime::current().scene();
+}
+inline Input& input() {
+    return Runtime::current().input();
+}
+inline Device& device() {
+    return Runtime::current().device();
+}
+inline Resources& resources() {
+    return Runtime::current().resources();
+}
+inline Store& store() {
+    return Runtime::current().store();
+}
+inline Time& time() {
+    return Runtime::current().scene().time();
+}
 
 } // namespace engine

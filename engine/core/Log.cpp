@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace engine {
 
@@ -46,8 +46,10 @@ std::string renderLogMarkup(std::string_view m, bool colours) {
             const size_t end = i + kOpen.size() + digits;
             if ((digits == 6 || digits == 8) && end < m.size() && m[end] == '>') {
                 if (colours) {
-                    const unsigned rgb = static_cast<unsigned>(std::strtoul(std::string(m.substr(i + kOpen.size(), 6)).c_str(), nullptr, 16));
-                    out += fmt::format("\x1b[38;2;{};{};{}m", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+                    const unsigned rgb = static_cast<unsigned>(
+                        std::strtoul(std::string(m.substr(i + kOpen.size(), 6)).c_str(), nullptr, 16));
+                    out +=
+                        fmt::format("\x1b[38;2;{};{};{}m", (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
                 }
                 ++open;
                 i = end + 1;
@@ -85,11 +87,12 @@ std::string_view logLevelName(LogLevel level) {
 void Log::write(LogLevel level, std::string_view message) {
     LogState& s = state();
     if (s.consoleEnabled && s.consoleQuiet == 0 && level >= s.consoleLevel) {
-        static const bool colours = isatty(fileno(stderr)) != 0 && !std::getenv("NO_COLOR") &&
-                                    std::string_view(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
+        static const bool colours =
+            isatty(fileno(stderr)) != 0 && !std::getenv("NO_COLOR") &&
+            std::string_view(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
         const std::string shown = renderLogMarkup(message, colours);
-        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(logLevelName(level).size()), logLevelName(level).data(),
-                     shown.c_str());
+        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(logLevelName(level).size()),
+                     logLevelName(level).data(), shown.c_str());
     }
     if (s.file && *s.file) {
         *s.file << '[' << logLevelName(level) << "] " << renderLogMarkup(message, false) << '\n';
@@ -102,9 +105,13 @@ void Log::write(LogLevel level, std::string_view message) {
     }
 }
 
-void Log::setConsoleLevel(LogLevel level) { state().consoleLevel = level; }
+void Log::setConsoleLevel(LogLevel level) {
+    state().consoleLevel = level;
+}
 
-void Log::setConsoleEnabled(bool enabled) { state().consoleEnabled = enabled; }
+void Log::setConsoleEnabled(bool enabled) {
+    state().consoleEnabled = enabled;
+}
 
 bool Log::setFile(const std::filesystem::path& path) {
     LogState& s = state();
@@ -127,7 +134,9 @@ int Log::addSink(Sink sink) {
     return id;
 }
 
-void Log::removeSink(int id) { state().sinks.erase(id); }
+void Log::removeSink(int id) {
+    state().sinks.erase(id);
+}
 
 LogCapture::LogCapture(bool quietConsole) : m_quieted(quietConsole) {
     if (m_quieted) {

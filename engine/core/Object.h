@@ -27,8 +27,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) : m_ptr(object), m_alive(object ? object->lifeToken() : nullptr) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (m_ptr && m_alive && *m_alive) ? m_ptr : nullptr; }
     T* operator->() const { return get(); }

@@ -6,7 +6,9 @@
 
 namespace engine {
 
-SystemTime SystemClock::utcNow() const { return std::chrono::system_clock::now(); }
+SystemTime SystemClock::utcNow() const {
+    return std::chrono::system_clock::now();
+}
 
 SystemTime SystemClock::localNow() const {
     return std::chrono::system_clock::now() + localOffset();
@@ -26,8 +28,9 @@ SystemTime SimulatedClock::utcNow() const {
 
 SystemTime makeTime(int year, int month, int day, int hour, int minute, int second) {
     using namespace std::chrono;
-    const sys_days d = year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                                      std::chrono::day(static_cast<unsigned>(day))};
+    const sys_days d =
+        year_month_day{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                       std::chrono::day(static_cast<unsigned>(day))};
     return SystemTime(d) + hours(hour) + minutes(minute) + seconds(second);
 }
 
@@ -44,13 +47,27 @@ void Device::haptic(const HapticRequest& request) {
         return;
     }
     switch (request.type) {
-    case HapticType::Selection: Log::write(LogLevel::Debug, "Device: haptic Selection"); break;
-    case HapticType::Success: Log::write(LogLevel::Debug, "Device: haptic Success"); break;
-    case HapticType::Warning: Log::write(LogLevel::Debug, "Device: haptic Warning"); break;
-    case HapticType::Failure: Log::write(LogLevel::Debug, "Device: haptic Failure"); break;
-    case HapticType::LightImpact: Log::write(LogLevel::Debug, "Device: haptic LightImpact"); break;
-    case HapticType::MediumImpact: Log::write(LogLevel::Debug, "Device: haptic MediumImpact"); break;
-    case HapticType::HeavyImpact: Log::write(LogLevel::Debug, "Device: haptic HeavyImpact"); break;
+    case HapticType::Selection:
+        Log::write(LogLevel::Debug, "Device: haptic Selection");
+        break;
+    case HapticType::Success:
+        Log::write(LogLevel::Debug, "Device: haptic Success");
+        break;
+    case HapticType::Warning:
+        Log::write(LogLevel::Debug, "Device: haptic Warning");
+        break;
+    case HapticType::Failure:
+        Log::write(LogLevel::Debug, "Device: haptic Failure");
+        break;
+    case HapticType::LightImpact:
+        Log::write(LogLevel::Debug, "Device: haptic LightImpact");
+        break;
+    case HapticType::MediumImpact:
+        Log::write(LogLevel::Debug, "Device: haptic MediumImpact");
+        break;
+    case HapticType::HeavyImpact:
+        Log::write(LogLevel::Debug, "Device: haptic HeavyImpact");
+        break;
     }
 }
 

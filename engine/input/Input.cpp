@@ -10,11 +10,21 @@ void Input::push(const Event& e) {
     }
 }
 
-void Input::injectPointerDown(const Vec2& p) { push({Kind::PointerDown, p}); }
-void Input::injectPointerUp(const Vec2& p) { push({Kind::PointerUp, p}); }
-void Input::injectPointerMove(const Vec2& p) { push({Kind::PointerMove, p}); }
-void Input::injectKeyDown(Key k) { push({Kind::KeyDown, {}, k}); }
-void Input::injectKeyUp(Key k) { push({Kind::KeyUp, {}, k}); }
+void Input::injectPointerDown(const Vec2& p) {
+    push({Kind::PointerDown, p});
+}
+void Input::injectPointerUp(const Vec2& p) {
+    push({Kind::PointerUp, p});
+}
+void Input::injectPointerMove(const Vec2& p) {
+    push({Kind::PointerMove, p});
+}
+void Input::injectKeyDown(Key k) {
+    push({Kind::KeyDown, {}, k});
+}
+void Input::injectKeyUp(Key k) {
+    push({Kind::KeyUp, {}, k});
+}
 
 void Input::injectTap(const Vec2& p) {
     push({Kind::PointerDown, p});

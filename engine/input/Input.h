@@ -16,7 +16,7 @@ struct InputEvent {
     enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp };
     uint64_t frame = 0; // the frame (counted from 0 at the first beginFrame) that took the event in
     Kind kind = Kind::PointerDown;
-    Vec2 position{0}; // pointer events only
+    Vec2 position{0};      // pointer events only
     Key key = Key::Escape; // key events only
 };
 

@@ -2,10 +2,10 @@
 
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 #include "engine/nav/NavMarker.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -206,16 +206,20 @@ bool fillSlab(rcContext* ctx, const MarkedBox& box, const rcConfig& cfg, rcHeigh
     constexpr float sliver = 1e-3f;
     const float ics = 1.0f / cfg.cs;
     const int x0 = std::max(0, static_cast<int>(std::floor((lo.x - cfg.bmin[0]) * ics + sliver)));
-    const int x1 = std::min(cfg.width - 1, static_cast<int>(std::ceil((hi.x - cfg.bmin[0]) * ics - sliver)) - 1);
+    const int x1 =
+        std::min(cfg.width - 1, static_cast<int>(std::ceil((hi.x - cfg.bmin[0]) * ics - sliver)) - 1);
     const int z0 = std::max(0, static_cast<int>(std::floor((lo.z - cfg.bmin[2]) * ics + sliver)));
-    const int z1 = std::min(cfg.height - 1, static_cast<int>(std::ceil((hi.z - cfg.bmin[2]) * ics - sliver)) - 1);
+    const int z1 =
+        std::min(cfg.height - 1, static_cast<int>(std::ceil((hi.z - cfg.bmin[2]) * ics - sliver)) - 1);
     const float ich = 1.0f / cfg.ch;
-    const int bottom = std::clamp(static_cast<int>(std::floor((lo.y - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT - 1);
-    const int top = std::clamp(static_cast<int>(std::ceil((hi.y - cfg.bmin[1]) * ich)), bottom + 1, RC_SPAN_MAX_HEIGHT);
+    const int bottom =
+        std::clamp(static_cast<int>(std::floor((lo.y - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT - 1);
+    const int top =
+        std::clamp(static_cast<int>(std::ceil((hi.y - cfg.bmin[1]) * ich)), bottom + 1, RC_SPAN_MAX_HEIGHT);
     for (int z = z0; z <= z1; ++z) {
         for (int x = x0; x <= x1; ++x) {
-            if (!rcAddSpan(ctx, solid, x, z, static_cast<unsigned short>(bottom), static_cast<unsigned short>(top),
-                           RC_WALKABLE_AREA, cfg.walkableClimb)) {
+            if (!rcAddSpan(ctx, solid, x, z, static_cast<unsigned short>(bottom),
+                           static_cast<unsigned short>(top), RC_WALKABLE_AREA, cfg.walkableClimb)) {
                 return false;
             }
         }
@@ -462,7 +466,8 @@ template <typename T> bool take(const std::vector<uint8_t>& in, size_t& at, T& v
 // What a surface is built from, as bytes: equal bytes build equal surfaces.
 std::vector<uint8_t> sourceBytes(const NavSettings& s, const std::vector<MarkedBox>& boxes) {
     std::vector<uint8_t> out;
-    for (float f : {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight}) {
+    for (float f :
+         {s.agentRadius, s.agentHeight, s.agentMaxClimb, s.agentMaxSlope, s.cellSize, s.cellHeight}) {
         put(out, f);
     }
     put(out, static_cast<uint32_t>(boxes.size()));
@@ -529,17 +534,20 @@ bool Navigation::loadBaked(std::vector<MarkedBox>& boxes) {
     uint32_t sourceSize = 0;
     int32_t polygons = 0;
     uint32_t tileSize = 0;
-    const bool header = take(*file, at, magic) && take(*file, at, version) && magic == kBakedMagic &&
-                        version == kBakedVersion && take(*file, at, sourceSize) && sourceSize == source.size() &&
-                        file->size() - at >= sourceSize &&
-                        std::equal(source.begin(), source.end(), file->begin() + static_cast<std::ptrdiff_t>(at));
+    const bool header =
+        take(*file, at, magic) && take(*file, at, version) && magic == kBakedMagic &&
+        version == kBakedVersion && take(*file, at, sourceSize) && sourceSize == source.size() &&
+        file->size() - at >= sourceSize &&
+        std::equal(source.begin(), source.end(), file->begin() + static_cast<std::ptrdiff_t>(at));
     if (header) {
         at += sourceSize;
     }
-    if (!header || !take(*file, at, polygons) || !take(*file, at, tileSize) || file->size() - at != tileSize) {
-        logWarning("Navigation: the baked surface '{}' does not match what this level builds from; it is built "
-                   "anew. Rebuild the game to bake the surfaces again.",
-                   name);
+    if (!header || !take(*file, at, polygons) || !take(*file, at, tileSize) ||
+        file->size() - at != tileSize) {
+        logWarning(
+            "Navigation: the baked surface '{}' does not match what this level builds from; it is built "
+            "anew. Rebuild the game to bake the surfaces again.",
+            name);
         return false;
     }
     std::vector<uint8_t> tile(file->begin() + static_cast<std::ptrdiff_t>(at), file->end());
@@ -572,7 +580,9 @@ std::vector<uint8_t> Navigation::bakedBytes() const {
     return out;
 }
 
-bool Navigation::loadedFromBake() const { return m_mesh && m_mesh->baked; }
+bool Navigation::loadedFromBake() const {
+    return m_mesh && m_mesh->baked;
+}
 
 bool Navigation::isBuilt() const {
     return m_mesh != nullptr;
@@ -690,7 +700,8 @@ bool Navigation::build() {
         const int nv = static_cast<int>(verts.size() / 3);
         const int nt = static_cast<int>(tris.size() / 3);
         std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
-        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+        rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
+                                areas.data());
         if (!rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *solid,
                                   cfg.walkableClimb)) {
             return fail("rasterising the floor");
@@ -764,8 +775,8 @@ bool Navigation::build() {
     Owned<rcPolyMeshDetail, rcFreePolyMeshDetail> detail;
     if (!flatFloor) {
         detail.reset(rcAllocPolyMeshDetail());
-        if (!detail ||
-            !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail)) {
+        if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist,
+                                              cfg.detailSampleMaxError, *detail)) {
             return fail("adding surface heights");
         }
     }

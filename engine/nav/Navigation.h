@@ -4,8 +4,8 @@
 #include "engine/nav/NavPath.h"
 #include "engine/scene/SceneSystem.h"
 
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -436,7 +436,9 @@ void PhysicsWorld::Impl::sync() {
     anyDirty = false;
     // Only what moved since the last sync is read again: a bullet's ray cast after it moved must
     // not walk every prop of the level.
-    const auto moved = [this](const Collider& c) { return c.gameObject().transform().changedSince(syncedStamp); };
+    const auto moved = [this](const Collider& c) {
+        return c.gameObject().transform().changedSince(syncedStamp);
+    };
     for (auto& c : colliders) {
         if (!c->owner && (!c->inWorld || c->shapeDirty || moved(*c->collider))) {
             placeStandalone(*c);
@@ -445,8 +447,9 @@ void PhysicsWorld::Impl::sync() {
     for (auto& b : bodies) {
         BodyRec& rec = *b;
         if (!rec.dirty && rec.inWorld && !rec.rigidbody->gameObject().transform().changedSince(syncedStamp) &&
-            std::none_of(rec.parts.begin(), rec.parts.end(),
-                         [&](const ColliderRec* part) { return part->shapeDirty || moved(*part->collider); })) {
+            std::none_of(rec.parts.begin(), rec.parts.end(), [&](const ColliderRec* part) {
+                return part->shapeDirty || moved(*part->collider);
+            })) {
             continue;
         }
         if (!rec.dirty) {
@@ -852,7 +855,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 // testing their shapes: the shapes are then tested nearest first, so a closest-hit query stops
 // at the first box it meets instead of testing every box along the line.
 struct BoundsCallback : btCollisionWorld::RayResultCallback {
-    BoundsCallback(const btVector3& from, const btVector3& to, std::vector<std::pair<float, const btCollisionObject*>>& found)
+    BoundsCallback(const btVector3& from, const btVector3& to,
+                   std::vector<std::pair<float, const btCollisionObject*>>& found)
         : from(from), to(to), found(found) {
         found.clear();
     }
@@ -899,8 +903,9 @@ struct BoundsCallback : btCollisionWorld::RayResultCallback {
 } // namespace
 
 // The hits, nearest first, in the world's scratch list: valid until the next cast.
-static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& direction,
-                                              float maxDistance, unsigned mask, QueryTriggers triggers, bool all) {
+static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Vec3& origin,
+                                              const Vec3& direction, float maxDistance, unsigned mask,
+                                              QueryTriggers triggers, bool all) {
     const float length = glm::length(direction);
     if (!(length > 1e-12f) || !(maxDistance >= 0) || !std::isfinite(length) ||
         !std::isfinite(origin.x + origin.y + origin.z)) {

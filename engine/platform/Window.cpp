@@ -16,23 +16,35 @@ namespace {
 std::optional<Key> mapKey(SDL_Keycode code) {
     switch (code) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;
-    case SDLK_SPACE: return Key::Space;
+    case SDLK_AC_BACK:
+        return Key::Escape;
+    case SDLK_SPACE:
+        return Key::Space;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Enter;
-    case SDLK_o: return Key::O;
-    case SDLK_r: return Key::R;
-    case SDLK_p: return Key::P;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+        return Key::Enter;
+    case SDLK_o:
+        return Key::O;
+    case SDLK_r:
+        return Key::R;
+    case SDLK_p:
+        return Key::P;
+    case SDLK_LEFT:
+        return Key::Left;
+    case SDLK_RIGHT:
+        return Key::Right;
+    case SDLK_UP:
+        return Key::Up;
+    case SDLK_DOWN:
+        return Key::Down;
+    default:
+        return std::nullopt;
     }
 }
 
 Vec2 toPixels(int x, int y, const WindowMetrics& m) {
-    const float sx = m.windowWidth > 0 ? static_cast<float>(m.pixelWidth) / static_cast<float>(m.windowWidth) : 1.0f;
+    const float sx =
+        m.windowWidth > 0 ? static_cast<float>(m.pixelWidth) / static_cast<float>(m.windowWidth) : 1.0f;
     const float sy =
         m.windowHeight > 0 ? static_cast<float>(m.pixelHeight) / static_cast<float>(m.windowHeight) : 1.0f;
     return {static_cast<float>(x) * sx, static_cast<float>(m.windowHeight - 1 - y) * sy};
@@ -57,7 +69,9 @@ bool displayNamed() {
 
 bool applyWindowEvent(const SDL_Event& e, const WindowMetrics& m, Input& input, Device& device) {
     switch (e.type) {
-    case SDL_QUIT: device.quit(); return true;
+    case SDL_QUIT:
+        device.quit();
+        return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             device.quit();
@@ -87,7 +101,9 @@ bool applyWindowEvent(const SDL_Event& e, const WindowMetrics& m, Input& input, 
         }
         input.injectPointerUp(toPixels(e.button.x, e.button.y, m));
         return true;
-    case SDL_MOUSEMOTION: input.injectPointerMove(toPixels(e.motion.x, e.motion.y, m)); return true;
+    case SDL_MOUSEMOTION:
+        input.injectPointerMove(toPixels(e.motion.x, e.motion.y, m));
+        return true;
     case SDL_KEYDOWN:
         if (e.key.repeat) {
             return false;
@@ -103,7 +119,8 @@ bool applyWindowEvent(const SDL_Event& e, const WindowMetrics& m, Input& input, 
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -126,9 +143,10 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     // On a touch screen SDL turns the finger into the left mouse button, which is what the game reads.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return fail(fmt::format("cannot start SDL video ({}); there is no display here: run with --headless, or "
-                                "set SDL_VIDEODRIVER=offscreen for pictures without a screen",
-                                SDL_GetError()));
+        return fail(
+            fmt::format("cannot start SDL video ({}); there is no display here: run with --headless, or "
+                        "set SDL_VIDEODRIVER=offscreen for pictures without a screen",
+                        SDL_GetError()));
     }
     std::unique_ptr<Window> w(new Window());
     w->m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -153,20 +171,22 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     flags |= (options.hidden || options.offscreen) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int width = options.width > 0 ? options.width : 450;
     const int height = options.height > 0 ? options.height : 800;
-    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                   height, flags);
+    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   width, height, flags);
     if (!w->m_window) {
         const std::string why = SDL_GetError();
         w.reset();
-        return fail(fmt::format("cannot open a {} × {} window ({}); run with --headless instead", width, height, why));
+        return fail(fmt::format("cannot open a {} × {} window ({}); run with --headless instead", width,
+                                height, why));
     }
     w->m_context = SDL_GL_CreateContext(w->m_window);
     if (!w->m_context) {
         const std::string why = SDL_GetError();
         w.reset();
-        return fail(fmt::format("cannot create an OpenGL 3.3 core context ({}); update the graphics driver or "
-                                "run with --headless",
-                                why));
+        return fail(
+            fmt::format("cannot create an OpenGL 3.3 core context ({}); update the graphics driver or "
+                        "run with --headless",
+                        why));
     }
     SDL_GL_MakeCurrent(w->m_window, w->m_context);
     SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);

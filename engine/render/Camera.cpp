@@ -21,7 +21,9 @@ void Camera::configure(const nlohmann::json& s) {
     depth = s.value("depth", depth);
 }
 
-void Camera::collect(RenderContext& context) { context.cameras.push_back(this); }
+void Camera::collect(RenderContext& context) {
+    context.cameras.push_back(this);
+}
 
 Camera* Camera::main() {
     if (!Runtime::hasCurrent()) {
@@ -51,7 +53,8 @@ Vec2 Camera::screenSize() const {
         return {720, 1280};
     }
     const Device& d = engine::device();
-    return {static_cast<float>(std::max(1, d.screenWidth())), static_cast<float>(std::max(1, d.screenHeight()))};
+    return {static_cast<float>(std::max(1, d.screenWidth())),
+            static_cast<float>(std::max(1, d.screenHeight()))};
 }
 
 float Camera::aspect() const {
@@ -66,7 +69,9 @@ Mat4 Camera::viewMatrix() const {
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(world);
 }
 
-Mat4 Camera::projectionMatrix() const { return projectionMatrix(aspect()); }
+Mat4 Camera::projectionMatrix() const {
+    return projectionMatrix(aspect());
+}
 
 Mat4 Camera::projectionMatrix(float a) const {
     const float nearPlane = std::max(nearClipPlane, 1e-4f);
@@ -81,7 +86,8 @@ Mat4 Camera::projectionMatrix(float a) const {
 CameraView Camera::view(int width, int height) const {
     CameraView v;
     v.view = viewMatrix();
-    v.projection = projectionMatrix(static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height)));
+    v.projection =
+        projectionMatrix(static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height)));
     v.position = transform().position();
     v.forward = transform().forward();
     v.up = transform().up();

@@ -98,9 +98,10 @@ Font* Font::get(bool bold) {
     if (!file) {
         if (!reported[resource]) {
             reported[resource] = true;
-            logError("font {}.ttf not found under the resource roots; texts are not drawn. Rebuild (the build "
-                     "copies DejaVu Sans from fonts-dejavu-core into the generated assets)",
-                     resource);
+            logError(
+                "font {}.ttf not found under the resource roots; texts are not drawn. Rebuild (the build "
+                "copies DejaVu Sans from fonts-dejavu-core into the generated assets)",
+                resource);
         }
         return nullptr;
     }
@@ -121,8 +122,8 @@ bool Font::hasGlyph(uint32_t codepoint) const {
 }
 
 float Font::kerning(uint32_t left, uint32_t right) const {
-    return static_cast<float>(
-               stbtt_GetCodepointKernAdvance(&m_impl->info, static_cast<int>(left), static_cast<int>(right))) *
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&m_impl->info, static_cast<int>(left),
+                                                            static_cast<int>(right))) *
            m_impl->scale;
 }
 
@@ -148,7 +149,8 @@ const Font::Glyph& Font::glyph(uint32_t codepoint) {
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
                     // Atlas rows run bottom-up like GL textures, so uv y grows upward with the glyph.
-                    const size_t dst = static_cast<size_t>(r.y + (h - 1 - y)) * kAtlasSize + static_cast<size_t>(r.x + x);
+                    const size_t dst =
+                        static_cast<size_t>(r.y + (h - 1 - y)) * kAtlasSize + static_cast<size_t>(r.x + x);
                     m_atlas.pixels[dst] = sdf[y * w + x];
                 }
             }

@@ -16,8 +16,8 @@ namespace engine {
 // captions to titles crisply. Glyphs are added the first time they are asked for.
 class Font {
 public:
-    static constexpr float kBaseSize = 40;  // pixel height the glyphs are rasterised at
-    static constexpr int kPadding = 6;      // distance-field reach around each glyph, pixels
+    static constexpr float kBaseSize = 40; // pixel height the glyphs are rasterised at
+    static constexpr int kPadding = 6;     // distance-field reach around each glyph, pixels
     static constexpr int kAtlasSize = 1024;
 
     // Metrics at kBaseSize, y up from the baseline.
@@ -25,7 +25,7 @@ public:
         bool found = false;   // the font has this character
         bool visible = false; // has pixels (a space has none)
         float advance = 0;
-        Vec2 offset{0};       // lower-left corner of the quad relative to the pen
+        Vec2 offset{0}; // lower-left corner of the quad relative to the pen
         Vec2 size{0};
         Vec2 uvMin{0}, uvMax{0}; // uv of the lower-left and upper-right corners
     };

@@ -287,7 +287,9 @@ struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
 };
 
-Vec4 linear(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+Vec4 linear(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 } // namespace
 
@@ -371,13 +373,17 @@ bool GLRenderer::Impl::init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
     const auto stride = static_cast<GLsizei>(sizeof(SpriteVertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(SpriteVertex, round)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(SpriteVertex, round)));
 
     glGenVertexArrays(1, &uiVao);
     glGenBuffers(1, &uiVbo);
@@ -532,15 +538,16 @@ GLuint GLRenderer::Impl::texture(const TextureData& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool single = t.channels == 1;
     if (t.pixels.size() < static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * (single ? 1u : 4u)) {
-        logError("renderer: texture {} has fewer pixels than its {} × {} size; drawn blank", t.id, t.width, t.height);
+        logError("renderer: texture {} has fewer pixels than its {} × {} size; drawn blank", t.id, t.width,
+                 t.height);
         return whiteTexture;
     }
     if (g.width == t.width && g.height == t.height && g.channels == t.channels) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
-                        t.pixels.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, single ? GL_RED : GL_RGBA,
+                        GL_UNSIGNED_BYTE, t.pixels.data());
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0, single ? GL_RED : GL_RGBA,
-                     GL_UNSIGNED_BYTE, t.pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, single ? GL_R8 : GL_RGBA8, t.width, t.height, 0,
+                     single ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
     }
     const GLint filter = t.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -579,7 +586,8 @@ void GLRenderer::Impl::ensureTargets(int w, int h) {
     if (samples > 1) {
         make(multisample, samples);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            logWarning("renderer: {}x multisampling is not available at {} × {}; drawing without it", samples, w, h);
+            logWarning("renderer: {}x multisampling is not available at {} × {}; drawing without it", samples,
+                       w, h);
             destroyTarget(multisample);
             samples = 0;
         }
@@ -597,8 +605,9 @@ void GLRenderer::Impl::setInstanceAttributes(size_t firstInstance) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
     for (GLuint i = 0; i < 3; ++i) {
-        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * sizeof(glm::vec3)));
+        glVertexAttribPointer(
+            7 + i, 3, GL_FLOAT, GL_FALSE, sizeof(Instance),
+            reinterpret_cast<void*>(base + offsetof(Instance, normal) + i * sizeof(glm::vec3)));
     }
     glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, effect)));
@@ -618,7 +627,8 @@ int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProje
         order.push_back(i);
     }
     auto transparent = [&](size_t i) { return !shadowPass && frame.meshes[i].color.a < 0.999f; };
-    auto opaqueEnd = std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !transparent(i); });
+    auto opaqueEnd =
+        std::stable_partition(order.begin(), order.end(), [&](size_t i) { return !transparent(i); });
     std::stable_sort(order.begin(), opaqueEnd, [&](size_t a, size_t b) {
         const MeshDraw& x = frame.meshes[a];
         const MeshDraw& y = frame.meshes[b];
@@ -633,7 +643,10 @@ int GLRenderer::Impl::drawMeshes(const RenderFrame& frame, const Mat4& viewProje
     for (size_t i : order) {
         const MeshDraw& d = frame.meshes[i];
         const float rim = std::clamp(d.rim.a, 0.0f, 1.0f);
-        Instance in{d.model, linear(d.color), {}, {d.rim.r * rim, d.rim.g * rim, d.rim.b * rim, std::clamp(d.flash, 0.0f, 1.0f)}};
+        Instance in{d.model,
+                    linear(d.color),
+                    {},
+                    {d.rim.r * rim, d.rim.g * rim, d.rim.b * rim, std::clamp(d.flash, 0.0f, 1.0f)}};
         if (!shadowPass) {
             const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(d.model)));
             in.normal[0] = n[0];
@@ -718,8 +731,8 @@ int GLRenderer::Impl::drawSprites(const RenderFrame& frame, const Mat4& viewProj
     const Vec3 eye = frame.camera.position;
     const Vec3 camRight = glm::normalize(glm::cross(frame.camera.up, frame.camera.forward));
     const Vec3 camUp = frame.camera.up;
-    auto quad = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& ca, const Vec4& cb,
-                    float round) {
+    auto quad = [&](const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Vec4& ca,
+                    const Vec4& cb, float round) {
         // a–b along one edge, d–c along the other; uv spans −1..1.
         const SpriteVertex va{a, {-1, -1}, ca, round}, vb{b, {1, -1}, cb, round}, vc{c, {1, 1}, cb, round},
             vd{d, {-1, 1}, ca, round};
@@ -754,8 +767,8 @@ int GLRenderer::Impl::drawSprites(const RenderFrame& frame, const Mat4& viewProj
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)), sprites.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sprites.size() * sizeof(SpriteVertex)),
+                 sprites.data(), GL_STREAM_DRAW);
     glUseProgram(spriteProgram);
     glUniformMatrix4fv(pViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glBindVertexArray(spriteVao);
@@ -832,9 +845,13 @@ GLRenderer::GLRenderer(Settings settings) : m_impl(std::make_unique<Impl>()) {
     m_ok = m_impl->init(m_error);
 }
 
-GLRenderer::~GLRenderer() { m_impl->destroy(); }
+GLRenderer::~GLRenderer() {
+    m_impl->destroy();
+}
 
-void GLRenderer::finish() { glFinish(); }
+void GLRenderer::finish() {
+    glFinish();
+}
 
 void GLRenderer::render(const RenderFrame& frame) {
     if (!m_ok) {
@@ -849,8 +866,8 @@ void GLRenderer::render(const RenderFrame& frame) {
     const bool shadows = frame.hasCamera && frame.light.shadows && !frame.meshes.empty();
     int calls = 0;
     if (shadows) {
-        const Vec3 dir = glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction)
-                                                                : Vec3(0, -1, 0);
+        const Vec3 dir =
+            glm::length(frame.light.direction) > 0 ? glm::normalize(frame.light.direction) : Vec3(0, -1, 0);
         const float range = r.settings.shadowRange;
         Vec3 focus = frame.camera.position + frame.camera.forward * (range * 0.6f);
         // Snap to shadow texels so the edges do not crawl while the camera glides.

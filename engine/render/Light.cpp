@@ -14,7 +14,9 @@ void Light::configure(const nlohmann::json& s) {
     ambientIntensity = s.value("ambientIntensity", ambientIntensity);
 }
 
-void Light::collect(RenderContext& context) { context.lights.push_back(this); }
+void Light::collect(RenderContext& context) {
+    context.lights.push_back(this);
+}
 
 SunLight Light::sun() const {
     SunLight l;

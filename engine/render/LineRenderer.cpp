@@ -39,7 +39,9 @@ void LineRenderer::setPosition(int index, const Vec3& position) {
     positions[static_cast<size_t>(index)] = position;
 }
 
-Vec3 LineRenderer::getPosition(int index) const { return positions[index == 1 ? 1 : 0]; }
+Vec3 LineRenderer::getPosition(int index) const {
+    return positions[index == 1 ? 1 : 0];
+}
 
 void LineRenderer::setPositions(const Vec3& start, const Vec3& end) {
     positions[0] = start;

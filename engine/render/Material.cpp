@@ -49,7 +49,9 @@ void Material::setShader(std::string shader) {
     m_shader = std::move(shader);
 }
 
-bool Material::isKnownShader(std::string_view shader) { return findShader(shader) != nullptr; }
+bool Material::isKnownShader(std::string_view shader) {
+    return findShader(shader) != nullptr;
+}
 
 bool Material::hasProperty(std::string_view name) const {
     return m_colors.find(name) != m_colors.end() || m_floats.find(name) != m_floats.end();
@@ -86,7 +88,8 @@ void Material::setFloat(std::string_view name, float value) {
 std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::string_view where) {
     auto material = std::make_shared<Material>();
     if (!j.is_object()) {
-        logError("material in {} is not an object; write it as {{\"shader\": \"Standard\", \"_Color\": \"#RRGGBB\"}}",
+        logError("material in {} is not an object; write it as {{\"shader\": \"Standard\", \"_Color\": "
+                 "\"#RRGGBB\"}}",
                  where);
         return material;
     }
@@ -98,8 +101,9 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::strin
             }
             const std::string name = value.get<std::string>();
             if (!isKnownShader(name)) {
-                logWarning("material in {}: unknown shader \"{}\", drawn with the lit \"Standard\" shader instead",
-                           where, name);
+                logWarning(
+                    "material in {}: unknown shader \"{}\", drawn with the lit \"Standard\" shader instead",
+                    where, name);
             }
             material->setShader(name);
         } else if (value.is_number()) {
@@ -126,7 +130,8 @@ std::shared_ptr<Material> Material::load(std::string_view path) {
     Resources& res = resources();
     const auto file = res.resolve(path, {".json", ".mat"});
     if (!file) {
-        logError("material \"{}\" not found under the resource roots; add {}.json or fix the name", path, path);
+        logError("material \"{}\" not found under the resource roots; add {}.json or fix the name", path,
+                 path);
         return nullptr;
     }
     // Shared by every user of the same file, as long as one holds it.

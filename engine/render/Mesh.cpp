@@ -39,7 +39,8 @@ template <typename RingFn> MeshData makeLathe(int rings, int segments, RingFn ri
         float r = 0, y = 0, ny = 0, nr = 0;
         ring(i, r, y, nr, ny);
         for (int s = 0; s <= segments; ++s) {
-            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
+            const float a =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
             const float cx = std::cos(a), sz = std::sin(a);
             m.vertices.push_back({{r * cx, y, r * sz}, glm::normalize(Vec3(nr * cx, ny, nr * sz))});
         }
@@ -85,7 +86,8 @@ void addDisc(MeshData& m, float y, int segments, bool up) {
     const Vec3 n{0, up ? 1.0f : -1.0f, 0};
     m.vertices.push_back({{0, y, 0}, n});
     for (int s = 0; s <= segments; ++s) {
-        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
+        const float a =
+            2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / static_cast<float>(segments);
         m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, n});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
@@ -126,12 +128,24 @@ MeshData makeQuad() {
 MeshData build(PrimitiveMesh mesh) {
     MeshData m;
     switch (mesh) {
-    case PrimitiveMesh::Box: m = makeBox(); break;
-    case PrimitiveMesh::Capsule: m = makeCapsule(); break;
-    case PrimitiveMesh::Sphere: m = makeSphere(); break;
-    case PrimitiveMesh::Cylinder: m = makeCylinder(); break;
-    case PrimitiveMesh::Plane: m = makePlane(); break;
-    case PrimitiveMesh::Quad: m = makeQuad(); break;
+    case PrimitiveMesh::Box:
+        m = makeBox();
+        break;
+    case PrimitiveMesh::Capsule:
+        m = makeCapsule();
+        break;
+    case PrimitiveMesh::Sphere:
+        m = makeSphere();
+        break;
+    case PrimitiveMesh::Cylinder:
+        m = makeCylinder();
+        break;
+    case PrimitiveMesh::Plane:
+        m = makePlane();
+        break;
+    case PrimitiveMesh::Quad:
+        m = makeQuad();
+        break;
     }
     m.computeBounds();
     return m;
@@ -160,7 +174,9 @@ std::optional<PrimitiveMesh> primitiveMeshFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::string_view primitiveMeshName(PrimitiveMesh mesh) { return kNames[static_cast<size_t>(mesh)]; }
+std::string_view primitiveMeshName(PrimitiveMesh mesh) {
+    return kNames[static_cast<size_t>(mesh)];
+}
 
 const MeshData& primitiveMeshData(PrimitiveMesh mesh) {
     static const std::array<MeshData, 6> meshes = [] {

@@ -18,8 +18,9 @@ void MeshRenderer::configure(const nlohmann::json& s) {
         if (auto mesh = primitiveMeshFromName(name)) {
             m_mesh = *mesh;
         } else {
-            logError("{}: unknown mesh \"{}\"; use Box, Capsule, Sphere, Cylinder, Plane or Quad (drawn as a Box)",
-                     where, it->dump());
+            logError(
+                "{}: unknown mesh \"{}\"; use Box, Capsule, Sphere, Cylinder, Plane or Quad (drawn as a Box)",
+                where, it->dump());
         }
     }
     if (auto it = s.find("material"); it != s.end()) {

@@ -111,7 +111,9 @@ void ParticleBurst::configure(const nlohmann::json& j) {
     if (auto it = j.find("preset"); it != j.end()) {
         const std::string name = it->is_string() ? it->get<std::string>() : it->dump();
         if (!ParticleSettings::preset(name, settings)) {
-            logError("{}: unknown preset \"{}\"; use MuzzleFlash, HitSparks, Smoke, Heal, Explosion or Debris", where, name);
+            logError(
+                "{}: unknown preset \"{}\"; use MuzzleFlash, HitSparks, Smoke, Heal, Explosion or Debris",
+                where, name);
         }
     }
     ParticleSettings& s = settings;
@@ -132,7 +134,7 @@ void ParticleBurst::configure(const nlohmann::json& j) {
     s.loop = j.value("loop", s.loop);
     if (auto it = j.find("blend"); it != j.end()) {
         s.blend = it->is_string() && it->get<std::string>() == "Additive" ? ParticleBlend::Additive
-                                                                         : ParticleBlend::Alpha;
+                                                                          : ParticleBlend::Alpha;
     }
     playOnAwake = j.value("playOnAwake", playOnAwake);
     if (auto it = j.find("stopAction"); it != j.end()) {
@@ -185,7 +187,8 @@ float ParticleBurst::random(float lo, float hi) {
 
 void ParticleBurst::emit(int n) {
     const Vec3 origin = transform().position();
-    const Quat rotation = settings.emitUp ? math::lookRotation(math::up, math::forward) : transform().rotation();
+    const Quat rotation =
+        settings.emitUp ? math::lookRotation(math::up, math::forward) : transform().rotation();
     const float spread = glm::radians(std::clamp(settings.spread, 0.0f, 180.0f));
     for (int i = 0; i < n; ++i) {
         // A direction inside the cone around +z, spread evenly over the cap's area.
@@ -215,8 +218,8 @@ void ParticleBurst::simulate(float dt) {
     if (m_emitting && settings.duration > 0) {
         m_emitTime += dt;
         const float t = std::min(m_emitTime / settings.duration, 1.0f);
-        const int due =
-            std::min(settings.count, static_cast<int>(std::floor(t * static_cast<float>(settings.count))) + 1);
+        const int due = std::min(settings.count,
+                                 static_cast<int>(std::floor(t * static_cast<float>(settings.count))) + 1);
         if (due > m_emitted) {
             emit(due - m_emitted);
             m_emitted = due;
@@ -248,9 +251,14 @@ void ParticleBurst::update() {
             return;
         }
         switch (stopAction) {
-        case StopAction::None: break;
-        case StopAction::Disable: gameObject().setActive(false); break;
-        case StopAction::Destroy: scene().destroy(&gameObject()); break;
+        case StopAction::None:
+            break;
+        case StopAction::Disable:
+            gameObject().setActive(false);
+            break;
+        case StopAction::Destroy:
+            scene().destroy(&gameObject());
+            break;
         }
     }
 }

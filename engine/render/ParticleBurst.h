@@ -12,20 +12,20 @@
 namespace engine {
 
 struct ParticleSettings {
-    int count = 12;           // particles per burst (per loop when looping)
-    float duration = 0;       // seconds over which they are emitted; 0 = all at once
-    float lifetime = 0.4f;    // seconds each particle lives, ± lifetimeRandom
+    int count = 12;        // particles per burst (per loop when looping)
+    float duration = 0;    // seconds over which they are emitted; 0 = all at once
+    float lifetime = 0.4f; // seconds each particle lives, ± lifetimeRandom
     float lifetimeRandom = 0.1f;
-    float speed = 3;          // world units per second, ± speedRandom
+    float speed = 3; // world units per second, ± speedRandom
     float speedRandom = 1;
-    float spread = 180;       // half-angle of the emission cone in degrees; 180 = every direction
-    bool emitUp = false;      // cone around world up instead of the object's forward
+    float spread = 180;  // half-angle of the emission cone in degrees; 180 = every direction
+    bool emitUp = false; // cone around world up instead of the object's forward
     float startSize = 0.2f;
     float endSize = 0.05f;
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
-    float gravity = 0;        // downward acceleration (negative rises)
-    float drag = 0;           // fraction of speed lost per second
+    float gravity = 0; // downward acceleration (negative rises)
+    float drag = 0;    // fraction of speed lost per second
     ParticleBlend blend = ParticleBlend::Alpha;
     bool loop = false;
 

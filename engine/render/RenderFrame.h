@@ -65,13 +65,13 @@ struct ParticleDraw {
 // Screen-space 2D geometry in window pixels, origin at the bottom-left.
 struct UiVertex {
     Vec2 position;
-    Vec2 uv;          // texture coordinate (text and sprites)
-    Vec2 local;       // pixel offset from the centre of the shape
-    Vec2 halfSize;    // half the shape's size in pixels
-    uint32_t color;   // RGBA8, group opacity already applied
+    Vec2 uv;        // texture coordinate (text and sprites)
+    Vec2 local;     // pixel offset from the centre of the shape
+    Vec2 halfSize;  // half the shape's size in pixels
+    uint32_t color; // RGBA8, group opacity already applied
     uint32_t edgeColor;
-    Vec4 shape;       // radius, edge width, mode (UiMode), radial fill amount (1 = whole)
-    Vec2 radial;      // start angle in radians (0 = up, clockwise), direction (+1 clockwise, −1 counter)
+    Vec4 shape;  // radius, edge width, mode (UiMode), radial fill amount (1 = whole)
+    Vec2 radial; // start angle in radians (0 = up, clockwise), direction (+1 clockwise, −1 counter)
 };
 
 enum class UiMode { Shape = 0, Text = 1, Texture = 2 };

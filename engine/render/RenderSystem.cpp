@@ -50,7 +50,8 @@ Camera* pickCamera(const std::vector<Camera*>& cameras) {
 
 } // namespace
 
-RenderSystem::RenderSystem(Renderer& renderer) : m_renderer(renderer), m_painter(std::make_unique<UiPainter>()) {}
+RenderSystem::RenderSystem(Renderer& renderer)
+    : m_renderer(renderer), m_painter(std::make_unique<UiPainter>()) {}
 
 RenderSystem::~RenderSystem() = default;
 

@@ -1,9 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Window.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderFrame.h"
-#include "engine/platform/Window.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -58,14 +58,16 @@ bool writePng(const std::filesystem::path& path, const Pixels& pixels) {
         std::error_code ec;
         std::filesystem::create_directories(path.parent_path(), ec);
         if (ec) {
-            logError("PNG {}: cannot create folder {}: {}", path.string(), path.parent_path().string(), ec.message());
+            logError("PNG {}: cannot create folder {}: {}", path.string(), path.parent_path().string(),
+                     ec.message());
             return false;
         }
     }
     std::string png;
     const int ok = stbi_write_png_to_func(
         [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<size_t>(size));
         },
         &png, pixels.width, pixels.height, 4, pixels.rgba.data(), pixels.width * 4);
     if (!ok) {
@@ -110,8 +112,9 @@ std::unique_ptr<Renderer> createRenderer(Window* window) {
         return std::make_unique<NullRenderer>();
     }
     if (!window->hasGLContext()) {
-        logError("renderer: the window has no OpenGL context; nothing will be drawn (run with --headless to play "
-                 "without a window)");
+        logError(
+            "renderer: the window has no OpenGL context; nothing will be drawn (run with --headless to play "
+            "without a window)");
         return std::make_unique<NullRenderer>();
     }
     auto gl = std::make_unique<GLRenderer>();

@@ -35,17 +35,22 @@ const std::vector<IconGlyph>& icons() {
         {"star", {glyph(U'\u2605')}},
         {"heart", {glyph(U'\u2665')}},
         {"lock",
-         {{Kind::Ring, {0, 0.16f}, {0.5f, 0.56f}, 1, 0, 0.1f}, {Kind::Box, {0, -0.16f}, {0.72f, 0.52f}, 1, 0, 0.08f}}},
+         {{Kind::Ring, {0, 0.16f}, {0.5f, 0.56f}, 1, 0, 0.1f},
+          {Kind::Box, {0, -0.16f}, {0.72f, 0.52f}, 1, 0, 0.08f}}},
         {"shield",
          {{Kind::Box, {0, 0.2f}, {0.74f, 0.44f}, 1, 0, 0.06f}, glyph(U'\u25BC', 0.9f, 1, {0, -0.12f})}},
         {"clock",
-         {{Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.1f}, {Kind::Box, {0, 0.13f}, {0.09f, 0.34f}, 1, 0, 0.04f},
+         {{Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.1f},
+          {Kind::Box, {0, 0.13f}, {0.09f, 0.34f}, 1, 0, 0.04f},
           {Kind::Box, {0.11f, 0}, {0.3f, 0.09f}, 1, 0, 0.04f}}},
-        {"pause", {{Kind::Box, {-0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f}, {Kind::Box, {0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f}}},
+        {"pause",
+         {{Kind::Box, {-0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f},
+          {Kind::Box, {0.18f, 0}, {0.22f, 0.72f}, 1, 0, 0.04f}}},
         {"play", {glyph(U'\u25B6', 0.8f)}},
         {"close", {glyph(U'\u2715', 0.8f)}},
         {"check", {glyph(U'\u2713', 0.85f)}},
-        {"plus", {{Kind::Box, {0, 0}, {0.8f, 0.2f}, 1, 0, 0.03f}, {Kind::Box, {0, 0}, {0.2f, 0.8f}, 1, 0, 0.03f}}},
+        {"plus",
+         {{Kind::Box, {0, 0}, {0.8f, 0.2f}, 1, 0, 0.03f}, {Kind::Box, {0, 0}, {0.2f, 0.8f}, 1, 0, 0.03f}}},
         {"minus", {{Kind::Box, {0, 0}, {0.8f, 0.2f}, 1, 0, 0.03f}}},
         {"left", {glyph(U'\u25C0', 0.8f)}},
         {"right", {glyph(U'\u25B6', 0.8f)}},
@@ -59,16 +64,24 @@ const std::vector<IconGlyph>& icons() {
         {"gift", {glyph(U'\u2756')}},
         {"skull", {glyph(U'\u2620')}},
         // A fingertip pressing, with the ring of its touch.
-        {"hand", {{Kind::Disc, {0, 0}, {0.42f, 0.42f}, 1, 0, 0}, {Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.08f}}},
-        {"target", {{Kind::Ring, {0, 0}, {0.9f, 0.9f}, 1, 0, 0.09f}, {Kind::Disc, {0, 0}, {0.3f, 0.3f}, 1, 0, 0}}},
+        {"hand",
+         {{Kind::Disc, {0, 0}, {0.42f, 0.42f}, 1, 0, 0}, {Kind::Ring, {0, 0}, {0.92f, 0.92f}, 1, 0, 0.08f}}},
+        {"target",
+         {{Kind::Ring, {0, 0}, {0.9f, 0.9f}, 1, 0, 0.09f}, {Kind::Disc, {0, 0}, {0.3f, 0.3f}, 1, 0, 0}}},
     };
     return all;
 }
 
-Color scaled(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color withAlpha(const Color& c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+Color scaled(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color withAlpha(const Color& c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
 
-Vec2 xy(const Vec3& v) { return {v.x, v.y}; }
+Vec2 xy(const Vec3& v) {
+    return {v.x, v.y};
+}
 
 } // namespace
 
@@ -81,7 +94,9 @@ const IconGlyph* findIcon(std::string_view name) {
     return nullptr;
 }
 
-const std::vector<IconGlyph>& allIcons() { return icons(); }
+const std::vector<IconGlyph>& allIcons() {
+    return icons();
+}
 
 UiPainter::UiPainter() = default;
 UiPainter::~UiPainter() = default;
@@ -144,7 +159,8 @@ void UiPainter::emit(const Quad& q, const TextureData* texture, const Clip& clip
     const Vec2 ax = q.corners[3] - c0; // along the width
     const Vec2 ay = q.corners[1] - c0; // along the height
     auto at = [&](float fu, float fv) { return c0 + ax * fu + ay * fv; };
-    const Vec2 p[4] = {at(q.from.x, q.from.y), at(q.from.x, q.to.y), at(q.to.x, q.to.y), at(q.to.x, q.from.y)};
+    const Vec2 p[4] = {at(q.from.x, q.from.y), at(q.from.x, q.to.y), at(q.to.x, q.to.y),
+                       at(q.to.x, q.from.y)};
 
     // Skip what lies outside the screen or the mask.
     float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
@@ -154,7 +170,8 @@ void UiPainter::emit(const Quad& q, const TextureData* texture, const Clip& clip
         y0 = std::min(y0, v.y);
         y1 = std::max(y1, v.y);
     }
-    if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(m_screenWidth) || y0 > static_cast<float>(m_screenHeight)) {
+    if (x1 < 0 || y1 < 0 || x0 > static_cast<float>(m_screenWidth) ||
+        y0 > static_cast<float>(m_screenHeight)) {
         return;
     }
     if (clip.active && (x1 < clip.x0 || x0 > clip.x1 || y1 < clip.y0 || y0 > clip.y1)) {
@@ -222,9 +239,10 @@ const TextureData* UiPainter::sprite(const std::string& name) {
     }
     auto fail = [&](const std::string& why) -> const TextureData* {
         m_missing[name] = true;
-        logError("sprite \"{}\": {}; drawn as a flat shape. Add {}.png under assets/ or use a built-in sprite "
-                 "(rounded, circle, glyph:<name>)",
-                 name, why, name);
+        logError(
+            "sprite \"{}\": {}; drawn as a flat shape. Add {}.png under assets/ or use a built-in sprite "
+            "(rounded, circle, glyph:<name>)",
+            name, why, name);
         return nullptr;
     };
     if (!Runtime::hasCurrent()) {
@@ -320,7 +338,8 @@ void UiPainter::paintImage(Image& image, float alpha, const Clip& clip, UiDrawLi
             q.mode = UiMode::Texture;
             if (image.preserveAspect && texture->height > 0) {
                 // Fit the picture inside the rectangle, centred.
-                const float pictureAspect = static_cast<float>(texture->width) / static_cast<float>(texture->height);
+                const float pictureAspect =
+                    static_cast<float>(texture->width) / static_cast<float>(texture->height);
                 const float rectAspect = r.width / r.height;
                 const Vec2 c0 = q.corners[0], ax = q.corners[3] - c0, ay = q.corners[1] - c0;
                 float fu = 1, fv = 1;

@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -26,9 +26,9 @@ struct IconLayer {
     Kind kind;
     Vec2 centre;
     Vec2 size;
-    float shade = 1;     // brightness against the image colour (darker details on a badge)
+    float shade = 1; // brightness against the image colour (darker details on a badge)
     uint32_t codepoint = 0;
-    float width = 0;     // ring thickness, or box corner radius, as a fraction of the icon
+    float width = 0; // ring thickness, or box corner radius, as a fraction of the icon
 };
 // An icon usable as the sprite "glyph:<name>" (coin, star, heart, lock, play, pause, ...).
 struct IconGlyph {

@@ -18,8 +18,8 @@ void Resources::setRoots(std::vector<fs::path> roots) {
 }
 
 bool Resources::isSafePath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.front() == '\\' || path.find(':') != std::string_view::npos ||
-        path.find('\0') != std::string_view::npos) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\' ||
+        path.find(':') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
         return false;
     }
     const fs::path p{std::string(path)};
@@ -34,9 +34,10 @@ bool Resources::isSafePath(std::string_view path) {
 std::optional<fs::path> Resources::resolve(std::string_view path,
                                            std::initializer_list<std::string_view> extensions) const {
     if (!isSafePath(path)) {
-        logError("Resources: refused path '{}': resource paths are relative to the resource roots and may not "
-                 "leave them (no leading '/', no '..').",
-                 path);
+        logError(
+            "Resources: refused path '{}': resource paths are relative to the resource roots and may not "
+            "leave them (no leading '/', no '..').",
+            path);
         return std::nullopt;
     }
     for (const fs::path& root : m_roots) {
@@ -103,7 +104,8 @@ std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) 
 }
 
 bool Resources::exists(std::string_view path) const {
-    return isSafePath(path) && resolve(path, {".json", ".txt", ".bytes", ".png", ".wav", ".csv", ""}).has_value();
+    return isSafePath(path) &&
+           resolve(path, {".json", ".txt", ".bytes", ".png", ".wav", ".csv", ""}).has_value();
 }
 
 std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {

@@ -35,7 +35,8 @@ public:
     std::optional<std::vector<uint8_t>> loadBytes(std::string_view path) const;
     // A parsed object template ("<path>.json"), cached; null when missing or malformed (logged).
     std::shared_ptr<const Template> loadTemplate(std::string_view path);
-    // A sound ("<path>.wav"), decoded once and cached; null when missing or unreadable (unreadable is logged).
+    // A sound ("<path>.wav"), decoded once and cached; null when missing or unreadable (unreadable is
+    // logged).
     std::shared_ptr<const AudioClip> loadAudioClip(std::string_view path);
     bool exists(std::string_view path) const;
     void clearCache() {

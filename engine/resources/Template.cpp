@@ -446,7 +446,8 @@ GameObject* Template::instantiate(Scene& scene, Transform* parent) const {
     return buildAll(scene, m_root, parent, m_path, nullptr);
 }
 
-GameObject* Template::instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent) const {
+GameObject* Template::instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
+                                  Transform* parent) const {
     return buildAll(scene, m_root, parent, m_path, [&](GameObject& go) {
         go.transform().setPosition(position);
         go.transform().setRotation(rotation);

@@ -34,7 +34,8 @@ public:
     const std::string name() const;
 
     GameObject* instantiate(Scene& scene, Transform* parent = nullptr) const;
-    GameObject* instantiate(Scene& scene, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) const;
+    GameObject* instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr) const;
 
 private:
     std::string m_path;

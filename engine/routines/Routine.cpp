@@ -18,7 +18,9 @@ std::pmr::memory_resource& routineMemory() {
 }
 } // namespace
 
-void* routineAllocate(std::size_t bytes) { return routineMemory().allocate(bytes, alignof(std::max_align_t)); }
+void* routineAllocate(std::size_t bytes) {
+    return routineMemory().allocate(bytes, alignof(std::max_align_t));
+}
 
 void routineFree(void* p, std::size_t bytes) noexcept {
     routineMemory().deallocate(p, bytes, alignof(std::max_align_t));
@@ -40,7 +42,9 @@ Routine::~Routine() {
     }
 }
 
-RoutineScheduler::~RoutineScheduler() { stopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    stopAll();
+}
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     Routine::Handle h = routine.release();
@@ -48,8 +52,9 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
         return {};
     }
     if (!owner.isActiveAndEnabled() && !owner.gameObject().activeInHierarchy()) {
-        logWarning("Routine not started: object '{}' is inactive; activate it before starting routines on it.",
-                   owner.gameObject().name());
+        logWarning(
+            "Routine not started: object '{}' is inactive; activate it before starting routines on it.",
+            owner.gameObject().name());
         h.destroy();
         return {};
     }
@@ -177,10 +182,13 @@ void RoutineScheduler::stopAllOf(const Component& owner) {
     }
 }
 
-bool RoutineScheduler::isRunning(RoutineHandle handle) const { return handle.valid() && findEntry(handle.id()); }
+bool RoutineScheduler::isRunning(RoutineHandle handle) const {
+    return handle.valid() && findEntry(handle.id());
+}
 
 size_t RoutineScheduler::runningCount() const {
-    return static_cast<size_t>(std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->dead; }));
+    return static_cast<size_t>(
+        std::count_if(m_entries.begin(), m_entries.end(), [](const auto& e) { return !e->dead; }));
 }
 
 bool RoutineScheduler::ready(const Entry& e, bool endOfFrame) const {

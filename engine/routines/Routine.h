@@ -3,11 +3,11 @@
 #include "engine/core/Object.h"
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <cstddef>
 #include <optional>
 #include <vector>
 

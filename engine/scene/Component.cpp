@@ -9,9 +9,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return m_gameObject->transform(); }
+Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
-Scene& Component::scene() const { return m_gameObject->scene(); }
+Scene& Component::scene() const {
+    return m_gameObject->scene();
+}
 
 void Component::configure(const nlohmann::json&) {}
 
@@ -27,10 +31,16 @@ void Component::setEnabled(bool enabled) {
     scene().onComponentEnabledChanged(*this);
 }
 
-RoutineHandle Component::startRoutine(Routine routine) { return scene().routines().start(*this, std::move(routine)); }
+RoutineHandle Component::startRoutine(Routine routine) {
+    return scene().routines().start(*this, std::move(routine));
+}
 
-void Component::stopRoutine(RoutineHandle& handle) { scene().routines().stop(handle); }
+void Component::stopRoutine(RoutineHandle& handle) {
+    scene().routines().stop(handle);
+}
 
-void Component::stopAllRoutines() { scene().routines().stopAllOf(*this); }
+void Component::stopAllRoutines() {
+    scene().routines().stopAllOf(*this);
+}
 
 } // namespace engine

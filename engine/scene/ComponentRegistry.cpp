@@ -13,7 +13,9 @@ std::map<std::string, ComponentRegistry::Factory, std::less<>>& factories() {
 }
 } // namespace
 
-void ComponentRegistry::addFactory(std::string name, Factory factory) { factories()[std::move(name)] = std::move(factory); }
+void ComponentRegistry::addFactory(std::string name, Factory factory) {
+    factories()[std::move(name)] = std::move(factory);
+}
 
 std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) {
     auto it = factories().find(name);
@@ -23,7 +25,9 @@ std::unique_ptr<Component> ComponentRegistry::create(std::string_view name) {
     return it->second();
 }
 
-bool ComponentRegistry::contains(std::string_view name) { return factories().find(name) != factories().end(); }
+bool ComponentRegistry::contains(std::string_view name) {
+    return factories().find(name) != factories().end();
+}
 
 std::vector<std::string> ComponentRegistry::names() {
     std::vector<std::string> out;

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_scene(scene), m_transform(*this), m_name(std::move(name)) {}
+GameObject::GameObject(Scene& scene, std::string name)
+    : m_scene(scene), m_transform(*this), m_name(std::move(name)) {}
 
 GameObject::~GameObject() = default;
 
@@ -36,8 +37,8 @@ void GameObject::setActive(bool active) {
 Component* GameObject::addComponent(std::string_view typeName) {
     std::unique_ptr<Component> component = ComponentRegistry::create(typeName);
     if (!component) {
-        logError("GameObject '{}': no component type named '{}' is registered; register it at start-up.", m_name,
-                 typeName);
+        logError("GameObject '{}': no component type named '{}' is registered; register it at start-up.",
+                 m_name, typeName);
         return nullptr;
     }
     Component* raw = component.get();

@@ -137,7 +137,8 @@ private:
         }
         return nullptr;
     }
-    template <typename T> static void collectInChildren(Transform& t, bool includeInactive, std::vector<T*>& out) {
+    template <typename T>
+    static void collectInChildren(Transform& t, bool includeInactive, std::vector<T*>& out) {
         GameObject& go = t.gameObject();
         if (!includeInactive && !go.activeInHierarchy()) {
             return;

@@ -37,8 +37,8 @@ public:
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     template <typename T> T* findObjectOfType(bool includeInactive = false) const {
         for (Component* c : m_updateOrder) {
-            if (auto* t = dynamic_cast<T*>(c); t && !t->destroyPending() &&
-                                                (includeInactive || c->isActiveAndEnabled())) {
+            if (auto* t = dynamic_cast<T*>(c);
+                t && !t->destroyPending() && (includeInactive || c->isActiveAndEnabled())) {
                 return t;
             }
         }

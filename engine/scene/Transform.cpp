@@ -78,7 +78,8 @@ void Transform::setPosition(const Vec3& world) {
 }
 
 void Transform::setRotation(const Quat& world) {
-    m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : glm::normalize(world);
+    m_localRotation =
+        m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * world) : glm::normalize(world);
     changed();
 }
 
@@ -209,7 +210,9 @@ void Transform::setSiblingIndex(int index) {
     }
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
 
 Transform* Transform::find(std::string_view path) const {
     const Transform* current = this;

@@ -2,9 +2,9 @@
 
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
-#include <algorithm>
 #include <vector>
 
 namespace engine {

@@ -260,7 +260,8 @@ void SqliteStore::prepareAll() {
 }
 
 std::string SqliteStore::where() const {
-    return m_file.empty() || m_notSaved.empty() ? describe(m_file) : "the copy in memory of " + m_file.string();
+    return m_file.empty() || m_notSaved.empty() ? describe(m_file)
+                                                : "the copy in memory of " + m_file.string();
 }
 
 Store::Lookup SqliteStore::lookup(std::string_view key) const {

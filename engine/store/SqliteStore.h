@@ -57,7 +57,8 @@ public:
 private:
     SqliteStore(sqlite3* db, std::filesystem::path file, std::string notSaved);
     static std::unique_ptr<SqliteStore> openForWriting(const std::filesystem::path& file);
-    static std::unique_ptr<SqliteStore> readIntoMemory(const std::filesystem::path& file, const std::string& why);
+    static std::unique_ptr<SqliteStore> readIntoMemory(const std::filesystem::path& file,
+                                                       const std::string& why);
     void prepareAll();
     std::string where() const;
 

@@ -75,17 +75,21 @@ std::pmr::memory_resource& tweenMemory() {
 }
 
 template <typename T, typename... Args> std::shared_ptr<T> makeTween(Args&&... args) {
-    return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&tweenMemory()), std::forward<Args>(args)...);
+    return std::allocate_shared<T>(std::pmr::polymorphic_allocator<T>(&tweenMemory()),
+                                   std::forward<Args>(args)...);
 }
 
-template <typename T> T lerpValue(const T& a, const T& b, float t) { return a + (b - a) * t; }
+template <typename T> T lerpValue(const T& a, const T& b, float t) {
+    return a + (b - a) * t;
+}
 template <> Color lerpValue(const Color& a, const Color& b, float t) {
     return Color::fromVec4(a.toVec4() + (b.toVec4() - a.toVec4()) * t);
 }
 
 template <typename T, typename Setter> class ValueTween : public Tween {
 public:
-    ValueTween(std::function<T()> get, Setter set, T to) : m_get(std::move(get)), m_set(std::move(set)), m_to(to) {}
+    ValueTween(std::function<T()> get, Setter set, T to)
+        : m_get(std::move(get)), m_set(std::move(set)), m_to(to) {}
 
 protected:
     void begin() override { m_from = m_get(); }
@@ -288,14 +292,13 @@ TweenHandle TweenManager::localMove(Transform& t, const Vec3& to, float duration
 }
 
 TweenHandle TweenManager::localMoveY(Transform& t, float to, float duration) {
-    auto tw = makeTween<ValueTween<float, std::function<void(float)>>>(
-        [&t] { return t.localPosition().y; },
-        [&t](float y) {
-            Vec3 p = t.localPosition();
-            p.y = y;
-            t.setLocalPosition(p);
-        },
-        to);
+    auto tw = makeTween<ValueTween<float, std::function<void(float)>>>([&t] { return t.localPosition().y; },
+                                                                       [&t](float y) {
+                                                                           Vec3 p = t.localPosition();
+                                                                           p.y = y;
+                                                                           t.setLocalPosition(p);
+                                                                       },
+                                                                       to);
     return add(tw, duration, &t.gameObject());
 }
 
@@ -325,19 +328,21 @@ TweenHandle TweenManager::shakePosition(Transform& t, float duration, const Vec3
     return h;
 }
 
-TweenHandle TweenManager::to(std::function<float()> get, std::function<void(float)> set, float to, float duration) {
+TweenHandle TweenManager::to(std::function<float()> get, std::function<void(float)> set, float to,
+                             float duration) {
     return add(makeTween<ValueTween<float, std::function<void(float)>>>(std::move(get), std::move(set), to),
                duration, nullptr);
 }
 
 TweenHandle TweenManager::to(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to,
                              float duration) {
-    return add(makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(std::move(get), std::move(set), to),
-               duration, nullptr);
+    return add(
+        makeTween<ValueTween<Vec3, std::function<void(const Vec3&)>>>(std::move(get), std::move(set), to),
+        duration, nullptr);
 }
 
-TweenHandle TweenManager::to(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to,
-                             float duration) {
+TweenHandle TweenManager::to(std::function<Color()> get, std::function<void(const Color&)> set,
+                             const Color& to, float duration) {
     return add(
         makeTween<ValueTween<Color, std::function<void(const Color&)>>>(std::move(get), std::move(set), to),
         duration, nullptr);
@@ -345,7 +350,10 @@ TweenHandle TweenManager::to(std::function<Color()> get, std::function<void(cons
 
 TweenHandle TweenManager::delayedCall(float delay, std::function<void()> callback, bool ignoreTimeScale) {
     auto h = add(makeTween<CallTween>(), 0.0f, nullptr);
-    h.setDelay(delay).setIgnoreTimeScale(ignoreTimeScale).setEase(Ease::Linear).onComplete(std::move(callback));
+    h.setDelay(delay)
+        .setIgnoreTimeScale(ignoreTimeScale)
+        .setEase(Ease::Linear)
+        .onComplete(std::move(callback));
     return h;
 }
 
@@ -372,8 +380,8 @@ void TweenManager::killAll(bool complete) {
 }
 
 size_t TweenManager::activeCount() const {
-    return static_cast<size_t>(
-        std::count_if(m_tweens.begin(), m_tweens.end(), [](const auto& t) { return !t->m_killed && !t->m_complete; }));
+    return static_cast<size_t>(std::count_if(m_tweens.begin(), m_tweens.end(),
+                                             [](const auto& t) { return !t->m_killed && !t->m_complete; }));
 }
 
 bool TweenManager::isTweening(const Object* target) const {

@@ -118,7 +118,8 @@ public:
                               float randomness = 90, bool fadeOut = true);
     // Generic value tweens: colours, alpha, fill amounts, numbers shown on screen.
     TweenHandle to(std::function<float()> get, std::function<void(float)> set, float to, float duration);
-    TweenHandle to(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to, float duration);
+    TweenHandle to(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to,
+                   float duration);
     TweenHandle to(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to,
                    float duration);
     // Runs `callback` after `delay` seconds (real seconds when ignoreTimeScale).

@@ -10,7 +10,9 @@
 
 namespace engine {
 
-void Canvas::configure(const nlohmann::json& s) { m_sortingOrder = s.value("sortingOrder", m_sortingOrder); }
+void Canvas::configure(const nlohmann::json& s) {
+    m_sortingOrder = s.value("sortingOrder", m_sortingOrder);
+}
 
 void Canvas::awake() {
     transform().setLaidOut();

@@ -39,7 +39,9 @@ void RectTransform::awake() {
     layoutChanged();
 }
 
-UIRect RectTransform::parentRect() const { return rectOfParentSpace(transform()); }
+UIRect RectTransform::parentRect() const {
+    return rectOfParentSpace(transform());
+}
 
 Vec2 RectTransform::anchorPointIn(const UIRect& p) const {
     const Vec2 size(p.width, p.height);
@@ -48,7 +50,9 @@ Vec2 RectTransform::anchorPointIn(const UIRect& p) const {
     return aMin + (aMax - aMin) * m_pivot;
 }
 
-UIRect RectTransform::rect() { return rectIn(parentRect()); }
+UIRect RectTransform::rect() {
+    return rectIn(parentRect());
+}
 
 UIRect RectTransform::rectIn(const UIRect& p) const {
     const Vec2 size = (m_anchorMax - m_anchorMin) * Vec2(p.width, p.height) + m_sizeDelta;
@@ -68,7 +72,9 @@ void RectTransform::writeLocalPosition(const UIRect& parent) {
     m_hasWritten = true;
 }
 
-void RectTransform::syncLayout() { syncLayout(parentRect()); }
+void RectTransform::syncLayout() {
+    syncLayout(parentRect());
+}
 
 void RectTransform::syncLayout(const UIRect& parent) {
     const Vec3 lp = transform().localPosition();
@@ -155,6 +161,8 @@ Vec2 RectTransform::screenToLocal(const Vec2& screen) {
     return {local.x, local.y};
 }
 
-bool RectTransform::containsScreenPoint(const Vec2& screen) { return rect().contains(screenToLocal(screen)); }
+bool RectTransform::containsScreenPoint(const Vec2& screen) {
+    return rect().contains(screenToLocal(screen));
+}
 
 } // namespace engine

@@ -13,7 +13,9 @@ struct UIRect {
     Vec2 min() const { return {x, y}; }
     Vec2 max() const { return {x + width, y + height}; }
     Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
-    bool contains(const Vec2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
+    bool contains(const Vec2& p) const {
+        return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height;
+    }
 };
 
 // The layout of a UI element inside its parent's rectangle: anchors (fractions of the parent's

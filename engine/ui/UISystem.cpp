@@ -168,7 +168,9 @@ void UISystem::canvasSwitchedOn(Canvas& canvas) {
     }
 }
 
-void UISystem::canvasSwitchedOff(Canvas& canvas) { std::erase(m_canvases, &canvas); }
+void UISystem::canvasSwitchedOff(Canvas& canvas) {
+    std::erase(m_canvases, &canvas);
+}
 
 const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
     // Asked several times a frame, so the list is rebuilt in place rather than allocated.
@@ -216,7 +218,9 @@ GameObject* UISystem::raycast(Scene& scene, const Vec2& screen) const {
     return nullptr;
 }
 
-bool UISystem::isPointerOverUI(Scene& scene, const Vec2& screen) const { return raycast(scene, screen) != nullptr; }
+bool UISystem::isPointerOverUI(Scene& scene, const Vec2& screen) const {
+    return raycast(scene, screen) != nullptr;
+}
 
 bool UISystem::isPointerOverUI(Scene& scene) const {
     return isPointerOverUI(scene, Runtime::current().input().pointerPosition());
@@ -309,6 +313,8 @@ void UISystem::preUpdate(Scene& scene) {
     }
 }
 
-void UISystem::postLateUpdate(Scene& scene) { layout(scene); }
+void UISystem::postLateUpdate(Scene& scene) {
+    layout(scene);
+}
 
 } // namespace engine

@@ -14,7 +14,9 @@ namespace engine {
 
 // --- Graphic, Image ---
 
-RectTransform* Graphic::rectTransform() const { return gameObject().getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().getComponent<RectTransform>();
+}
 
 void Graphic::configure(const nlohmann::json& s) {
     color = jsonColor(s, "color", color);
@@ -28,7 +30,9 @@ void Image::configure(const nlohmann::json& s) {
     const std::string t = s.value("imageType", std::string(type == Type::Filled ? "filled" : "simple"));
     type = t == "filled" ? Type::Filled : Type::Simple;
     const std::string m = s.value("fillMethod", std::string("horizontal"));
-    fillMethod = m == "vertical" ? FillMethod::Vertical : m == "radial" ? FillMethod::Radial360 : FillMethod::Horizontal;
+    fillMethod = m == "vertical" ? FillMethod::Vertical
+                 : m == "radial" ? FillMethod::Radial360
+                                 : FillMethod::Horizontal;
     fillOrigin = s.value("fillOrigin", fillOrigin);
     setFillAmount(s.value("fillAmount", fillAmount));
     preserveAspect = s.value("preserveAspect", preserveAspect);
@@ -36,7 +40,9 @@ void Image::configure(const nlohmann::json& s) {
     cornerRadius = s.value("cornerRadius", cornerRadius);
 }
 
-void Image::setFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::setFillAmount(float amount) {
+    fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 // --- Text ---
 
@@ -91,8 +97,8 @@ std::string stripTextMarkup(const std::string& text) {
 }
 
 static TextAnchor anchorFromName(const std::string& name, TextAnchor fallback) {
-    static const char* names[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                  "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                                  "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
     for (int i = 0; i < 9; ++i) {
         if (name == names[i]) {
             return static_cast<TextAnchor>(i);
@@ -114,7 +120,9 @@ void Text::configure(const nlohmann::json& s) {
 
 // --- Button ---
 
-void Button::configure(const nlohmann::json& s) { m_interactable = s.value("interactable", m_interactable); }
+void Button::configure(const nlohmann::json& s) {
+    m_interactable = s.value("interactable", m_interactable);
+}
 
 int Button::addListener(std::function<void()> listener) {
     const int id = m_nextId++;
@@ -126,7 +134,9 @@ void Button::removeListener(int id) {
     std::erase_if(m_listeners, [id](const Listener& l) { return l.id == id; });
 }
 
-void Button::removeAllListeners() { m_listeners.clear(); }
+void Button::removeAllListeners() {
+    m_listeners.clear();
+}
 
 namespace {
 std::function<void(Button&)>& clickObserver() {
@@ -135,7 +145,9 @@ std::function<void(Button&)>& clickObserver() {
 }
 } // namespace
 
-void Button::setClickObserver(std::function<void(Button&)> observer) { clickObserver() = std::move(observer); }
+void Button::setClickObserver(std::function<void(Button&)> observer) {
+    clickObserver() = std::move(observer);
+}
 
 void Button::click() {
     if (clickObserver()) {
@@ -161,7 +173,8 @@ void Button::onPointerClick(const PointerEventData&) {
 void ScrollRect::configure(const nlohmann::json& s) {
     horizontal = s.value("horizontal", horizontal);
     vertical = s.value("vertical", vertical);
-    movement = s.value("movement", std::string("clamped")) == "unrestricted" ? Movement::Unrestricted : Movement::Clamped;
+    movement = s.value("movement", std::string("clamped")) == "unrestricted" ? Movement::Unrestricted
+                                                                             : Movement::Clamped;
     inertia = s.value("inertia", inertia);
     decelerationRate = s.value("decelerationRate", decelerationRate);
     m_contentPath = s.value("content", m_contentPath);
@@ -187,14 +200,20 @@ void ScrollRect::awake() {
     }
 }
 
-RectTransform* ScrollRect::content() const { return m_content.get(); }
+RectTransform* ScrollRect::content() const {
+    return m_content.get();
+}
 
 RectTransform* ScrollRect::viewport() const {
     return m_viewport ? m_viewport.get() : gameObject().getComponent<RectTransform>();
 }
 
-void ScrollRect::setContent(RectTransform* content) { m_content = content; }
-void ScrollRect::setViewport(RectTransform* viewport) { m_viewport = viewport; }
+void ScrollRect::setContent(RectTransform* content) {
+    m_content = content;
+}
+void ScrollRect::setViewport(RectTransform* viewport) {
+    m_viewport = viewport;
+}
 
 static float screenScaleOf(const Transform& t) {
     const Transform* parent = t.parent();

@@ -33,7 +33,8 @@ public:
     std::string sprite;
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Horizontal;
-    int fillOrigin = 0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin =
+        0; // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     float fillAmount = 1; // 0..1, used when Filled
     bool preserveAspect = false;
     Color outline{0, 0, 0, 0}; // a 2 px edge when its alpha is above zero
@@ -41,7 +42,17 @@ public:
     void setFillAmount(float amount);
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // A run of text in one colour, from the inline markup <color=#RRGGBB>…</color>.
 struct TextRun {
@@ -74,7 +85,10 @@ private:
 };
 
 // A touch target: a press and release on it (without dragging away) runs its listeners in order.
-class Button : public Component, public IPointerClickHandler, public IPointerDownHandler, public IPointerUpHandler {
+class Button : public Component,
+               public IPointerClickHandler,
+               public IPointerDownHandler,
+               public IPointerUpHandler {
 public:
     void configure(const nlohmann::json& settings) override;
 

@@ -7,7 +7,6 @@
 #include "game/autopilot/ScreenPilot.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
@@ -15,6 +14,7 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
@@ -37,7 +37,8 @@ using Clock = std::chrono::steady_clock;
 
 // The bonuses the buff offer has granted in this battle.
 const std::vector<RandomBuff>* grantedBuffs() {
-    const auto* offer = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
+    const auto* offer =
+        Singleton<ViewModuleManager>::GetSingleton().GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
     return offer ? &offer->Granted() : nullptr;
 }
 
@@ -115,8 +116,9 @@ public:
         m_report.sim_seconds = m_rt.scene().time().time() - m_startSim;
         m_report.wall_ms = msSince(m_startWall);
         if (result == "lost" && Player::self && Player::self->killedByRole > 0) {
-            const Robot_role* role = Singleton<LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetElementById(
-                Player::self->killedByRole);
+            const Robot_role* role =
+                Singleton<LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetElementById(
+                    Player::self->killedByRole);
             m_report.killed_by = role ? role->name : std::to_string(Player::self->killedByRole);
         }
         // A bonus is offered after a level's end and before the next level loads: it is this level's.
@@ -218,10 +220,11 @@ std::string BattleReport::ToJson() const {
 }
 
 std::string LevelLine(const LevelReport& r) {
-    std::string line = fmt::format("level {:>3}  {:<4}  groups {}  robots killed {:>2}  shots {:>4}  hits taken {:>3}  "
-                                   "health {:>4}  coins {:>4}  {:7.1f} s simulated  {:7.1f} ms",
-                                   r.level, r.result, r.groups, r.robots_killed, r.shots, r.hits_taken, r.health,
-                                   r.coins, r.sim_seconds, r.wall_ms);
+    std::string line =
+        fmt::format("level {:>3}  {:<4}  groups {}  robots killed {:>2}  shots {:>4}  hits taken {:>3}  "
+                    "health {:>4}  coins {:>4}  {:7.1f} s simulated  {:7.1f} ms",
+                    r.level, r.result, r.groups, r.robots_killed, r.shots, r.hits_taken, r.health, r.coins,
+                    r.sim_seconds, r.wall_ms);
     if (!r.buffs.empty()) {
         line += fmt::format("  bonus {}", fmt::join(r.buffs, ", "));
     }
@@ -231,10 +234,12 @@ std::string LevelLine(const LevelReport& r) {
 std::string ClosingLine(const BattleReport& r) {
     const double sim = r.simSeconds();
     const double wall = r.wallMs();
-    const std::string what = r.chapter > 0 ? fmt::format("chapter {}", r.chapter)
-                                           : fmt::format("level {}", r.levels.empty() ? 0 : r.levels.front().level);
-    std::string line = fmt::format("{} (seed {}): {} after {} level{}, {:.1f} s simulated in {:.0f} ms", what, r.seed,
-                                   r.result, r.levels.size(), r.levels.size() == 1 ? "" : "s", sim, wall);
+    const std::string what = r.chapter > 0
+                                 ? fmt::format("chapter {}", r.chapter)
+                                 : fmt::format("level {}", r.levels.empty() ? 0 : r.levels.front().level);
+    std::string line =
+        fmt::format("{} (seed {}): {} after {} level{}, {:.1f} s simulated in {:.0f} ms", what, r.seed,
+                    r.result, r.levels.size(), r.levels.size() == 1 ? "" : "s", sim, wall);
     if (wall > 0) {
         line += fmt::format(" ({:.0f}x real time)", sim * 1000.0 / wall);
     }
@@ -242,9 +247,9 @@ std::string ClosingLine(const BattleReport& r) {
         line += fmt::format("; bonuses taken: {}", fmt::join(taken, ", "));
     }
     if (r.home) {
-        line += r.coins_not_saved.empty()
-                    ? fmt::format("; {} coins paid, back home", r.coins_paid)
-                    : fmt::format("; {} coins paid but not saved ({}), back home", r.coins_paid, r.coins_not_saved);
+        line += r.coins_not_saved.empty() ? fmt::format("; {} coins paid, back home", r.coins_paid)
+                                          : fmt::format("; {} coins paid but not saved ({}), back home",
+                                                        r.coins_paid, r.coins_not_saved);
     }
     if (!r.error.empty()) {
         line += "; stopped: " + r.error;
@@ -271,7 +276,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
         // Straight into the level, past the level select: it opens no level that was not open.
         LevelProgress::EnterByJump(settings.firstLevel);
         if (!StartBattle(settings.firstLevel)) {
-            report.error = "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
+            report.error =
+                "there is no battle scene to start level " + std::to_string(settings.firstLevel) + " in";
             return report;
         }
     }
@@ -293,9 +299,9 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             break;
         }
         if (scene.time().time() - startSim > settings.maxSimSeconds) {
-            report.error = fmt::format("no end after {:.0f} s of game time (level {}, group {})",
-                                       settings.maxSimSeconds, watch.level(),
-                                       LevelDesigner::self ? LevelDesigner::self->levelGroup : 0);
+            report.error =
+                fmt::format("no end after {:.0f} s of game time (level {}, group {})", settings.maxSimSeconds,
+                            watch.level(), LevelDesigner::self ? LevelDesigner::self->levelGroup : 0);
             break;
         }
         LevelDesigner* level = LevelDesigner::self;
@@ -304,8 +310,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             break;
         }
         // A level was loaded: a new one starts (the one before it, if any, was won).
-        if (level->StartTime != loadedAt && level->loadError.empty() && level->maxLevelGroup > 0 && Player::self &&
-            Player::self->gameObject().activeSelf()) {
+        if (level->StartTime != loadedAt && level->loadError.empty() && level->maxLevelGroup > 0 &&
+            Player::self && Player::self->gameObject().activeSelf()) {
             if (watch.active()) {
                 ended(watch.finish("won", true));
             }
@@ -329,7 +335,8 @@ BattleReport PlayBattle(engine::Runtime& rt, const BattleRunSettings& settings,
             if (screen == ScreenPilot::Result::BattleOver) {
                 report.home = true;
                 report.coins_paid = money() - moneyAtStart;
-                report.coins_not_saved = PlayerDataModule::WhyNotSaved(PlayerModelKey(PlayerPrefabData::money));
+                report.coins_not_saved =
+                    PlayerDataModule::WhyNotSaved(PlayerModelKey(PlayerPrefabData::money));
                 break;
             }
             if (!settings.autoplay) {

@@ -17,10 +17,10 @@ struct LevelReport {
     std::string result; // "won" (its end was reached) or "lost" (the player died in it)
     int groups = 0;     // groups cleared
     int robots_killed = 0;
-    int shots = 0;       // player bullets fired at robots
-    int hits_taken = 0;  // robot bullets that hurt the player
-    int health = 0;      // the player's health when the level ended
-    int coins = 0;       // coins collected in the level
+    int shots = 0;      // player bullets fired at robots
+    int hits_taken = 0; // robot bullets that hurt the player
+    int health = 0;     // the player's health when the level ended
+    int coins = 0;      // coins collected in the level
     double sim_seconds = 0;
     double wall_ms = 0;
     std::vector<std::string> buffs; // bonuses taken at the level's end, as their alerts ("ATK+10")
@@ -33,10 +33,10 @@ struct BattleReport {
     uint64_t seed = 0;
     std::string result; // "won", "lost", or "unfinished" (it did not reach its end)
     std::vector<LevelReport> levels;
-    std::string error;  // why the run stopped early; empty when it reached its end
-    int coins_paid = 0; // coins the results credited to the player
+    std::string error;           // why the run stopped early; empty when it reached its end
+    int coins_paid = 0;          // coins the results credited to the player
     std::string coins_not_saved; // why the coin balance did not reach the saved game; empty when it did
-    bool home = false;  // the results were collected and the home screen took over
+    bool home = false;           // the results were collected and the home screen took over
 
     bool reachedEnd() const { return error.empty(); }
     double simSeconds() const;
@@ -48,12 +48,12 @@ struct BattleReport {
 
 struct BattleRunSettings {
     int firstLevel = 1;
-    int levelCount = 5;      // 5 for a chapter, 1 for one level
-    bool autoplay = true;    // without it nobody touches the screen
-    bool watchAdverts = true; // the pilot takes a revival, a bigger heal or free coins for an advert
+    int levelCount = 5;           // 5 for a chapter, 1 for one level
+    bool autoplay = true;         // without it nobody touches the screen
+    bool watchAdverts = true;     // the pilot takes a revival, a bigger heal or free coins for an advert
     bool acceptPurchases = false; // on the home screen the pilot may buy in the shop (sandbox confirm)
-    double maxSimSeconds = 1800; // a run that takes longer has stalled
-    int maxFrames = 0;       // stop after this many frames (0 = no limit)
+    double maxSimSeconds = 1800;  // a run that takes longer has stalled
+    int maxFrames = 0;            // stop after this many frames (0 = no limit)
     bool enteredFromHome = false; // start was already pressed on the level select; the run only watches
     // The finger is a replay's (engine::Input::startReplay): the built-in player presses nothing; its
     // reading of the screens only tells the run when the results are in, as in the recorded run.

@@ -110,9 +110,9 @@ std::string outOfBounds(const GameOptions& o) {
                std::to_string(levels) + " (the table Level_LevelID)";
     }
     if (o.chapter > chapters) {
-        return "--chapter " + std::to_string(o.chapter) + " is past the last chapter: the game has chapters 1 to " +
-               std::to_string(chapters) + " (levels 1 to " + std::to_string(chapters * LevelProgress::kLevelsPerChapter) +
-               ")";
+        return "--chapter " + std::to_string(o.chapter) +
+               " is past the last chapter: the game has chapters 1 to " + std::to_string(chapters) +
+               " (levels 1 to " + std::to_string(chapters * LevelProgress::kLevelsPerChapter) + ")";
     }
     return {};
 }
@@ -174,7 +174,8 @@ SimulatedStart simulatedStart(const GameOptions& o) {
 }
 
 SimulatedStart replayStart(const ReplayFile& r) {
-    return {engine::SystemTime(std::chrono::seconds(r.clockUtcSeconds)), std::chrono::seconds(r.clockOffsetSeconds)};
+    return {engine::SystemTime(std::chrono::seconds(r.clockUtcSeconds)),
+            std::chrono::seconds(r.clockOffsetSeconds)};
 }
 
 // A temporary data folder of a replay: made empty, removed with everything in it at the end.
@@ -201,8 +202,8 @@ private:
 };
 
 // The game in its window: the home screen, or the battle asked for, with the autopilot at the
-// finger and the screens when asked until the battle's results are collected and home is back. A picture run (--screenshot) is
-// silent and draws at phone size on SDL's offscreen driver.
+// finger and the screens when asked until the battle's results are collected and home is back. A picture run
+// (--screenshot) is silent and draws at phone size on SDL's offscreen driver.
 WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const ReplayFile* replay = nullptr) {
     const bool picture = !o.screenshot.empty();
     engine::Runtime runtime(runtimeOptions(o, picture));
@@ -255,7 +256,8 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const Re
         runtime, w,
         [&] {
             BuildStartScene(runtime);
-            if (const auto* audio = runtime.scene().system<engine::AudioSystem>(); audio && !picture && !audio->audible()) {
+            if (const auto* audio = runtime.scene().system<engine::AudioSystem>();
+                audio && !picture && !audio->audible()) {
                 std::printf("Steel Cover: no sound here (%s); the game plays in silence.\n",
                             audio->silentBecause().c_str());
                 std::fflush(stdout);
@@ -433,11 +435,12 @@ int runHeadless(const GameOptions& o, const ReplayFile* replay) {
     if (o.level > 0 || o.chapter > 0) {
         code = runBattle(runtime, o, replay != nullptr);
         if (replay && runtime.input().frame() != replay->endFrame) {
-            std::fprintf(stderr,
-                         "steelcover: warning: the replay ended after %llu frames, the recorded run after %llu; the "
-                         "battle went otherwise than recorded\n",
-                         static_cast<unsigned long long>(runtime.input().frame()),
-                         static_cast<unsigned long long>(replay->endFrame));
+            std::fprintf(
+                stderr,
+                "steelcover: warning: the replay ended after %llu frames, the recorded run after %llu; the "
+                "battle went otherwise than recorded\n",
+                static_cast<unsigned long long>(runtime.input().frame()),
+                static_cast<unsigned long long>(replay->endFrame));
         }
         if (!o.recordFile.empty()) {
             recording.version = BuildVersion();
@@ -471,10 +474,11 @@ int runHeadless(const GameOptions& o, const ReplayFile* replay) {
 // Plays a replay's battle with its seed, clock, options and saved game (in a temporary data folder),
 // headless or in the window; the options that would shape the battle otherwise are refused.
 int runReplay(const GameOptions& o) {
-    if (o.level > 0 || o.chapter > 0 || o.chapters > 0 || o.autoplay || !o.dataDir.empty() || !o.startTime.empty() ||
-        !o.recordFile.empty()) {
-        return fail("--replay plays the recorded battle with its own seed, clock, saved game and options; leave out "
-                    "--level, --chapter, --chapters, --autoplay, --data-dir, --start-time and --record");
+    if (o.level > 0 || o.chapter > 0 || o.chapters > 0 || o.autoplay || !o.dataDir.empty() ||
+        !o.startTime.empty() || !o.recordFile.empty()) {
+        return fail(
+            "--replay plays the recorded battle with its own seed, clock, saved game and options; leave out "
+            "--level, --chapter, --chapters, --autoplay, --data-dir, --start-time and --record");
     }
     if (!o.screenshot.empty() && o.headless) {
         return fail("--screenshot draws the game in its window path; leave out --headless");
@@ -492,7 +496,8 @@ int runReplay(const GameOptions& o) {
     }
     ReplayFolder folder;
     if (folder.path().empty()) {
-        return fail("cannot make a temporary data folder for the replay; check the temporary folder (TMPDIR)");
+        return fail(
+            "cannot make a temporary data folder for the replay; check the temporary folder (TMPDIR)");
     }
     if (!replay->PutStore(folder.path(), error)) {
         return fail(error);
@@ -544,7 +549,8 @@ int RunGame(const GameOptions& options) {
     engine::Log::setConsoleLevel(options.verbose ? engine::LogLevel::Debug : engine::LogLevel::Warning);
     if (options.seedDrawn) {
         std::printf("Steel Cover: seed %llu (play this run again with --seed %llu)\n",
-                    static_cast<unsigned long long>(options.seed), static_cast<unsigned long long>(options.seed));
+                    static_cast<unsigned long long>(options.seed),
+                    static_cast<unsigned long long>(options.seed));
         std::fflush(stdout);
     }
     try {

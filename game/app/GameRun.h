@@ -12,24 +12,25 @@ namespace game {
 struct GameOptions {
     bool headless = false;
     bool autoplay = false;
-    int level = 0;   // start this level's battle (0 = none)
-    int chapter = 0; // start this chapter's battle, 1-based as the level select shows it (0 = none)
+    int level = 0;    // start this level's battle (0 = none)
+    int chapter = 0;  // start this chapter's battle, 1-based as the level select shows it (0 = none)
     int chapters = 0; // with autoplay: play this many chapters from the home screen, through its screens
-    int frames = 0;  // stop after this many frames (0 = until the run ends)
+    int frames = 0;   // stop after this many frames (0 = until the run ends)
     uint64_t seed = 1;
-    bool seedDrawn = false; // the seed was drawn for this run (no --seed): it is printed so the run can be repeated
-    std::string dataDir; // empty: the user's data folder
-    std::string summaryFile; // where a battle run writes its summary as JSON (empty: nowhere)
-    bool watchAdverts = true; // the autopilot takes revivals, bigger heals and free coins for adverts
+    bool seedDrawn =
+        false; // the seed was drawn for this run (no --seed): it is printed so the run can be repeated
+    std::string dataDir;          // empty: the user's data folder
+    std::string summaryFile;      // where a battle run writes its summary as JSON (empty: nowhere)
+    bool watchAdverts = true;     // the autopilot takes revivals, bigger heals and free coins for adverts
     bool acceptPurchases = false; // the autopilot buys in the shop, confirming in the sandbox store
     bool spendCoins = true; // with --chapters: the autopilot buys upgrades on the home screen between battles
-    std::string screenshot;  // draw `frames` frames in the window path and write this PNG (empty: none)
-    bool verbose = false;    // print the game's debug lines on the terminal too (warnings and errors always)
+    std::string screenshot; // draw `frames` frames in the window path and write this PNG (empty: none)
+    bool verbose = false;   // print the game's debug lines on the terminal too (warnings and errors always)
     // Headless, the phone's clock is simulated: it starts at this local time ("YYYY-MM-DDTHH:MM";
     // empty: the machine's local time now) and moves on with the simulated time.
     std::string startTime;
-    int visitsPerDay = 3; // with --chapters: how often a day the person comes back to the game
-    int days = 0;         // with --chapters: the run also ends after this many days (0: no limit)
+    int visitsPerDay = 3;          // with --chapters: how often a day the person comes back to the game
+    int days = 0;                  // with --chapters: the run also ends after this many days (0: no limit)
     std::string ads = "simulated"; // --ads, as a recording keeps it
     bool debugKeys = false;        // --debug, as a recording keeps it
     std::string recordFile; // a headless battle's input, seed, saved game and clock go into this replay

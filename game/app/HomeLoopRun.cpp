@@ -75,18 +75,22 @@ std::string pressStartOnHome(engine::Runtime& rt, HomePilot& home, ResultsPilot&
                 finger.press(*step.target);
             } else if (step.state == ResultsPilot::State::Home || pressed) {
                 switch (home.Act(rt.input())) {
-                case HomePilot::Result::Started: pressed = true; break;
+                case HomePilot::Result::Started:
+                    pressed = true;
+                    break;
                 case HomePilot::Result::NoStamina:
                     outOfStamina = true;
                     return {};
-                case HomePilot::Result::Stuck: return "the home screen did not react: " + home.lastAction();
+                case HomePilot::Result::Stuck:
+                    return "the home screen did not react: " + home.lastAction();
                 case HomePilot::Result::Spending:
                     if (++spendFrames < kSpendFrames) {
                         --frame; // buying does not use up the time to find start
                     }
                     break;
                 case HomePilot::Result::NotHome:
-                case HomePilot::Result::Busy: break;
+                case HomePilot::Result::Busy:
+                    break;
                 }
             }
         }
@@ -193,11 +197,12 @@ std::string HomeLine(const LoopChapter& c) {
         c.notSaved.empty()
             ? fmt::format("home: {} coins saved, highest level {}, chapters 1 to {} open", c.coinsStored,
                           c.highestLevel, c.openCard + 1)
-            : fmt::format("home: {} coins, highest level {}, chapters 1 to {} open, not saved ({})", c.coinsHeld,
-                          c.highestLevel, c.openCard + 1, c.notSaved);
+            : fmt::format("home: {} coins, highest level {}, chapters 1 to {} open, not saved ({})",
+                          c.coinsHeld, c.highestLevel, c.openCard + 1, c.notSaved);
     if (c.shopAdverts > 0 || c.shopPurchases > 0) {
-        line += fmt::format("; in the shop before the chapter: {} free-coin advert{}, {} purchase{}", c.shopAdverts,
-                            c.shopAdverts == 1 ? "" : "s", c.shopPurchases, c.shopPurchases == 1 ? "" : "s");
+        line += fmt::format("; in the shop before the chapter: {} free-coin advert{}, {} purchase{}",
+                            c.shopAdverts, c.shopAdverts == 1 ? "" : "s", c.shopPurchases,
+                            c.shopPurchases == 1 ? "" : "s");
     }
     return line;
 }
@@ -256,11 +261,12 @@ HomeLoopReport PlayChaptersFromHome(engine::Runtime& rt, int count, const Battle
             report.chapters.push_back(std::move(chapter));
             break;
         }
-        chapter.coinsStored = PlayerDataModule::GetInt(
-            PlayerModelKey(PlayerPrefabData::money), PlayerModel::self ? PlayerModel::self->money : 0);
+        chapter.coinsStored = PlayerDataModule::GetInt(PlayerModelKey(PlayerPrefabData::money),
+                                                       PlayerModel::self ? PlayerModel::self->money : 0);
         chapter.notSaved = PlayerDataModule::WhyNotSaved(PlayerModelKey(PlayerPrefabData::money));
         if (chapter.notSaved.empty()) {
-            chapter.notSaved = PlayerDataModule::WhyNotSaved(ToString(PlayerDataKey::player_max_level_11_18_1));
+            chapter.notSaved =
+                PlayerDataModule::WhyNotSaved(ToString(PlayerDataKey::player_max_level_11_18_1));
         }
         chapter.coinsHeld = PlayerModel::self ? PlayerModel::self->money : chapter.coinsStored;
         chapter.highestLevel = HomeKit::MaxLevel();

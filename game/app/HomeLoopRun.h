@@ -45,8 +45,8 @@ struct HomeLoopReport {
     std::vector<LoopChapter> chapters;
     bool spent = false; // the built-in player spent its coins between battles
     std::vector<LoopPurchase> purchases;
-    UpgradeLevels levels; // at the end of the loop
-    std::string error; // why the loop stopped early; empty when every chapter came back home
+    UpgradeLevels levels;      // at the end of the loop
+    std::string error;         // why the loop stopped early; empty when every chapter came back home
     bool outOfStamina = false; // stopped before `count`: no stamina, and no refill taken
     int staminaAdverts = 0;    // adverts watched for a stamina point
     int refillsBought = 0;     // stamina bars filled for coins

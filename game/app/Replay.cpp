@@ -157,7 +157,8 @@ std::optional<ReplayFile> ReplayFile::Parse(const std::string& text, std::string
         } else if (key == "frames" && w.size() == 2 && parseNumber(w[1], r.frames) && r.frames >= 0) {
         } else if (key == "ads" && w.size() == 2 && (w[1] == "simulated" || w[1] == "none")) {
             r.ads = w[1];
-        } else if ((key == "debug-keys" || key == "watch-adverts") && w.size() == 2 && (w[1] == "0" || w[1] == "1")) {
+        } else if ((key == "debug-keys" || key == "watch-adverts") && w.size() == 2 &&
+                   (w[1] == "0" || w[1] == "1")) {
             (key == "debug-keys" ? r.debugKeys : r.watchAdverts) = w[1] == "1";
         } else if (key == "store" && w.size() == 2 && w[1] == "fresh") {
             r.store.reset();
@@ -197,7 +198,8 @@ std::optional<ReplayFile> ReplayFile::Parse(const std::string& text, std::string
                 if (!r.events.empty() && event.frame < r.events.back().frame) {
                     return bad("the events must be in frame order");
                 }
-                if (event.kind == engine::InputEvent::Kind::KeyDown || event.kind == engine::InputEvent::Kind::KeyUp) {
+                if (event.kind == engine::InputEvent::Kind::KeyDown ||
+                    event.kind == engine::InputEvent::Kind::KeyUp) {
                     size_t k = 0;
                     while (k < kKeyNames.size() && e[2] != kKeyNames[k]) {
                         ++k;
@@ -241,7 +243,8 @@ std::optional<ReplayFile> ReplayFile::Load(const std::filesystem::path& path, st
 bool ReplayFile::Save(const std::filesystem::path& path, std::string& error) const {
     const std::string text = ToText();
     if (!writeFile(path, std::vector<uint8_t>(text.begin(), text.end()))) {
-        error = "cannot write the replay to " + path.string() + "; check that its folder exists and is writable";
+        error =
+            "cannot write the replay to " + path.string() + "; check that its folder exists and is writable";
         return false;
     }
     return true;
@@ -279,9 +282,10 @@ std::string ReplayVersionMismatch(const ReplayFile& replay) {
     if (replay.version == BuildVersion()) {
         return {};
     }
-    return fmt::format("this replay was recorded by build {} and this is build {}; a replay is played only by the "
-                       "build that recorded it (record the run again with this build)",
-                       replay.version, BuildVersion());
+    return fmt::format(
+        "this replay was recorded by build {} and this is build {}; a replay is played only by the "
+        "build that recorded it (record the run again with this build)",
+        replay.version, BuildVersion());
 }
 
 } // namespace game

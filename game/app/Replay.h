@@ -21,12 +21,12 @@ struct ReplayFile {
     uint64_t seed = 1;
     int64_t clockUtcSeconds = 0;    // the simulated phone clock's start, seconds since 1970 UTC
     int64_t clockOffsetSeconds = 0; // the phone's local time minus UTC
-    int level = 0;   // the battle: one level ...
-    int chapter = 0; // ... or a chapter (the other is 0)
-    int frames = 0;  // --frames of the run (0: to its end)
-    std::string ads = "simulated"; // --ads
-    bool debugKeys = false;        // --debug
-    bool watchAdverts = true;      // what the recording player did (kept for the reader)
+    int level = 0;                  // the battle: one level ...
+    int chapter = 0;                // ... or a chapter (the other is 0)
+    int frames = 0;                 // --frames of the run (0: to its end)
+    std::string ads = "simulated";  // --ads
+    bool debugKeys = false;         // --debug
+    bool watchAdverts = true;       // what the recording player did (kept for the reader)
     // The saved game at the start: the store file and its write-ahead log, empty for a fresh player.
     std::optional<std::vector<uint8_t>> store;
     std::vector<uint8_t> storeLog;

@@ -1,18 +1,18 @@
 #include "game/app/SceneSetup.h"
 
 #include "engine/app/Runtime.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
-#include "game/app/ProcessState.h"
 #include "game/app/GameModules.h"
+#include "game/app/ProcessState.h"
 #include "game/audio/AudioManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
@@ -110,9 +110,10 @@ StartScene BuildStartScene(engine::Runtime& runtime) {
             screens->setAsLastSibling();
         }
     } else {
-        engine::logError("Start scene: the template {} is missing; a boss arrives without its banner. Restore "
-                         "assets/{}.json.",
-                         BossBanner::kTemplate, BossBanner::kTemplate);
+        engine::logError(
+            "Start scene: the template {} is missing; a boss arrives without its banner. Restore "
+            "assets/{}.json.",
+            BossBanner::kTemplate, BossBanner::kTemplate);
     }
     return s;
 }

@@ -28,8 +28,8 @@ struct StartScene {
     engine::Ref<UIManager> uiManager;
     engine::Ref<AudioManager> audioManager; // on its own object, kept for the whole run
     engine::Ref<engine::GameObject> music;  // the scene's music object (BGMMusic)
-    BattleRig battle;                     // the battle's standing objects, idle until a battle starts
-    BossBanner* bossBanner = nullptr;     // the boss's arrival and its wide bar, over the battle
+    BattleRig battle;                       // the battle's standing objects, idle until a battle starts
+    BossBanner* bossBanner = nullptr;       // the boss's arrival and its wide bar, over the battle
 };
 
 // Builds the game's one scene in the current runtime, in the order start-up relies on:

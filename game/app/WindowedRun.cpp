@@ -55,7 +55,8 @@ std::unique_ptr<engine::Window> openWindow(const WindowedRunOptions& o, std::str
 // The game's vibration plays on an attached game controller while the window is open.
 class RumbleOnDevice {
 public:
-    explicit RumbleOnDevice(engine::Device& device) : m_device(device), m_rumble(engine::ControllerRumble::open()) {
+    explicit RumbleOnDevice(engine::Device& device)
+        : m_device(device), m_rumble(engine::ControllerRumble::open()) {
         m_device.setHapticMotor(m_rumble.get());
     }
     ~RumbleOnDevice() { m_device.setHapticMotor(nullptr); }
@@ -110,7 +111,8 @@ WindowedRunResult RunWindowed(engine::Runtime& runtime, const WindowedRunOptions
         drawFromHereOn();
     }
     using Clock = std::chrono::steady_clock;
-    const auto frameLength = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    const auto frameLength =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
     auto last = Clock::now();
     auto nextFrame = last + frameLength;
     for (int frame = 0; frames == 0 || frame < frames; ++frame) {

@@ -139,7 +139,9 @@ void AudioPlayer::ResetAutoRecovery() {
     m_recoveryFrame = scene().time().frameCount();
 }
 
-bool AudioPlayer::HasRecoveryWait() const { return m_recoveryWait; }
+bool AudioPlayer::HasRecoveryWait() const {
+    return m_recoveryWait;
+}
 
 void AudioPlayer::lateUpdate() {
     if (!m_recoveryWait || scene().time().frameCount() == m_recoveryFrame) {

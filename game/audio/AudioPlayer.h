@@ -85,8 +85,8 @@ public:
 
 private:
     bool m_recoveryWait = false;
-    int m_recoveryFrame = 0;  // the frame the wait began in; it is checked from the next one on
-    std::string m_soundPath;  // reused for every clip name looked up
+    int m_recoveryFrame = 0; // the frame the wait began in; it is checked from the next one on
+    std::string m_soundPath; // reused for every clip name looked up
 };
 
 } // namespace game

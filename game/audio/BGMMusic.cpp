@@ -4,9 +4,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/AudioPlayer.h"
 #include "game/audio/SettingDataModel.h"
 #include "game/frame/NotificationCenter.h"
-#include "game/audio/AudioPlayer.h"
 #include "game/frame/ResourcesManager.h"
 
 namespace game {

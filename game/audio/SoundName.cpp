@@ -6,9 +6,8 @@ namespace game {
 
 namespace {
 constexpr std::array<std::string_view, kSoundNameCount> kNames = {
-    "behit_boy",   "gun_m416", "gun_s1897",        "gun_uzi", "gun_98k",
-    "gun_jiqiang", "GunLaser", "HealthPackPickup", "smoke",   "ui_click",
-    "coin",        "explosion", "alarm",           "hit_metal",
+    "behit_boy",        "gun_m416", "gun_s1897", "gun_uzi", "gun_98k",   "gun_jiqiang", "GunLaser",
+    "HealthPackPickup", "smoke",    "ui_click",  "coin",    "explosion", "alarm",       "hit_metal",
 };
 }
 

@@ -74,7 +74,8 @@ bool BattlePilot::coverFails(const Player& player, float now) {
 bool BattlePilot::decide(float now) {
     const Player& player = *Player::self;
     const RobotPoses robots = lookAtRobots();
-    const float health = player.maxHp > 0 ? static_cast<float>(player.Health) / static_cast<float>(player.maxHp) : 0;
+    const float health =
+        player.maxHp > 0 ? static_cast<float>(player.Health) / static_cast<float>(player.maxHp) : 0;
     const bool exposedInCover = coverFails(player, now);
     bool up = false;
     if (robots.alive > 0 && !stunStarsShowing(player) && exposedInCover) {
@@ -84,7 +85,8 @@ bool BattlePilot::decide(float now) {
     } else if (robots.alive > 0 && !stunStarsShowing(player)) {
         // Stand only for a robot in the open, and only while few guns point this way: the robots'
         // shots fly over a crouched player, and a rise often draws the others out of cover.
-        const int maxAiming = health >= m_settings.steadyHealth ? m_settings.maxAimingSteady : m_settings.maxAimingHurt;
+        const int maxAiming =
+            health >= m_settings.steadyHealth ? m_settings.maxAimingSteady : m_settings.maxAimingHurt;
         up = robots.exposed > 0 && robots.aiming <= maxAiming;
         // Robots that keep hiding get their cover shot away, and a rise draws them out.
         if (robots.exposed > 0) {
@@ -112,7 +114,8 @@ bool BattlePilot::decide(float now) {
 
 engine::Vec2 BattlePilot::touchPoint(engine::Scene& scene) const {
     const engine::Device& device = engine::device();
-    const engine::Vec2 screen{static_cast<float>(device.screenWidth()), static_cast<float>(device.screenHeight())};
+    const engine::Vec2 screen{static_cast<float>(device.screenWidth()),
+                              static_cast<float>(device.screenHeight())};
     // The open middle of the screen first; buttons sit along the edges.
     const engine::Vec2 candidates[] = {{0.5f, 0.55f}, {0.5f, 0.4f}, {0.3f, 0.5f}, {0.7f, 0.5f}, {0.5f, 0.7f}};
     engine::UISystem& ui = engine::uiSystem(scene);

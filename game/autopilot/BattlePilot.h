@@ -64,10 +64,10 @@ private:
     Settings m_settings;
     bool m_down = false;
     bool m_wantUp = false;
-    float m_since = 0;     // when the current decision was taken (scaled seconds)
-    float m_lastExposed = 0; // when a robot was last seen out of cover
-    int m_toggleWait = 0;  // frames to wait for a finger change to show in the pose
-    int m_lastHealth = -1; // the health seen last frame
+    float m_since = 0;                    // when the current decision was taken (scaled seconds)
+    float m_lastExposed = 0;              // when a robot was last seen out of cover
+    int m_toggleWait = 0;                 // frames to wait for a finger change to show in the pose
+    int m_lastHealth = -1;                // the health seen last frame
     float m_coverHitAt[2] = {-100, -100}; // the last two hits taken in cover
     float m_standUntil = -1;              // fighting back from useless cover until then
     engine::Vec2 m_lastAt{0};

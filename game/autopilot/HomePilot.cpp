@@ -88,8 +88,9 @@ HomePilot::Result HomePilot::Act(engine::Input& input) {
     if (m_tries >= kMaxTries) {
         if (!m_reportedStuck) {
             m_reportedStuck = true;
-            engine::logError("Home pilot: the home screen did not react after {} gestures (last: {}); giving up.",
-                             m_tries, m_lastAction);
+            engine::logError(
+                "Home pilot: the home screen did not react after {} gestures (last: {}); giving up.", m_tries,
+                m_lastAction);
         }
         return Result::Stuck;
     }

@@ -16,13 +16,17 @@ namespace game {
 
 namespace {
 
-bool pressable(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+bool pressable(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->interactable();
+}
 
 ResultsPilot::Step press(const engine::Button* b, std::string what) {
     return {ResultsPilot::State::Press, &b->gameObject(), std::move(what)};
 }
 
-ResultsPilot::Step waiting() { return {ResultsPilot::State::Waiting, nullptr, {}}; }
+ResultsPilot::Step waiting() {
+    return {ResultsPilot::State::Waiting, nullptr, {}};
+}
 
 } // namespace
 

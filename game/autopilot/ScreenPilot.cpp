@@ -18,7 +18,9 @@ namespace game {
 
 namespace {
 
-bool showing(const engine::Button* b) { return b && b->gameObject().activeInHierarchy() && b->interactable(); }
+bool showing(const engine::Button* b) {
+    return b && b->gameObject().activeInHierarchy() && b->interactable();
+}
 
 } // namespace
 
@@ -107,14 +109,17 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     // The revive offer (and the advert it may show) is the results pilot's.
     const ResultsPilot::Step step = m_results.Next(false);
     switch (step.state) {
-    case ResultsPilot::State::None: return Result::Clear;
+    case ResultsPilot::State::None:
+        return Result::Clear;
     case ResultsPilot::State::Press:
         if (step.target) {
             tap(*step.target, step.what);
         }
         return Result::Busy;
-    case ResultsPilot::State::Home: return Result::BattleOver;
-    case ResultsPilot::State::Waiting: break;
+    case ResultsPilot::State::Home:
+        return Result::BattleOver;
+    case ResultsPilot::State::Waiting:
+        break;
     }
     return Result::Busy;
 }

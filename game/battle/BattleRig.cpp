@@ -12,11 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/audio/BGMMusic.h"
-#include "game/level/CameraController.h"
-#include "game/level/CameraFraming.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
 #include "game/frame/BattleHooks.h"
@@ -27,9 +23,13 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/CameraController.h"
+#include "game/level/CameraFraming.h"
+#include "game/level/HealthbarRoot.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/level/HealthbarRoot.h"
 #include "game/services/SDKManager.h"
 
 namespace game {
@@ -125,7 +125,8 @@ engine::GameObject* buildCamera(engine::Scene& scene, BattleRig& rig) {
 
 } // namespace
 
-BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, engine::GameObject& healthCanvas) {
+BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas,
+                         engine::GameObject& healthCanvas) {
     BattleRig rig;
     if (!scene.system<engine::PhysicsWorld>()) {
         scene.addSystem<engine::PhysicsWorld>();
@@ -179,9 +180,10 @@ BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, e
         }
     }
     if (!rig.player) {
-        engine::logError("Battle scene: the player template {} is missing or carries no Player; no battle can "
-                         "be fought. Restore assets/{}.json.",
-                         kPlayerTemplate, kPlayerTemplate);
+        engine::logError(
+            "Battle scene: the player template {} is missing or carries no Player; no battle can "
+            "be fought. Restore assets/{}.json.",
+            kPlayerTemplate, kPlayerTemplate);
     }
 
     battleHooks().enterBattle = [](int level) { return StartBattle(level); };
@@ -191,9 +193,10 @@ BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, e
 bool StartBattle(int levelID, std::function<void()> onFailed) {
     LevelDesigner* level = LevelDesigner::self;
     if (!level || !Player::self || !GameManger::self) {
-        engine::logError("Starting level {}: the battle scene is not built (no level loader, player or battle "
-                         "flow); staying where we are.",
-                         levelID);
+        engine::logError(
+            "Starting level {}: the battle scene is not built (no level loader, player or battle "
+            "flow); staying where we are.",
+            levelID);
         return false;
     }
     level->LevelID = levelID;

@@ -45,7 +45,8 @@ struct BattleRig {
 // camera, the health bars and damage numbers on `healthCanvas`, and the player from its template
 // "Prefabs/Role/Player". The message hub must exist already. Nothing is loaded until a battle starts.
 // Also sets the battle hook that starts a battle (BattleHooks::enterBattle).
-BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas, engine::GameObject& healthCanvas);
+BattleRig BuildBattleRig(engine::Scene& scene, engine::GameObject& mainCanvas,
+                         engine::GameObject& healthCanvas);
 
 // Starts a battle at `levelID` the way level select does: behind the black fade, the level loader
 // loads the level and starts the robots and the player, the battle flow counts as started one frame

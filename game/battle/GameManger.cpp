@@ -4,25 +4,25 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
-#include "game/level/BattleScreens.h"
-#include "game/level/CameraController.h"
-#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/BattleHooks.h"
-#include "game/frame/UIChildViewBase.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/UIChildViewBase.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/CameraController.h"
+#include "game/level/HealthbarRoot.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
-#include "game/level/HealthbarRoot.h"
 #include "game/services/SDKManager.h"
 
 #include <cmath>
@@ -81,7 +81,9 @@ void GameManger::SetGamePause(bool paused) {
     scene().time().setTimeScale(paused ? 0.0f : 1.0f);
 }
 
-void GameManger::SetGameManagerStart() { startRoutine(startNextFrame()); }
+void GameManger::SetGameManagerStart() {
+    startRoutine(startNextFrame());
+}
 
 engine::Routine GameManger::startNextFrame() {
     co_await engine::NextFrame{};
@@ -93,7 +95,8 @@ void GameManger::GoToNextLv() {
         BulletController::self->ClearBullet();
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
     }
     auto next = [] {
         if (LevelDesigner::self) {
@@ -127,7 +130,8 @@ void GameManger::ReturnHomeView() {
     UIManager::CloseView(ViewNames::PlayerSkillViewModule);
 
     const int m = Player::self ? static_cast<int>(Player::self->currentMoney) : 0;
-    const int bonus = PlayerModel::self ? static_cast<int>(PlayerModel::self->gold * static_cast<float>(m)) : 0;
+    const int bonus =
+        PlayerModel::self ? static_cast<int>(PlayerModel::self->gold * static_cast<float>(m)) : 0;
     if (m > 0) {
         BattleReports::CoinLevel(levelID, m + bonus, 0);
     }
@@ -168,7 +172,9 @@ void GameManger::ResetLevel() {
     ShowResults(false, false);
 }
 
-bool GameManger::hasInternet() { return engine::device().reachability() != engine::Reachability::NotReachable; }
+bool GameManger::hasInternet() {
+    return engine::device().reachability() != engine::Reachability::NotReachable;
+}
 
 void NextLevel::awake() {
     self = this;
@@ -196,15 +202,21 @@ void NextLevel::SetNextLevelBg(std::function<void()> ac) {
         }
     };
     engine::GameObject* self = &go;
-    tweens.to(get, set, engine::Color{0, 0, 0, 1}, 0.5f).setTarget(self).onComplete([this, get, set, self, ac] {
-        if (ac) {
-            ac();
-        }
-        scene().tweens().to(get, set, engine::Color{0, 0, 0, 0}, 0.5f).setTarget(self).onComplete([this, self] {
-            m_fading = false;
-            self->setActive(false);
+    tweens.to(get, set, engine::Color{0, 0, 0, 1}, 0.5f)
+        .setTarget(self)
+        .onComplete([this, get, set, self, ac] {
+            if (ac) {
+                ac();
+            }
+            scene()
+                .tweens()
+                .to(get, set, engine::Color{0, 0, 0, 0}, 0.5f)
+                .setTarget(self)
+                .onComplete([this, self] {
+                    m_fading = false;
+                    self->setActive(false);
+                });
         });
-    });
 }
 
 void StartUI::awake() {

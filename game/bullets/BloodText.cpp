@@ -21,7 +21,8 @@ float BloodTextManager::NextSpread(const void* owner) {
     const double now = engine::time().time();
     for (auto it = s_spread.begin(); it != s_spread.end();) {
         // Forget fighters whose numbers have all floated away (or an earlier battle's clock).
-        it = now - it->second.last > kSpreadPause || now < it->second.last ? s_spread.erase(it) : std::next(it);
+        it = now - it->second.last > kSpreadPause || now < it->second.last ? s_spread.erase(it)
+                                                                           : std::next(it);
     }
     Spread& s = s_spread[owner];
     s.last = now;
@@ -42,8 +43,9 @@ void BloodTextManager::awake() {
         cg = gameObject().addComponent<engine::CanvasGroup>();
     }
     if (!nomal || !Double) {
-        engine::logError("BloodTextManager on '{}': the overlay needs two child layers (ordinary, emphasised).",
-                         gameObject().name());
+        engine::logError(
+            "BloodTextManager on '{}': the overlay needs two child layers (ordinary, emphasised).",
+            gameObject().name());
     }
 }
 
@@ -51,12 +53,13 @@ void BloodTextManager::start() {
     if (!NotificationCenter::self) {
         return;
     }
-    NotificationCenter::self->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH, [this](NotificationMessage msg) {
-        const bool* show = std::any_cast<bool>(&msg.obj);
-        if (show && cg) {
-            cg->alpha = *show ? 1.0f : 0.0f;
-        }
-    });
+    NotificationCenter::self->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH,
+                                          [this](NotificationMessage msg) {
+                                              const bool* show = std::any_cast<bool>(&msg.obj);
+                                              if (show && cg) {
+                                                  cg->alpha = *show ? 1.0f : 0.0f;
+                                              }
+                                          });
 }
 
 void BloodTextManager::onDestroy() {
@@ -118,7 +121,9 @@ void BloodText::SetDesBlood(int value, bool /*left*/, bool isRed, BloodKind kind
     }
 }
 
-void BloodText::AddBlood(int value) { Show("+" + std::to_string(value), 0x30A46C, 33, 50, 1.0f); }
+void BloodText::AddBlood(int value) {
+    Show("+" + std::to_string(value), 0x30A46C, 33, 50, 1.0f);
+}
 
 void BloodText::Show(const std::string& text, unsigned rgb, int size, float dx, float seconds) {
     if (auto* label = gameObject().getComponentInChildren<engine::Text>(true)) {

@@ -7,12 +7,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/Nativeutil.h"
-#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/bullets/DamageReceiver.h"
 #include "game/frame/Singleton.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <nlohmann/json.hpp>
@@ -32,13 +32,15 @@ std::optional<BulletData> BulletBase::CreateData(int id, bool isRobot) {
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     const Bullet_style* style = tables.GetBullet_styleModelInstance().GetElementById(id);
     if (!style) {
-        engine::logError("Bullet: no Bullet_style row {}; the shot is skipped. Add the row to the bullet sheet.", id);
+        engine::logError(
+            "Bullet: no Bullet_style row {}; the shot is skipped. Add the row to the bullet sheet.", id);
         return std::nullopt;
     }
     const Bullet_effect* effect = tables.GetBullet_effectModelInstance().GetElementById(style->bullet_style);
     if (!effect) {
-        engine::logError("Bullet: Bullet_style row {} names the missing Bullet_effect row {}; the shot is skipped.",
-                         id, style->bullet_style);
+        engine::logError(
+            "Bullet: Bullet_style row {} names the missing Bullet_effect row {}; the shot is skipped.", id,
+            style->bullet_style);
         return std::nullopt;
     }
     BulletData data;
@@ -71,7 +73,9 @@ void BulletBase::Init(const BulletData& data, BulletBasics* bb, BulletStyle styl
     }
 }
 
-void BulletBase::InitStartPostion() { startPostion = transform().position(); }
+void BulletBase::InitStartPostion() {
+    startPostion = transform().position();
+}
 
 void BulletBase::AddBuffer(const Buffer& buffer) {
     if (!hasData) {
@@ -82,7 +86,9 @@ void BulletBase::AddBuffer(const Buffer& buffer) {
     mBulletData.Speed += static_cast<float>(buffer.SpeedF);
 }
 
-void BulletBase::onEnable() { mPrePos = transform().position(); }
+void BulletBase::onEnable() {
+    mPrePos = transform().position();
+}
 
 void BulletBase::CheckCollision(const engine::Vec3& prevPos) {
     const engine::Vec3 now = transform().position();
@@ -105,7 +111,8 @@ void BulletBase::CheckHit(engine::GameObject& other, const engine::Vec3& point) 
     if (IsTrigger) {
         return;
     }
-    const bool passesThrough = other.compareTag("bullet") || (mBulletData.IsRobot && other.compareTag("robot"));
+    const bool passesThrough =
+        other.compareTag("bullet") || (mBulletData.IsRobot && other.compareTag("robot"));
     if (!passesThrough) {
         // Capture the tags first: the effect ends the bullet, not what it struck.
         ShowHitEffect(point);
@@ -195,8 +202,12 @@ void BulletBase::finish(bool removeFromLists) {
     BulletPoolManager::Recovery(mBulletData.BulletModel.bulletName, &gameObject());
 }
 
-void BulletBase::Death() { finish(true); }
+void BulletBase::Death() {
+    finish(true);
+}
 
-void BulletBase::DestroyBulletFormController() { finish(false); }
+void BulletBase::DestroyBulletFormController() {
+    finish(false);
+}
 
 } // namespace game

@@ -10,7 +10,8 @@
 
 namespace game {
 
-void BulletBoomerang::InitData(const engine::Vec3& robot, const engine::Vec3& player, const BulletData& data) {
+void BulletBoomerang::InitData(const engine::Vec3& robot, const engine::Vec3& player,
+                               const BulletData& data) {
     mBulletData = data;
     mRigidbody = gameObject().getComponent<engine::Rigidbody>();
     mAnimationCurve = gameObject().getComponent<AnimationCurveForBullet>();
@@ -66,9 +67,13 @@ void BulletBoomerang::setVelocity(const engine::Vec3& v) {
     }
 }
 
-void BulletBoomerang::Move() { setVelocity(transform().forward() * stepSpeed()); }
+void BulletBoomerang::Move() {
+    setVelocity(transform().forward() * stepSpeed());
+}
 
-void BulletBoomerang::MoveBack() { setVelocity(-transform().forward() * stepSpeed()); }
+void BulletBoomerang::MoveBack() {
+    setVelocity(-transform().forward() * stepSpeed());
+}
 
 void BulletBoomerang::CheckState() {
     const engine::Vec3 p = transform().position();

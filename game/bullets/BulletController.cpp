@@ -21,7 +21,9 @@ void BulletController::AddBullet(BulletBase* b) {
     b->transform().setParent(&transform());
 }
 
-void BulletController::AddPlayerBullet(BulletBase* b) { playerBulletList.push_back(b); }
+void BulletController::AddPlayerBullet(BulletBase* b) {
+    playerBulletList.push_back(b);
+}
 
 void BulletController::RemoveBullet(BulletBase* b) {
     auto it = std::find(bulletList.begin(), bulletList.end(), b);

@@ -15,7 +15,8 @@ struct Buffer {
     int32_t PowerEnemyF = 0; // added to the damage against props
 
     Buffer() = default;
-    Buffer(int32_t speedF, int32_t powerF, int32_t powerEnemyF) : SpeedF(speedF), PowerF(powerF), PowerEnemyF(powerEnemyF) {}
+    Buffer(int32_t speedF, int32_t powerF, int32_t powerEnemyF)
+        : SpeedF(speedF), PowerF(powerF), PowerEnemyF(powerEnemyF) {}
     void SetData(int32_t speedF, int32_t powerF, int32_t powerEnemyF) {
         SpeedF = speedF;
         PowerF = powerF;

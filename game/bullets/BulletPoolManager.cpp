@@ -33,7 +33,8 @@ engine::GameObject* BulletPoolManager::GetGameObject(std::string_view type) {
     }
     auto prefab = GetPrefab(type);
     if (!prefab) {
-        engine::logError("Bullet pool: no template 'BulletPrefab/{}'; the shot is skipped. Add the template.", type);
+        engine::logError("Bullet pool: no template 'BulletPrefab/{}'; the shot is skipped. Add the template.",
+                         type);
         return nullptr;
     }
     engine::GameObject* g = prefab->instantiate(engine::scene());
@@ -43,7 +44,9 @@ engine::GameObject* BulletPoolManager::GetGameObject(std::string_view type) {
         // so a battle's effects are built once per pool rather than once per shot.
         auto* burst = g->getComponent<engine::ParticleBurst>();
         if (burst && burst->stopAction == engine::ParticleBurst::StopAction::Destroy) {
-            burst->onFinished = [type = std::string(type)](engine::GameObject& done) { Recovery(type, &done); };
+            burst->onFinished = [type = std::string(type)](engine::GameObject& done) {
+                Recovery(type, &done);
+            };
         }
     }
     return g;

@@ -18,7 +18,8 @@ namespace game {
 // Pools of bullet, muzzle-flash and hit-effect objects, keyed by template name under "BulletPrefab/".
 class BulletPoolManager {
 public:
-    static inline std::map<std::string, engine::FifoQueue<engine::Ref<engine::GameObject>>, std::less<>> PoolDic;
+    static inline std::map<std::string, engine::FifoQueue<engine::Ref<engine::GameObject>>, std::less<>>
+        PoolDic;
     static inline engine::Ref<engine::GameObject> Objectpool;
 
     // An active object of template `type`; null (logged) when the template does not exist.

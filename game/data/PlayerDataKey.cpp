@@ -45,7 +45,8 @@ constexpr std::array<KeyEntry, kPlayerDataKeyCount> kKeys = {{
 }};
 
 bool allDigits(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 } // namespace
@@ -77,7 +78,8 @@ std::optional<PlayerDataKey> PlayerDataKeyOfStoreKey(std::string_view storeKey) 
     if (const auto exact = PlayerDataKeyFromName(storeKey)) {
         return exact;
     }
-    for (const PlayerDataKey numbered : {PlayerDataKey::Player_Gun_Level_, PlayerDataKey::Player_Week_Reward_}) {
+    for (const PlayerDataKey numbered :
+         {PlayerDataKey::Player_Gun_Level_, PlayerDataKey::Player_Week_Reward_}) {
         const std::string_view prefix = ToString(numbered);
         if (storeKey.starts_with(prefix) && allDigits(storeKey.substr(prefix.size()))) {
             return numbered;

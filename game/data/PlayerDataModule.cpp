@@ -144,7 +144,8 @@ void PlayerDataModule::Configure(const PlayerStoreSettings& settings) {
 void PlayerDataModule::OpenSave() {
     engine::Store& store = engine::store();
     runState() = RunState{store.serial(), {}, {}};
-    const std::string expected = std::string(kSaveCheckKey) + std::string(SEPARATOR) + std::string(kSaveCheckText);
+    const std::string expected =
+        std::string(kSaveCheckKey) + std::string(SEPARATOR) + std::string(kSaveCheckText);
     const engine::Store::Lookup check = store.lookup(kSaveCheckKey);
     if (check.failed) {
         return; // the store cannot be read now; every read of this run leaves its entry alone
@@ -175,9 +176,9 @@ void PlayerDataModule::OpenSave() {
             }
         }
         const SettingSources& from = sources();
-        const std::string inUse =
-            from.key.empty() ? std::string()
-                             : " The key in use comes from " + from.key + ", the vector from " + from.iv + ".";
+        const std::string inUse = from.key.empty() ? std::string()
+                                                   : " The key in use comes from " + from.key +
+                                                         ", the vector from " + from.iv + ".";
         const std::filesystem::path folder = engine::Runtime::current().dataDir();
         throw StoreSettingsError(
             "the saved game" + (folder.empty() ? std::string() : " in " + folder.string()) +
@@ -230,9 +231,10 @@ std::string PlayerDataModule::FloatText(float value) {
 bool PlayerDataModule::Write(std::string_view key, std::string_view valueText) {
     RunState& state = runState();
     if (state.held.contains(key)) {
-        engine::logError("Store: \"{}\" is not saved: its saved entry failed its check in this run and is kept "
-                         "as it is.",
-                         key);
+        engine::logError(
+            "Store: \"{}\" is not saved: its saved entry failed its check in this run and is kept "
+            "as it is.",
+            key);
         return false;
     }
     std::string plain;

@@ -50,7 +50,9 @@ public:
 
     // The same, keyed by a member of PlayerDataKey (use ToString(key, n) for the numbered keys).
     static bool SetInt(PlayerDataKey key, int value) { return SetInt(ToString(key), value); }
-    static bool SetString(PlayerDataKey key, std::string_view value) { return SetString(ToString(key), value); }
+    static bool SetString(PlayerDataKey key, std::string_view value) {
+        return SetString(ToString(key), value);
+    }
     static int GetInt(PlayerDataKey key, int defaultValue) { return GetInt(ToString(key), defaultValue); }
     static std::string GetString(PlayerDataKey key, std::string_view defaultValue) {
         return GetString(ToString(key), defaultValue);

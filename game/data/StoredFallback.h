@@ -24,7 +24,9 @@ struct StoredFallback {
     static constexpr StoredFallback CallerDefault() { return {}; }
     static constexpr StoredFallback Value(std::string_view valueText) { return {Kind::Text, valueText, 0}; }
     static constexpr StoredFallback Now() { return {Kind::Now, {}, 0}; }
-    static constexpr StoredFallback NowPlus(int secondsFromNow) { return {Kind::NowPlus, {}, secondsFromNow}; }
+    static constexpr StoredFallback NowPlus(int secondsFromNow) {
+        return {Kind::NowPlus, {}, secondsFromNow};
+    }
 
     // The value text a read returns, given the caller's default text.
     std::string Resolve(std::string_view callerDefault) const;

@@ -6,7 +6,7 @@ namespace game {
 
 std::string_view AdsScenesName(AdsScenes scenes) {
     static constexpr std::array<std::string_view, 17> names = {
-        "None",       "Power",      "DouableTimeReward", "DouableResult", "Tili",       "Fuhuo",
+        "None",       "Power",      "DouableTimeReward", "DouableResult", "Tili",        "Fuhuo",
         "Money",      "GunAdd",     "shopTili",          "buffAd",        "Bulletproof", "level2Ad_2",
         "level2Ad_3", "level3Ad_2", "level3Ad_3",        "level4Ad_2",    "level4Ad_3",
     };

@@ -37,7 +37,8 @@ engine::GameObject* ViewTools::InstantiateScreen(std::string_view templateName) 
     return screen->instantiate(engine::scene());
 }
 
-engine::GameObject* ViewTools::FindObject(const ObjectMap& all, std::string_view screen, std::string_view name) {
+engine::GameObject* ViewTools::FindObject(const ObjectMap& all, std::string_view screen,
+                                          std::string_view name) {
     auto it = all.find(std::string(name));
     if (it == all.end()) {
         ReportMissing(screen, name);

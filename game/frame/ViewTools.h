@@ -20,7 +20,8 @@ struct ViewTools {
 
     // The child of that name collected from a screen, or null with an error that names the screen
     // and the missing child, so a broken template is found at once.
-    static engine::GameObject* FindObject(const ObjectMap& all, std::string_view screen, std::string_view name);
+    static engine::GameObject* FindObject(const ObjectMap& all, std::string_view screen,
+                                          std::string_view name);
     // The widget on the child of that name, or null (logged) when the child or its widget is missing.
     template <typename T>
     static T* FindWidget(const ObjectMap& all, std::string_view screen, std::string_view name) {

@@ -5,7 +5,8 @@
 namespace game {
 
 // The battle's reports, one function per report table it fills. What the numbers of their fields
-// mean (LevelNumScene, LevelNumAction, AdsAction, ...) is named in ReportFields.h, beside the tables of TallyManager.h.
+// mean (LevelNumScene, LevelNumAction, AdsAction, ...) is named in ReportFields.h, beside the tables of
+// TallyManager.h.
 namespace BattleReports {
 // "voltarro_levelnum": scenes={0}&level={1}&group_level={2}&action={3}
 void LevelNum(int scenes, int level, int groupLevel, int action);

@@ -14,13 +14,15 @@ bool ReviveAllowed() {
     if (!views.GetViewModule<ViewModule>(ViewNames::SituResultView)) {
         return false;
     }
-    auto* rules = Singleton<DataModuleManager>::GetSingleton().GetDataModule<IReviveRules>(DataNames::SituResultDataModel);
+    auto* rules = Singleton<DataModuleManager>::GetSingleton().GetDataModule<IReviveRules>(
+        DataNames::SituResultDataModel);
     return rules && rules->AllowsRevive();
 }
 
 void ShowResults(bool isComplete, bool finshlittlelevel) {
     UIManager::OpenView(ViewNames::ResultViewModule, true);
-    if (auto* results = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IResultScreen>(ViewNames::ResultViewModule)) {
+    if (auto* results = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<IResultScreen>(
+            ViewNames::ResultViewModule)) {
         results->InitUI(isComplete, finshlittlelevel);
     }
 }

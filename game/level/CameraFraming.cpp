@@ -5,7 +5,9 @@
 
 namespace game {
 
-engine::Vec3 CameraPointFor(const engine::Vec3& groupPosition) { return groupPosition + CameraFraming::kOffset; }
+engine::Vec3 CameraPointFor(const engine::Vec3& groupPosition) {
+    return groupPosition + CameraFraming::kOffset;
+}
 
 engine::Vec3 CameraViewPoint(const engine::Vec3& camera, const engine::Vec3& point) {
     const engine::Quat rotation = engine::math::fromEuler(CameraFraming::Euler());

@@ -15,9 +15,9 @@ namespace game {
 // width this view shows, about 3.4 m either side of the lane's middle at the near robot row, 1.9 m
 // at the player's row). From this height, low cover hides little of a risen robot.
 struct CameraFraming {
-    static constexpr float kPitch = 18.0f;        // degrees below the horizon
-    static constexpr float kYaw = -90.0f;         // looking towards -x
-    static constexpr float kVerticalFov = 20.0f;  // degrees
+    static constexpr float kPitch = 18.0f;             // degrees below the horizon
+    static constexpr float kYaw = -90.0f;              // looking towards -x
+    static constexpr float kVerticalFov = 20.0f;       // degrees
     static constexpr float kAspect = 720.0f / 1280.0f; // portrait screen, width / height
     static constexpr float kFar = 60.0f;
     // A standing robot, feet to the top of its head (the smallest body model).

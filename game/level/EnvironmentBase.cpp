@@ -6,17 +6,19 @@
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
 #include "game/frame/BattleEffects.h"
-#include "game/level/BattleNavigation.h"
-#include "game/level/LevelDesigner.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
+#include "game/level/BattleNavigation.h"
+#include "game/level/LevelDesigner.h"
 
 #include <nlohmann/json.hpp>
 
 namespace game {
 
-void EnvironmentBase::configure(const nlohmann::json& s) { mass = s.value("mass", mass); }
+void EnvironmentBase::configure(const nlohmann::json& s) {
+    mass = s.value("mass", mass);
+}
 
 void EnvironmentBase::awake() {
     r = gameObject().getComponentInChildren<engine::MeshRenderer>(true);
@@ -25,7 +27,9 @@ void EnvironmentBase::awake() {
     }
 }
 
-bool EnvironmentBase::usesFlashShader() const { return r && r->material().shader() == kFlashShader; }
+bool EnvironmentBase::usesFlashShader() const {
+    return r && r->material().shader() == kFlashShader;
+}
 
 void EnvironmentBase::setColor(const engine::Color& color) {
     if (usesFlashShader()) {
@@ -61,7 +65,8 @@ void EnvironmentBase::DesHp(int powr) {
             centre = r->transform().position();
         }
         AudioManager::Play(SoundName::explosion, centre);
-        BattleEffects::Explode(centre, 1.2f, usesFlashShader() ? localC : engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
+        BattleEffects::Explode(centre, 1.2f,
+                               usesFlashShader() ? localC : engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
         BattleEffects::KickCamera(0.22f, 0.25f);
         gameObject().setActive(false);
         if (NotificationCenter::self) {

@@ -48,8 +48,9 @@ std::optional<GroupPlan> ParseGroupPlan(std::string_view text, std::string& erro
             line.remove_prefix(comma + 1);
         }
         if (count != cells.size()) {
-            error = fmt::format("line {}: {} cells where the four columns layout,group,robots,shields are needed",
-                                lineNo, count);
+            error =
+                fmt::format("line {}: {} cells where the four columns layout,group,robots,shields are needed",
+                            lineNo, count);
             return std::nullopt;
         }
         if (header) {
@@ -64,31 +65,35 @@ std::optional<GroupPlan> ParseGroupPlan(std::string_view text, std::string& erro
         for (size_t i = 0; i < cells.size(); ++i) {
             auto [ptr, ec] = std::from_chars(cells[i].data(), cells[i].data() + cells[i].size(), v[i]);
             if (ec != std::errc() || ptr != cells[i].data() + cells[i].size() || cells[i].empty()) {
-                error = fmt::format("line {}, column {}: \"{}\" is not a whole number", lineNo, kColumns[i], cells[i]);
+                error = fmt::format("line {}, column {}: \"{}\" is not a whole number", lineNo, kColumns[i],
+                                    cells[i]);
                 return std::nullopt;
             }
         }
         const auto [layout, group, robots, shields] = v;
         if (layout < 1) {
-            error = fmt::format("line {}, column layout: layouts are numbered from 1, not {}", lineNo, layout);
+            error =
+                fmt::format("line {}, column layout: layouts are numbered from 1, not {}", lineNo, layout);
             return std::nullopt;
         }
         auto& groups = plan[layout];
         if (group != static_cast<int>(groups.size()) + 1) {
-            error = fmt::format("line {}, column group: layout {} lists group {} where group {} comes next", lineNo,
-                                layout, group, groups.size() + 1);
+            error = fmt::format("line {}, column group: layout {} lists group {} where group {} comes next",
+                                lineNo, layout, group, groups.size() + 1);
             return std::nullopt;
         }
         if (robots < 1 || shields < 0 || shields > robots) {
-            error = fmt::format("line {}: a group needs 1 or more robots and from 0 to that many shield bearers "
-                                "(robots {}, shields {})",
-                                lineNo, robots, shields);
+            error =
+                fmt::format("line {}: a group needs 1 or more robots and from 0 to that many shield bearers "
+                            "(robots {}, shields {})",
+                            lineNo, robots, shields);
             return std::nullopt;
         }
         groups.push_back({robots, shields});
     }
     if (header) {
-        error = "the group plan is empty; it needs the header layout,group,robots,shields and one line per group";
+        error =
+            "the group plan is empty; it needs the header layout,group,robots,shields and one line per group";
         return std::nullopt;
     }
     return plan;

@@ -139,8 +139,9 @@ void HealthBar::start() {
     if (!followPath.empty()) {
         m_follow = transform().find(followPath);
         if (!m_follow) {
-            engine::logWarning("HealthBar on '{}': no child '{}' to ride above; the bar stands over the owner.",
-                               gameObject().name(), followPath);
+            engine::logWarning(
+                "HealthBar on '{}': no child '{}' to ride above; the bar stands over the owner.",
+                gameObject().name(), followPath);
         }
     }
     if (isPlayer) {
@@ -205,7 +206,8 @@ void HealthBar::update() {
     }
     engine::Camera* cam = engine::Camera::main();
     if (cam) {
-        camDistance = glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
+        camDistance =
+            glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
     }
     int value = healthLink.Get();
     if (healthInfo && (value != m_shownValue || !m_shownOnce)) {
@@ -252,7 +254,8 @@ void HealthBar::update() {
     m_sized = true;
     m_sizedBar = barSize;
     m_sizedHead = headShown;
-    if (auto* rt = b->getComponent<engine::RectTransform>(); rt && std::isfinite(barSize.x) && std::isfinite(barSize.y)) {
+    if (auto* rt = b->getComponent<engine::RectTransform>();
+        rt && std::isfinite(barSize.x) && std::isfinite(barSize.y)) {
         rt->setSizeDelta(barSize);
     }
     if (healthInfo) {

@@ -1,8 +1,8 @@
 #include "game/level/LevelCheck.h"
 
+#include "game/frame/GameObjType.h"
 #include "game/level/CameraFraming.h"
 #include "game/level/PropCatalogue.h"
-#include "game/frame/GameObjType.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
 
@@ -30,9 +30,13 @@ constexpr float kTopBar = 0.2f;         // the battle's top bar covers this shar
 // robots'.
 constexpr float kPlayerChestTop = -0.5f;
 
-Vec2 ground(const Vec3& v) { return {v.x, v.z}; }
+Vec2 ground(const Vec3& v) {
+    return {v.x, v.z};
+}
 
-std::string fmtVec(const Vec3& v) { return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z); }
+std::string fmtVec(const Vec3& v) {
+    return fmt::format("({:g}, {:g}, {:g})", v.x, v.y, v.z);
+}
 
 struct Checker {
     const LevelCheckInput& in;
@@ -74,9 +78,10 @@ struct Checker {
         const int g = summary.groups;
         if (in.plan) {
             if (static_cast<int>(in.plan->size()) != g) {
-                return fail(fmt::format("{}: the layout has {} groups but the group plan gives it {}; change the "
-                                        "layout or content/levels/groups.csv (and the robot designer sheet)",
-                                        file(kGroupFolder), g, in.plan->size()));
+                return fail(
+                    fmt::format("{}: the layout has {} groups but the group plan gives it {}; change the "
+                                "layout or content/levels/groups.csv (and the robot designer sheet)",
+                                file(kGroupFolder), g, in.plan->size()));
             }
             int robots = 0;
             for (const auto& e : *in.plan) {
@@ -84,8 +89,8 @@ struct Checker {
             }
             summary.robots = robots;
             if (f.environment.robotCount != robots) {
-                return fail(fmt::format("{}: robotCount is {} but the group plan spawns {} robots", file(kEnviromentFolder),
-                                        f.environment.robotCount, robots));
+                return fail(fmt::format("{}: robotCount is {} but the group plan spawns {} robots",
+                                        file(kEnviromentFolder), f.environment.robotCount, robots));
             }
         }
         return true;
@@ -97,10 +102,11 @@ struct Checker {
         }
         for (size_t i = 0; i < props.size(); ++i) {
             const LevelModel& m = *props[i].model;
-            const std::string where = fmt::format("{}: prop {} (id {}, '{}')", file(kEnviromentFolder), i + 1, m.id, m.name);
+            const std::string where =
+                fmt::format("{}: prop {} (id {}, '{}')", file(kEnviromentFolder), i + 1, m.id, m.name);
             if (in.isPropName && !in.isPropName(m.name)) {
-                return fail(fmt::format("{} names no level prop template; use a name from content/props/props.json",
-                                        where));
+                return fail(fmt::format(
+                    "{} names no level prop template; use a name from content/props/props.json", where));
             }
             if (!byId.emplace(m.id, i).second) {
                 return fail(fmt::format("{} repeats the id of prop {}; every prop needs its own id", where,
@@ -110,8 +116,9 @@ struct Checker {
                 return fail(fmt::format("{} has hp {}; give it 1 or more", where, m.hp));
             }
             if (m.group < 0 || m.group > summary.groups) {
-                return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {} (0: never damaged)",
-                                        where, m.group, summary.groups));
+                return fail(
+                    fmt::format("{} belongs to group {}, but the level has groups 1 to {} (0: never damaged)",
+                                where, m.group, summary.groups));
             }
             if (in.catalogue && !in.catalogue->find(m.name)) {
                 return fail(fmt::format("{} is missing from the prop catalogue", where));
@@ -129,7 +136,8 @@ struct Checker {
         if (!def) {
             return std::nullopt;
         }
-        return GroundBox{ground(p.position), Vec2(def->size.x * p.scale.x, def->size.z * p.scale.z) * 0.5f, p.euler.y};
+        return GroundBox{ground(p.position), Vec2(def->size.x * p.scale.x, def->size.z * p.scale.z) * 0.5f,
+                         p.euler.y};
     }
 
     // Props a runner cannot walk through: fixed, part of the navigation surface, not the floor.
@@ -152,7 +160,8 @@ struct Checker {
     }
 
     bool checkPoints() {
-        std::vector<int> player(static_cast<size_t>(summary.groups) + 1), robot(player.size()), dun(player.size());
+        std::vector<int> player(static_cast<size_t>(summary.groups) + 1), robot(player.size()),
+            dun(player.size());
         for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
             const NavModel& n = f.nav.modelList[i];
             const std::string where = fmt::format("{}: point {}", file(kNavFolder), i + 1);
@@ -160,16 +169,17 @@ struct Checker {
             pointPos.push_back(pos);
             auto prop = byId.find(n.EnvironmentID);
             if (prop == byId.end()) {
-                return fail(fmt::format("{} names EnvironmentID {}, which no prop of {} has; use the id of the prop "
-                                        "that gives the point its cover",
-                                        where, n.EnvironmentID, file(kEnviromentFolder)));
+                return fail(
+                    fmt::format("{} names EnvironmentID {}, which no prop of {} has; use the id of the prop "
+                                "that gives the point its cover",
+                                where, n.EnvironmentID, file(kEnviromentFolder)));
             }
             if (n.type != "None" && n.type != "Dun") {
                 return fail(fmt::format("{} has the type \"{}\"; write \"None\" or \"Dun\"", where, n.type));
             }
             if (n.group < 1 || n.group > summary.groups) {
-                return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {}", where, n.group,
-                                        summary.groups));
+                return fail(fmt::format("{} belongs to group {}, but the level has groups 1 to {}", where,
+                                        n.group, summary.groups));
             }
             const size_t g = static_cast<size_t>(n.group);
             if (n.type == "Dun") {
@@ -185,18 +195,20 @@ struct Checker {
             const PlacedProp& cover = props[prop->second];
             if (n.type == "None") {
                 if (auto box = footprint(cover); box && box->distanceTo(ground(pos)) > kCoverReach) {
-                    return fail(fmt::format("{} is {:.1f} m from its cover, prop id {} '{}'; a cover point stands "
-                                            "within {:g} m of its prop",
-                                            where, box->distanceTo(ground(pos)), n.EnvironmentID, cover.model->name,
-                                            kCoverReach));
+                    return fail(
+                        fmt::format("{} is {:.1f} m from its cover, prop id {} '{}'; a cover point stands "
+                                    "within {:g} m of its prop",
+                                    where, box->distanceTo(ground(pos)), n.EnvironmentID, cover.model->name,
+                                    kCoverReach));
                 }
                 // Robots fight from smaller x than the player: the cover stands between the point and them.
                 const bool facesRobots = n.isRobot ? cover.position.x > pos.x : cover.position.x < pos.x;
                 if (!facesRobots) {
-                    return fail(fmt::format("{} ({}) stands on the wrong side of its cover, prop id {}; the cover must "
-                                            "be between the point and the {}",
-                                            where, n.isRobot ? "robot" : "player", n.EnvironmentID,
-                                            n.isRobot ? "player" : "robots"));
+                    return fail(fmt::format(
+                        "{} ({}) stands on the wrong side of its cover, prop id {}; the cover must "
+                        "be between the point and the {}",
+                        where, n.isRobot ? "robot" : "player", n.EnvironmentID,
+                        n.isRobot ? "player" : "robots"));
                 }
             }
         }
@@ -204,19 +216,22 @@ struct Checker {
             const size_t k = static_cast<size_t>(g);
             const GroupPlanEntry want = in.plan ? (*in.plan)[k - 1] : GroupPlanEntry{1, 0};
             if (player[k] < 2) {
-                return fail(fmt::format("{}: group {} has {} player points; give the player at least two, so it can "
-                                        "move on when its cover is shot away",
-                                        file(kNavFolder), g, player[k]));
+                return fail(
+                    fmt::format("{}: group {} has {} player points; give the player at least two, so it can "
+                                "move on when its cover is shot away",
+                                file(kNavFolder), g, player[k]));
             }
             if (robot[k] < want.robots) {
-                return fail(fmt::format("{}: group {} has {} robot points for {} robots; add robot points (isRobot "
-                                        "true, type \"None\")",
-                                        file(kNavFolder), g, robot[k], want.robots));
+                return fail(
+                    fmt::format("{}: group {} has {} robot points for {} robots; add robot points (isRobot "
+                                "true, type \"None\")",
+                                file(kNavFolder), g, robot[k], want.robots));
             }
             if (dun[k] < want.shields) {
-                return fail(fmt::format("{}: group {} has {} \"Dun\" points for {} shield bearers; add one per "
-                                        "shield bearer",
-                                        file(kNavFolder), g, dun[k], want.shields));
+                return fail(
+                    fmt::format("{}: group {} has {} \"Dun\" points for {} shield bearers; add one per "
+                                "shield bearer",
+                                file(kNavFolder), g, dun[k], want.shields));
             }
             summary.playerPoints += player[k];
             summary.robotPoints += robot[k];
@@ -224,9 +239,10 @@ struct Checker {
         }
         // The group file's last entry is where the player runs after the last group.
         for (size_t g = 0; g < groupPos.size(); ++g) {
-            const std::string what = static_cast<int>(g) < summary.groups
-                                         ? fmt::format("{}: group position {}", file(kGroupFolder), g + 1)
-                                         : fmt::format("{}: the end (group position {})", file(kGroupFolder), g + 1);
+            const std::string what =
+                static_cast<int>(g) < summary.groups
+                    ? fmt::format("{}: group position {}", file(kGroupFolder), g + 1)
+                    : fmt::format("{}: the end (group position {})", file(kGroupFolder), g + 1);
             if (!checkStandingSpot(groupPos[g], what)) {
                 return false;
             }
@@ -285,8 +301,9 @@ struct Checker {
             const Vec3& cam = cameras[static_cast<size_t>(g - 1)];
             const Vec3 player = groupPos[static_cast<size_t>(g - 1)] + Vec3(0, kChestHeight, 0);
             if (!CameraSees(cam, player)) {
-                return fail(fmt::format("{}: camera point {} at {} does not show the player at group position {}",
-                                        file(kCameraFolder), g, fmtVec(cam), fmtVec(player)));
+                return fail(
+                    fmt::format("{}: camera point {} at {} does not show the player at group position {}",
+                                file(kCameraFolder), g, fmtVec(cam), fmtVec(player)));
             }
             for (size_t i = 0; i < f.nav.modelList.size(); ++i) {
                 const NavModel& n = f.nav.modelList[i];
@@ -305,16 +322,19 @@ struct Checker {
                     if (!showsRobot(cam, p)) {
                         fault = "a robot standing on";
                     } else if (share < CameraFraming::kLeastRobotShare) {
-                        return fail(fmt::format("{}: camera point {} at {} shows a robot standing on point {} of {} at "
-                                                "{} only {:.1f} % of the screen's height tall (at least {:g} %); move "
-                                                "the camera point or the point nearer",
-                                                file(kCameraFolder), g, fmtVec(cam), i + 1, file(kNavFolder),
-                                                fmtVec(p), share * 100.0f, CameraFraming::kLeastRobotShare * 100.0f));
-                    } else if (const PlacedProp* wall = hides(cam, p + Vec3(0, kRobotHead, 0), n.EnvironmentID)) {
-                        return fail(fmt::format("{}: prop id {} '{}' hides the head of a robot standing on point {} of "
-                                                "{} at {} from camera point {} at {}; move the prop out of the line",
-                                                file(kEnviromentFolder), wall->model->id, wall->model->name, i + 1,
-                                                file(kNavFolder), fmtVec(p), g, fmtVec(cam)));
+                        return fail(fmt::format(
+                            "{}: camera point {} at {} shows a robot standing on point {} of {} at "
+                            "{} only {:.1f} % of the screen's height tall (at least {:g} %); move "
+                            "the camera point or the point nearer",
+                            file(kCameraFolder), g, fmtVec(cam), i + 1, file(kNavFolder), fmtVec(p),
+                            share * 100.0f, CameraFraming::kLeastRobotShare * 100.0f));
+                    } else if (const PlacedProp* wall =
+                                   hides(cam, p + Vec3(0, kRobotHead, 0), n.EnvironmentID)) {
+                        return fail(fmt::format(
+                            "{}: prop id {} '{}' hides the head of a robot standing on point {} of "
+                            "{} at {} from camera point {} at {}; move the prop out of the line",
+                            file(kEnviromentFolder), wall->model->id, wall->model->name, i + 1,
+                            file(kNavFolder), fmtVec(p), g, fmtVec(cam)));
                     }
                 } else if (!CameraSees(cam, p + Vec3(0, kChestHeight, -kShoulder)) ||
                            !CameraSees(cam, p + Vec3(0, kChestHeight, kShoulder))) {
@@ -323,17 +343,18 @@ struct Checker {
                     fault = "the player near the bottom of the screen at";
                 }
                 if (fault) {
-                    return fail(fmt::format("{}: camera point {} at {} does not show {} point {} of {} at {}; move "
-                                            "the camera point or the point",
-                                            file(kCameraFolder), g, fmtVec(cam), fault, i + 1, file(kNavFolder),
-                                            fmtVec(p)));
+                    return fail(fmt::format(
+                        "{}: camera point {} at {} does not show {} point {} of {} at {}; move "
+                        "the camera point or the point",
+                        file(kCameraFolder), g, fmtVec(cam), fault, i + 1, file(kNavFolder), fmtVec(p)));
                 }
             }
             // The robots of the group appear at their start point and run to cover in sight.
             const Vec3& start = aiStart[static_cast<size_t>(g - 1)];
             if (!showsRobot(cam, start)) {
-                return fail(fmt::format("{}: camera point {} at {} does not show the robots' start point {} at {}",
-                                        file(kCameraFolder), g, fmtVec(cam), g, fmtVec(start)));
+                return fail(
+                    fmt::format("{}: camera point {} at {} does not show the robots' start point {} at {}",
+                                file(kCameraFolder), g, fmtVec(cam), g, fmtVec(start)));
             }
         }
         return true;
@@ -346,8 +367,9 @@ struct Checker {
         }
         auto need = [&](const Vec3& from, const Vec3& to, const std::string& what) {
             if (!nav->reachable(from, to)) {
-                return fail(fmt::format("{}: no walkable way from {} to {}; open a gap in the props between them",
-                                        what, fmtVec(from), fmtVec(to)));
+                return fail(
+                    fmt::format("{}: no walkable way from {} to {}; open a gap in the props between them",
+                                what, fmtVec(from), fmtVec(to)));
             }
             return true;
         };
@@ -362,14 +384,17 @@ struct Checker {
                 const std::string what = fmt::format("{} group {}, point {}", f.name, g, i + 1);
                 if (!n.isRobot && n.type == "None") {
                     // The player runs from the group position to its cover, and from cover on.
-                    if (!need(here, pointPos[i], what + " (player)") || !need(pointPos[i], next, what + " (player, on)")) {
+                    if (!need(here, pointPos[i], what + " (player)") ||
+                        !need(pointPos[i], next, what + " (player, on)")) {
                         return false;
                     }
                 } else if (!need(aiStart[static_cast<size_t>(g - 1)], pointPos[i], what + " (robot)")) {
                     return false;
                 }
             }
-            if (!need(here, next, fmt::format("{} group {} to {}", f.name, g, g < summary.groups ? "the next" : "the end"))) {
+            if (!need(here, next,
+                      fmt::format("{} group {} to {}", f.name, g,
+                                  g < summary.groups ? "the next" : "the end"))) {
                 return false;
             }
         }

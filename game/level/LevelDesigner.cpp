@@ -4,15 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/level/BattleNavigation.h"
-#include "game/level/BattleReports.h"
-#include "game/level/BattleScreens.h"
-#include "game/level/BattleSeams.h"
-#include "game/level/CameraController.h"
-#include "game/level/EnvironmentBase.h"
-#include "game/level/LevelCheck.h"
-#include "game/level/LevelModels.h"
-#include "game/level/NavBase.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
@@ -22,7 +13,16 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/BattleNavigation.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/BattleSeams.h"
+#include "game/level/CameraController.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/level/HealthbarRoot.h"
+#include "game/level/LevelCheck.h"
+#include "game/level/LevelModels.h"
+#include "game/level/NavBase.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <nlohmann/json.hpp>
@@ -69,7 +69,8 @@ void LevelDesigner::onDestroy() {
 
 bool LevelDesigner::StartGame() {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, true));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, true));
     }
     Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Start_Game));
     BattleReports::LevelNum(LevelNumScene::BattleStart, LevelID, 1, LevelNumAction::LevelStarted);
@@ -125,10 +126,12 @@ int LevelDesigner::RandomLevel() {
 bool LevelDesigner::ReadLevelData(int lv) {
     Utils::Log("开始关卡~~~" + std::to_string(lv));
     loadError.clear();
-    const Level_LevelID* row = Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(lv);
+    const Level_LevelID* row =
+        Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(lv);
     if (!row) {
         loadError = "no row " + std::to_string(lv) + " in the table Level_LevelID";
-        engine::logError("Level {}: {}; the battle is not entered. Add the row to Level_LevelID.csv.", lv, loadError);
+        engine::logError("Level {}: {}; the battle is not entered. Add the row to Level_LevelID.csv.", lv,
+                         loadError);
         return false;
     }
     // Everything is checked before anything is placed: a level that cannot be fought to its end is

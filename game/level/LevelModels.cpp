@@ -62,9 +62,10 @@ void read(const json& j, const char* key, std::vector<std::string>& out) {
     out.clear();
     for (const json& e : v) {
         if (!e.is_string()) {
-            throw FieldError(fmt::format("field \"{}\" must be a list of numbers written as texts, such as [\"1.5\", "
-                                         "\"0\", \"-2\"]",
-                                         key));
+            throw FieldError(
+                fmt::format("field \"{}\" must be a list of numbers written as texts, such as [\"1.5\", "
+                            "\"0\", \"-2\"]",
+                            key));
         }
         out.push_back(e.get<std::string>());
     }
@@ -86,14 +87,20 @@ template <typename T> void readList(const json& j, std::vector<T>& out) {
     }
 }
 
-template <typename T> void writePosition(json& j, const T& m) { j = json{{"position", m.position}}; }
-template <typename T> void readPosition(const json& j, T& m) { read(j, "position", m.position); }
+template <typename T> void writePosition(json& j, const T& m) {
+    j = json{{"position", m.position}};
+}
+template <typename T> void readPosition(const json& j, T& m) {
+    read(j, "position", m.position);
+}
 
 } // namespace
 
 void to_json(json& j, const LevelModel& m) {
-    j = json{{"position", m.position}, {"rotation", m.rotation}, {"scale", m.scale}, {"hp", m.hp},
-             {"name", m.name},         {"id", m.id},             {"move", m.move},   {"group", m.group}};
+    j = json{{"position", m.position}, {"rotation", m.rotation},
+             {"scale", m.scale},       {"hp", m.hp},
+             {"name", m.name},         {"id", m.id},
+             {"move", m.move},         {"group", m.group}};
 }
 void from_json(const json& j, LevelModel& m) {
     read(j, "position", m.position);
@@ -115,8 +122,11 @@ void from_json(const json& j, LevelAllModel& m) {
 }
 
 void to_json(json& j, const NavModel& m) {
-    j = json{{"position", m.position}, {"EnvironmentID", m.EnvironmentID}, {"isRobot", m.isRobot},
-             {"group", m.group},       {"type", m.type}};
+    j = json{{"position", m.position},
+             {"EnvironmentID", m.EnvironmentID},
+             {"isRobot", m.isRobot},
+             {"group", m.group},
+             {"type", m.type}};
 }
 void from_json(const json& j, NavModel& m) {
     read(j, "position", m.position);
@@ -125,21 +135,49 @@ void from_json(const json& j, NavModel& m) {
     read(j, "group", m.group);
     read(j, "type", m.type);
 }
-void to_json(json& j, const NavAllModel& m) { j = json{{"modelList", m.modelList}}; }
-void from_json(const json& j, NavAllModel& m) { readList(j, m.modelList); }
+void to_json(json& j, const NavAllModel& m) {
+    j = json{{"modelList", m.modelList}};
+}
+void from_json(const json& j, NavAllModel& m) {
+    readList(j, m.modelList);
+}
 
-void to_json(json& j, const GroupModel& m) { writePosition(j, m); }
-void from_json(const json& j, GroupModel& m) { readPosition(j, m); }
-void to_json(json& j, const GroupAllModel& m) { j = json{{"modelList", m.modelList}}; }
-void from_json(const json& j, GroupAllModel& m) { readList(j, m.modelList); }
-void to_json(json& j, const AIModel& m) { writePosition(j, m); }
-void from_json(const json& j, AIModel& m) { readPosition(j, m); }
-void to_json(json& j, const AIAllModel& m) { j = json{{"modelList", m.modelList}}; }
-void from_json(const json& j, AIAllModel& m) { readList(j, m.modelList); }
-void to_json(json& j, const CameraModel& m) { writePosition(j, m); }
-void from_json(const json& j, CameraModel& m) { readPosition(j, m); }
-void to_json(json& j, const CameraAllModel& m) { j = json{{"modelList", m.modelList}}; }
-void from_json(const json& j, CameraAllModel& m) { readList(j, m.modelList); }
+void to_json(json& j, const GroupModel& m) {
+    writePosition(j, m);
+}
+void from_json(const json& j, GroupModel& m) {
+    readPosition(j, m);
+}
+void to_json(json& j, const GroupAllModel& m) {
+    j = json{{"modelList", m.modelList}};
+}
+void from_json(const json& j, GroupAllModel& m) {
+    readList(j, m.modelList);
+}
+void to_json(json& j, const AIModel& m) {
+    writePosition(j, m);
+}
+void from_json(const json& j, AIModel& m) {
+    readPosition(j, m);
+}
+void to_json(json& j, const AIAllModel& m) {
+    j = json{{"modelList", m.modelList}};
+}
+void from_json(const json& j, AIAllModel& m) {
+    readList(j, m.modelList);
+}
+void to_json(json& j, const CameraModel& m) {
+    writePosition(j, m);
+}
+void from_json(const json& j, CameraModel& m) {
+    readPosition(j, m);
+}
+void to_json(json& j, const CameraAllModel& m) {
+    j = json{{"modelList", m.modelList}};
+}
+void from_json(const json& j, CameraAllModel& m) {
+    readList(j, m.modelList);
+}
 
 bool ReadVector3(const std::vector<std::string>& list, engine::Vec3& out, std::string& error) {
     if (list.size() < 3) {
@@ -208,9 +246,12 @@ std::vector<std::string> WriteVector3(const engine::Vec3& v) {
     return out;
 }
 
-std::string LevelFileName(int levelid) { return levelid >= 1 ? "level_" + std::to_string(levelid) : std::string(); }
+std::string LevelFileName(int levelid) {
+    return levelid >= 1 ? "level_" + std::to_string(levelid) : std::string();
+}
 
-template <typename T> std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error) {
+template <typename T>
+std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error) {
     json root = json::parse(text, nullptr, false);
     if (root.is_discarded()) {
         error = fmt::format("{} is not valid JSON; check its brackets, commas and quotes", where);
@@ -226,10 +267,14 @@ template <typename T> std::optional<T> ParseLevelFile(std::string_view text, std
     return std::nullopt;
 }
 
-template std::optional<LevelAllModel> ParseLevelFile<LevelAllModel>(std::string_view, std::string_view, std::string&);
-template std::optional<NavAllModel> ParseLevelFile<NavAllModel>(std::string_view, std::string_view, std::string&);
-template std::optional<GroupAllModel> ParseLevelFile<GroupAllModel>(std::string_view, std::string_view, std::string&);
-template std::optional<AIAllModel> ParseLevelFile<AIAllModel>(std::string_view, std::string_view, std::string&);
+template std::optional<LevelAllModel> ParseLevelFile<LevelAllModel>(std::string_view, std::string_view,
+                                                                    std::string&);
+template std::optional<NavAllModel> ParseLevelFile<NavAllModel>(std::string_view, std::string_view,
+                                                                std::string&);
+template std::optional<GroupAllModel> ParseLevelFile<GroupAllModel>(std::string_view, std::string_view,
+                                                                    std::string&);
+template std::optional<AIAllModel> ParseLevelFile<AIAllModel>(std::string_view, std::string_view,
+                                                              std::string&);
 template std::optional<CameraAllModel> ParseLevelFile<CameraAllModel>(std::string_view, std::string_view,
                                                                       std::string&);
 
@@ -311,7 +356,8 @@ bool loadOne(const engine::Resources& resources, std::string_view folder, const 
     const std::string path = std::string(folder) + name;
     auto text = resources.loadText(path);
     if (!text) {
-        error = fmt::format("the level file {} is missing; every layout needs its five files under LevelData/", path);
+        error = fmt::format(
+            "the level file {} is missing; every layout needs its five files under LevelData/", path);
         return false;
     }
     auto parsed = ParseLevelFile<T>(*text, path, error);
@@ -324,7 +370,8 @@ bool loadOne(const engine::Resources& resources, std::string_view folder, const 
 
 } // namespace
 
-std::optional<LevelFiles> LoadLevelFiles(const engine::Resources& resources, int levelid, std::string& error) {
+std::optional<LevelFiles> LoadLevelFiles(const engine::Resources& resources, int levelid,
+                                         std::string& error) {
     LevelFiles files;
     files.name = LevelFileName(levelid);
     if (files.name.empty()) {

@@ -134,7 +134,8 @@ struct LevelFiles {
 
 // Reads one level file: the text must be a JSON object with every field of the record. On failure
 // returns nothing and `error` names the file, the field and what is wrong.
-template <typename T> std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error);
+template <typename T>
+std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error);
 
 // Checks what every battle relies on in the five files of a layout: a group file of at least two
 // entries (one per group and the end), a robot start point and a camera point for every group, and

@@ -2,10 +2,10 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/level/LevelDesigner.h"
 #include "game/frame/GameObjType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
+#include "game/level/LevelDesigner.h"
 
 #include <any>
 
@@ -26,12 +26,13 @@ void NavBase::start() {
         return;
     }
     m_observing = true;
-    NotificationCenter::self->AddObserver(this, LocalMessageType::EnvironmentDestroy, [this](NotificationMessage msg) {
-        const int32_t* id = std::any_cast<int32_t>(&msg.obj);
-        if (id && type == NavType::None && *id == EnvironmentID) {
-            canNav = false;
-        }
-    });
+    NotificationCenter::self->AddObserver(this, LocalMessageType::EnvironmentDestroy,
+                                          [this](NotificationMessage msg) {
+                                              const int32_t* id = std::any_cast<int32_t>(&msg.obj);
+                                              if (id && type == NavType::None && *id == EnvironmentID) {
+                                                  canNav = false;
+                                              }
+                                          });
 }
 
 void NavBase::onDestroy() {
@@ -88,7 +89,9 @@ NavBase* nearest(const std::vector<engine::Ref<NavBase>>& list, const engine::Ve
     return best;
 }
 
-int currentGroup() { return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1; }
+int currentGroup() {
+    return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1;
+}
 
 } // namespace
 
@@ -108,7 +111,8 @@ NavBase* NavPositionController::GetRobotNav(const engine::Vec3& pos) const {
 
 NavBase* NavPositionController::GetDunPosition(const engine::Vec3& pos) const {
     const int g = currentGroup();
-    return nearest(navList, pos, [g](const NavBase& p) { return !p.haveRole && p.groupID == g && p.type == NavType::Dun; });
+    return nearest(navList, pos,
+                   [g](const NavBase& p) { return !p.haveRole && p.groupID == g && p.type == NavType::Dun; });
 }
 
 } // namespace game

@@ -39,7 +39,9 @@ bool readVec3(const json& j, engine::Vec3& out) {
     return true;
 }
 
-bool positive(const engine::Vec3& v) { return v.x > 0 && v.y > 0 && v.z > 0; }
+bool positive(const engine::Vec3& v) {
+    return v.x > 0 && v.y > 0 && v.z > 0;
+}
 
 std::string hexColor(const engine::Color& c) {
     auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -63,8 +65,10 @@ bool IsLevelProp(std::string_view name) {
     case GameObjType::Bullet:
     case GameObjType::NavPos:
     case GameObjType::GroupPos:
-    case GameObjType::Throw_Smoke: return false;
-    default: return true;
+    case GameObjType::Throw_Smoke:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -96,8 +100,8 @@ std::optional<PropCatalogue> PropCatalogue::parseText(std::string_view text, std
 }
 
 std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string& error) {
-    if (!root.is_object() || !root.contains("shapes") || !root.contains("props") || !root["shapes"].is_object() ||
-        !root["props"].is_array()) {
+    if (!root.is_object() || !root.contains("shapes") || !root.contains("props") ||
+        !root["shapes"].is_object() || !root["props"].is_array()) {
         error = "the prop catalogue must be an object with \"shapes\" (an object) and \"props\" (a list)";
         return std::nullopt;
     }
@@ -113,8 +117,9 @@ std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string&
             PropPart part;
             if (!p.is_object() || !p.contains("center") || !readVec3(p["center"], part.center) ||
                 !p.contains("size") || !readVec3(p["size"], part.size) || !positive(part.size)) {
-                error = fmt::format("shape '{}', box {}: needs \"center\" [x, y, z] and a positive \"size\" [x, y, z]",
-                                    name, i + 1);
+                error = fmt::format(
+                    "shape '{}', box {}: needs \"center\" [x, y, z] and a positive \"size\" [x, y, z]", name,
+                    i + 1);
                 return std::nullopt;
             }
             part.shade = p.value("shade", 1.0f);
@@ -154,12 +159,14 @@ std::optional<PropCatalogue> PropCatalogue::parse(const json& root, std::string&
             return fail("needs a \"name\", the template name of a level prop");
         }
         if (!IsLevelProp(def.name)) {
-            return fail("is not a level prop of the template list (GameObjType); a prop is placed by that name");
+            return fail(
+                "is not a level prop of the template list (GameObjType); a prop is placed by that name");
         }
         if (catalogue.m_index.count(def.name)) {
             return fail("is listed twice; keep one entry per prop");
         }
-        if (!text("theme", def.theme) || std::find(kThemes.begin(), kThemes.end(), def.theme) == kThemes.end()) {
+        if (!text("theme", def.theme) ||
+            std::find(kThemes.begin(), kThemes.end(), def.theme) == kThemes.end()) {
             return fail("\"theme\" must be one of market, street, depot");
         }
         if (!text("kind", def.kind)) {
@@ -233,22 +240,25 @@ json PropCatalogue::buildTemplate(const PropDef& prop) {
     }
     components.push_back(environment);
     for (const PropDef::Box& box : prop.boxes) {
-        components.push_back({{"type", kBoxColliderComponent}, {"center", vec(box.center)}, {"size", vec(box.size)}});
+        components.push_back(
+            {{"type", kBoxColliderComponent}, {"center", vec(box.center)}, {"size", vec(box.size)}});
     }
     if (!prop.noNav) {
         // Floor slabs are walked on; everything else is carved out of the walkable surface.
-        components.push_back({{"type", kNavMarkerComponent}, {"area", prop.role == PropRole::Floor ? "Walkable" : "NotWalkable"}});
+        components.push_back({{"type", kNavMarkerComponent},
+                              {"area", prop.role == PropRole::Floor ? "Walkable" : "NotWalkable"}});
     }
     json children = json::array();
     for (size_t i = 0; i < prop.boxes.size(); ++i) {
         const PropDef::Box& box = prop.boxes[i];
-        children.push_back({{"name", fmt::format("part{}", i)},
-                            {"position", vec(box.center)},
-                            {"scale", vec(box.size)},
-                            {"components",
-                             json::array({{{"type", kMeshRendererComponent},
-                                           {"mesh", "Box"},
-                                           {"material", {{"shader", kPropShader}, {"_Color", hexColor(box.color)}}}}})}});
+        children.push_back(
+            {{"name", fmt::format("part{}", i)},
+             {"position", vec(box.center)},
+             {"scale", vec(box.size)},
+             {"components",
+              json::array({{{"type", kMeshRendererComponent},
+                            {"mesh", "Box"},
+                            {"material", {{"shader", kPropShader}, {"_Color", hexColor(box.color)}}}}})}});
     }
     return {{"name", prop.name},
             {"tag", prop.role == PropRole::Floor ? "ground" : "wall"},

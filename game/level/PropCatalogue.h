@@ -32,12 +32,12 @@ struct PropDef {
     std::string theme; // "market", "street" or "depot"
     std::string kind;  // the family inside the theme ("shelf", "car", "container", ...)
     PropRole role = PropRole::Cover;
-    std::string shape;       // a key of the catalogue's shapes
+    std::string shape;          // a key of the catalogue's shapes
     engine::Vec3 size{1, 1, 1}; // metres; x across the long side, y up, z along the long side
     engine::Color color;
-    int hp = 10;       // hit points a layout gives the prop by default
-    bool move = false; // physics may push it around
-    float mass = 0;    // of the body a movable prop gets
+    int hp = 10;        // hit points a layout gives the prop by default
+    bool move = false;  // physics may push it around
+    float mass = 0;     // of the body a movable prop gets
     bool noNav = false; // never part of the navigation surface
 
     // The prop's boxes in its own space, metres.

@@ -29,7 +29,8 @@ void RemoteFieldRegistry::Add(std::string name, std::function<void*(engine::Comp
     entries().push_back({std::move(name), std::move(access), std::type_index(kind), std::type_index(owner)});
 }
 
-void* RemoteFieldRegistry::Find(engine::Component* component, std::string_view name, const std::type_info& kind) {
+void* RemoteFieldRegistry::Find(engine::Component* component, std::string_view name,
+                                const std::type_info& kind) {
     for (const Entry& e : entries()) {
         if (e.name == name && e.kind == std::type_index(kind)) {
             if (void* p = e.access(component)) {

@@ -38,7 +38,8 @@ private:
 template <typename T> class RemoteField {
 public:
     RemoteField() = default;
-    RemoteField(engine::Component* target, std::string name) : targetScript(target), fieldName(std::move(name)) {}
+    RemoteField(engine::Component* target, std::string name)
+        : targetScript(target), fieldName(std::move(name)) {}
 
     engine::Ref<engine::Component> targetScript;
     std::string fieldName;

@@ -8,21 +8,21 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/BattleSeams.h"
-#include "game/level/CameraController.h"
-#include "game/level/EnvironmentBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/GearLevels.h"
 #include "game/data/PlayerModel.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
-#include "game/frame/BattleEffects.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/level/BattleSeams.h"
+#include "game/level/CameraController.h"
+#include "game/level/EnvironmentBase.h"
 #include "game/player/Player.h"
 #include "game/player/RobotTarget.h"
 #include "game/tables/LocalModelManager.h"
@@ -45,11 +45,14 @@ void GunBase::SetUp(float interval, int count, int bullet, SoundName sound, int 
     const int level = GearLevels::GunLevel(gunRow);
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(gunRow);
-    const Bullet_style* style = row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;
+    const Bullet_style* style =
+        row ? tables.GetBullet_styleModelInstance().GetElementById(row->bullet_id) : nullptr;
     bulletPower = row && style ? gunAttack(*row, *style, level) : 0;
 }
 
-void NomalGun::OnAwake() { SetUp(0.15f, 1, 1000, SoundName::gun_m416, 1); }
+void NomalGun::OnAwake() {
+    SetUp(0.15f, 1, 1000, SoundName::gun_m416, 1);
+}
 
 void ShotGun::OnAwake() {
     SetUp(0.25f, 3, 1001, SoundName::gun_s1897, 2);
@@ -85,7 +88,9 @@ float GunBase::FireInterval() const {
     return bulletinterval * 100.0f / (100.0f + speed);
 }
 
-bool GunBase::CheckClickUI() const { return engine::uiSystem(scene()).isPointerOverUI(scene()); }
+bool GunBase::CheckClickUI() const {
+    return engine::uiSystem(scene()).isPointerOverUI(scene());
+}
 
 void GunBase::PlayerShoot() {
     Player& p = *Player::self;
@@ -127,7 +132,8 @@ void GunBase::MouseDown() {
         p.isXuanYunDownUp = false;
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_PLAYER_SHOOT, nullptr));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_PLAYER_SHOOT, nullptr));
     }
     if (!p.isDeath) {
         p.lastStateType = p.mState;
@@ -195,7 +201,8 @@ void GunBase::Shooting() {
                 BulletController::self->AddPlayerBullet(bullet);
             }
             obj->transform().setPosition(muzzle->transform().position());
-            engine::Vec3 target = r->head ? r->head->transform().position() : r->transform().position() + engine::Vec3(0, 1.6f, 0);
+            engine::Vec3 target = r->head ? r->head->transform().position()
+                                          : r->transform().position() + engine::Vec3(0, 1.6f, 0);
             bullet->shotHead = true;
             if (r->mState == StateStype::Dun) {
                 target = {target.x, 1.5f, target.z};
@@ -217,7 +224,8 @@ void GunBase::Shooting() {
             bullet->mBulletData.doubleHit = true;
         }
         bullet->InitStartPostion();
-        bullet->AddBuffer(Buffer(static_cast<int>(p.mPlayerCurrentLVModel.atkSpeed), p.mPlayerCurrentLVModel.atk, 0));
+        bullet->AddBuffer(
+            Buffer(static_cast<int>(p.mPlayerCurrentLVModel.atkSpeed), p.mPlayerCurrentLVModel.atk, 0));
         bullet->AddBuffer(p.buff);
         a += 1;
     }
@@ -225,7 +233,9 @@ void GunBase::Shooting() {
 
 // ---------------------------------------------------------------- smoke canister
 
-void ThrowSmoke::awake() { body = gameObject().getComponent<engine::Rigidbody>(); }
+void ThrowSmoke::awake() {
+    body = gameObject().getComponent<engine::Rigidbody>();
+}
 
 void ThrowSmoke::onEnable() {
     if (NotificationCenter::self && !m_observing) {
@@ -235,7 +245,9 @@ void ThrowSmoke::onEnable() {
     }
 }
 
-void ThrowSmoke::onDisable() { DestroyMyself(); }
+void ThrowSmoke::onDisable() {
+    DestroyMyself();
+}
 
 void ThrowSmoke::DestroyMyself() {
     if (m_observing && NotificationCenter::self) {

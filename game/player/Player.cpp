@@ -11,10 +11,6 @@
 #include "engine/ui/UISystem.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
-#include "game/level/BattleScreens.h"
-#include "game/level/BattleReports.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/GearLevels.h"
@@ -31,9 +27,13 @@
 #include "game/frame/Utils.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
+#include "game/level/HealthBar.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/GunBase.h"
 #include "game/player/RobotTarget.h"
-#include "game/level/HealthBar.h"
 #include "game/services/SDKManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
@@ -49,7 +49,9 @@ Player* Player::self = nullptr;
 
 namespace {
 
-NotificationCenter* hub() { return NotificationCenter::self; }
+NotificationCenter* hub() {
+    return NotificationCenter::self;
+}
 
 void post(LocalMessageType id, const void* sender = nullptr, std::any payload = {}) {
     if (hub()) {
@@ -57,8 +59,12 @@ void post(LocalMessageType id, const void* sender = nullptr, std::any payload = 
     }
 }
 
-int levelID() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
-int levelGroup() { return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1; }
+int levelID() {
+    return LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+}
+int levelGroup() {
+    return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1;
+}
 
 const std::vector<engine::Vec3>& groupPositions() {
     static const std::vector<engine::Vec3> none;
@@ -145,7 +151,9 @@ engine::Routine Player::lookForCoverNextFrame() {
     startNavPos = SetDestination();
 }
 
-HealthBar* Player::healthBar() const { return gameObject().getComponent<HealthBar>(); }
+HealthBar* Player::healthBar() const {
+    return gameObject().getComponent<HealthBar>();
+}
 
 void Player::showHealthBar(bool show) {
     if (HealthBar* bar = healthBar(); bar && bar->bar) {
@@ -199,7 +207,9 @@ engine::Routine Player::delayedStart() {
 }
 
 engine::Vec3 Player::SetDestination() {
-    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetPlayerNav(transform().position()) : nullptr;
+    NavBase* nav = NavPositionController::self
+                       ? NavPositionController::self->GetPlayerNav(transform().position())
+                       : nullptr;
     if (!nav) {
         return engine::Vec3(0);
     }
@@ -218,7 +228,9 @@ void Player::SetAgentDestination(const engine::Vec3& p) {
     m_navTime = startRoutine(navTime());
 }
 
-void Player::stopWatchdog() { stopRoutine(m_navTime); }
+void Player::stopWatchdog() {
+    stopRoutine(m_navTime);
+}
 
 engine::Routine Player::navTime() {
     m_navTimeCount = 0;
@@ -372,7 +384,8 @@ void Player::Dun() {
             robotAnimator->play("Idle_dun");
         }
     }
-    scene().tweens().delayedCall(1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+    scene().tweens().delayedCall(
+        1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
 }
 
 void Player::Shot() {
@@ -471,7 +484,8 @@ void Player::CheckFinishNavState() {
         UIManager::OpenView(ViewNames::AddHpView, true);
         if (IHealOffer* offer = HealOffer()) {
             const Level_LevelID* lv =
-                Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
+                Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(
+                    levelID());
             const int addHp = PlayerModel::self ? PlayerModel::self->addHp : 0;
             offer->InitData(addHp + (lv ? lv->recover_hp : 0) + kBaseHeal, k, low ? 3 : 2);
         }
@@ -487,12 +501,14 @@ void Player::SetPlayerModel() {
     const int gunID = PlayerModel::self ? PlayerModel::self->currentGunID : 1;
     const PlayerGuns_SkillPoint* row = tables.GetPlayerGuns_SkillPointModelInstance().GetElementById(gunID);
     if (!row) {
-        engine::logError("Player: no PlayerGuns_SkillPoint row {} for the gun in use; the player keeps its gun.", gunID);
+        engine::logError(
+            "Player: no PlayerGuns_SkillPoint row {} for the gun in use; the player keeps its gun.", gunID);
         return;
     }
     auto tpl = ResourcesManager::Load<engine::Template>(std::string("Prefabs/Gun/") + row->prefabname);
     if (!tpl) {
-        engine::logError("Player: gun template 'Prefabs/Gun/{}' is missing; the player keeps its gun.", row->prefabname);
+        engine::logError("Player: gun template 'Prefabs/Gun/{}' is missing; the player keeps its gun.",
+                         row->prefabname);
         return;
     }
     engine::GameObject* point = gunPoint ? gunPoint.get() : &gameObject();
@@ -661,8 +677,8 @@ void Player::reportPower(int scenes) {
     // A report only looks: the levels are read without storing anything in a fresh game.
     const int gunLevel = GearLevels::GunLevel(gunID);
     const int armour = GearLevels::ArmourLevel();
-    BattleReports::LevelPower(scenes, levelID(), levelGroup(), PlayerModel::self ? PlayerModel::self->SkillPoint : 0,
-                              gunLevel, armour);
+    BattleReports::LevelPower(scenes, levelID(), levelGroup(),
+                              PlayerModel::self ? PlayerModel::self->SkillPoint : 0, gunLevel, armour);
 }
 
 void Player::DeathSelf() {
@@ -733,7 +749,8 @@ void Player::FUHUO() {
         if (robotAnimator) {
             robotAnimator->play("Idle_dun");
         }
-        scene().tweens().delayedCall(1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+        scene().tweens().delayedCall(
+            1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
     } else {
         mState = StateStype::Run;
         lastStateType = StateStype::Dun;
@@ -755,7 +772,8 @@ void Player::restartHealEffect() {
 void Player::HealAfterLevel(int beishu) {
     restartHealEffect();
     const Level_LevelID* lv =
-        Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(levelID());
+        Singleton<LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetElementById(
+            levelID());
     const int amount =
         beishu * ((PlayerModel::self ? PlayerModel::self->addHp : 0) + (lv ? lv->recover_hp : 0) + kBaseHeal);
     showNumber(amount, true, false);

@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/level/LevelDesigner.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/Utils.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/robots/RobotBase.h"
 #include "game/tables/LocalModelManager.h"
@@ -14,15 +14,17 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace game {
 
 AIManager* AIManager::self = nullptr;
 
+void AIManager::configure(const nlohmann::json& s) {
+    isNeedGroup3 = s.value("isNeedGroup3", isNeedGroup3);
+}
 
-void AIManager::configure(const nlohmann::json& s) { isNeedGroup3 = s.value("isNeedGroup3", isNeedGroup3); }
-
-void AIManager::AddBlood(engine::GameObject* g) { bloodList.emplace_back(g); }
+void AIManager::AddBlood(engine::GameObject* g) {
+    bloodList.emplace_back(g);
+}
 
 void AIManager::awake() {
     self = this;
@@ -62,16 +64,18 @@ void AIManager::InitRobot(int LevelId, int Group) {
     }
     const auto groups = parseRobotGroups(*designer);
     if (Group < 0 || Group >= static_cast<int>(groups.size())) {
-        engine::logError("Robots: Level_RobotDesigner row {} has no group {}; the group is empty. Add the group to "
-                         "the row's index.",
-                         designer->id, Group + 1);
+        engine::logError(
+            "Robots: Level_RobotDesigner row {} has no group {}; the group is empty. Add the group to "
+            "the row's index.",
+            designer->id, Group + 1);
         startRoutine(startNextFrame({}, serial));
         return;
     }
     const int currentLevel = LevelDesigner::self ? LevelDesigner::self->LevelID : LevelId;
     const Level_LevelID* bonusRow = tables.GetLevel_LevelIDModelInstance().GetElementById(currentLevel);
-    const engine::Vec3 start =
-        Group < static_cast<int>(AIStartPostion.size()) ? AIStartPostion[static_cast<size_t>(Group)] : engine::Vec3(0);
+    const engine::Vec3 start = Group < static_cast<int>(AIStartPostion.size())
+                                   ? AIStartPostion[static_cast<size_t>(Group)]
+                                   : engine::Vec3(0);
     for (const int id : groups[static_cast<size_t>(Group)]) {
         const Robot_role* role = tables.GetRobot_roleModelInstance().GetElementById(id);
         if (!role) {
@@ -80,14 +84,16 @@ void AIManager::InitRobot(int LevelId, int Group) {
         }
         auto type = GameObjTypeFromName(role->notes);
         if (!type) {
-            engine::logError("Robots: Robot_role row {} names the unknown template '{}'; that robot is skipped.", id,
-                             role->notes);
+            engine::logError(
+                "Robots: Robot_role row {} names the unknown template '{}'; that robot is skipped.", id,
+                role->notes);
             continue;
         }
         engine::GameObject* obj = PoolManager::GetGameObject(*type, true);
         RobotBase* robot = obj ? obj->getComponent<RobotBase>() : nullptr;
         if (!robot) {
-            engine::logError("Robots: template '{}' carries no robot component; that robot is skipped.", role->notes);
+            engine::logError("Robots: template '{}' carries no robot component; that robot is skipped.",
+                             role->notes);
             if (obj) {
                 PoolManager::Recovery(*type, obj);
             }
@@ -107,7 +113,8 @@ void AIManager::InitRobot(int LevelId, int Group) {
         robot->SetRobotModel(anmi, gunmodel, role);
         robot->SetStartPosition();
         if (bonusRow) {
-            robot->AddBuffer(bonusRow->r_buffer_hp, Buffer(bonusRow->r_buffer_speed, bonusRow->r_buffer_power, 0));
+            robot->AddBuffer(bonusRow->r_buffer_hp,
+                             Buffer(bonusRow->r_buffer_speed, bonusRow->r_buffer_power, 0));
         }
         roobtList.emplace_back(robot);
         currentLevelAllRobot.emplace_back(robot);

@@ -4,9 +4,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
+#include "game/frame/Utils.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/NavBase.h"
-#include "game/frame/Utils.h"
 #include "game/player/Player.h"
 
 #include <algorithm>
@@ -14,12 +14,17 @@
 
 namespace game {
 
+int Robot1::BurstSize() const {
+    return EarlyLevel() ? 5 : engine::device().random().range(3, 8);
+}
 
-int Robot1::BurstSize() const { return EarlyLevel() ? 5 : engine::device().random().range(3, 8); }
+float Robot1::WaitAfterShot() const {
+    return EarlyLevel() ? 1.0f : engine::device().random().range(0.1f, 1.5f);
+}
 
-float Robot1::WaitAfterShot() const { return EarlyLevel() ? 1.0f : engine::device().random().range(0.1f, 1.5f); }
-
-float Robot1::CoverDelay() const { return engine::device().random().range(1.5f, 2.5f); }
+float Robot1::CoverDelay() const {
+    return engine::device().random().range(1.5f, 2.5f);
+}
 
 void Robot1::StartGame() {
     RobotBase::StartGame();
@@ -64,7 +69,9 @@ engine::Routine Robot1::delay(float t) {
     InitBulletShot(BurstSize());
 }
 
-void Robot1::InitBulletShot(int n) { shotC = startRoutine(burst(n)); }
+void Robot1::InitBulletShot(int n) {
+    shotC = startRoutine(burst(n));
+}
 
 engine::Routine Robot1::burst(int n) {
     isShotBulletState = true;
@@ -111,7 +118,9 @@ void Robot1::StopCycle() {
     stopRoutine(shotC);
 }
 
-int Robot1::DodgeThreshold(int level) { return level >= 1 && level <= 3 ? 10 : std::min(2 * level + 10, 30); }
+int Robot1::DodgeThreshold(int level) {
+    return level >= 1 && level <= 3 ? 10 : std::min(2 * level + 10, 30);
+}
 
 void Robot1::PopUpOnTrigger() {
     if (engine::device().random().range(0.0f, 1.0f) > 0.5f && mState == StateStype::Dun && !isHide &&

@@ -4,11 +4,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/frame/Utils.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 
 #include <cmath>
@@ -151,7 +151,9 @@ void RobotAIBoss::Death() {
     stopRoutine(c2);
 }
 
-void RobotAIBoss::ShotToPlayer() { ShootPlayer(); }
+void RobotAIBoss::ShotToPlayer() {
+    ShootPlayer();
+}
 
 void RobotAIBoss::RoobtShooting() {
     if (PlayerDead() || mState != StateStype::Shot) {
@@ -165,7 +167,8 @@ void RobotAIBoss::RoobtShooting() {
 }
 
 void RobotAIBoss::EnvironmentDestroy(int id) {
-    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None ||
+        id != CurrentNav->EnvironmentID) {
         return;
     }
     CurrentNav->canNav = false;

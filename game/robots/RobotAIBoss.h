@@ -19,8 +19,8 @@ class RobotAIBoss : public RobotBase {
 public:
     AIRobotState mAIState = AIRobotState::dun;
     bool playerArriveNav = false;
-    bool hitState = true; // may dodge at all
-    bool hitTime = true;  // the next threatening bullet is rolled for
+    bool hitState = true;     // may dodge at all
+    bool hitTime = true;      // the next threatening bullet is rolled for
     engine::RoutineHandle c2; // the dodge cooldown
     engine::RoutineHandle c;  // the fire loop
 

@@ -12,8 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/tweens/Tween.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
@@ -23,10 +21,12 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/ResourcesManager.h"
-#include "game/player/Player.h"
-#include "game/robots/AIManager.h"
 #include "game/level/HealthBar.h"
 #include "game/level/HealthBarEventHandler.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
+#include "game/player/Player.h"
+#include "game/robots/AIManager.h"
 
 #include <nlohmann/json.hpp>
 
@@ -35,8 +35,8 @@ namespace game {
 namespace {
 
 constexpr const char* kHead = "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Neck_01/Neck_02/Head";
-constexpr const char* kMuzzle =
-    "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Clavicle_R/Shoulder_R/Elbow_R/Hand_R/Pt_Gun/Gun_a/qiangkou";
+constexpr const char* kMuzzle = "root/Hips/Spine_01/Spine_02/Spine_03/Spine_04/Clavicle_R/Shoulder_R/Elbow_R/"
+                                "Hand_R/Pt_Gun/Gun_a/qiangkou";
 
 // The model's body is built of parts: those named "Skin..." wear the robot's material, those named
 // "Accent..." its accent colour (the material's "_AccentColor") with the material's rim light, those
@@ -78,17 +78,25 @@ RobotBase* robotOf(const std::any& payload) {
 
 } // namespace
 
-int RobotBase::CurrentLevel() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
+int RobotBase::CurrentLevel() {
+    return LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+}
 
 bool RobotBase::EarlyLevel() {
     const int level = CurrentLevel();
     return level >= 1 && level <= 3;
 }
 
-const char* RobotBase::HeadBonePath() const { return kHead; }
-const char* RobotBase::MuzzleBonePath() const { return kMuzzle; }
+const char* RobotBase::HeadBonePath() const {
+    return kHead;
+}
+const char* RobotBase::MuzzleBonePath() const {
+    return kMuzzle;
+}
 
-void RobotBase::configure(const nlohmann::json& s) { bug = s.value("bug", bug); }
+void RobotBase::configure(const nlohmann::json& s) {
+    bug = s.value("bug", bug);
+}
 
 void RobotBase::start() {
     if (mHealthBarEventHandler && !m_deathWired) {
@@ -102,9 +110,13 @@ void RobotBase::start() {
     }
 }
 
-void RobotBase::onDestroy() { withdrawMessages(); }
+void RobotBase::onDestroy() {
+    withdrawMessages();
+}
 
-bool RobotBase::PlayerDead() const { return !Player::self || Player::self->isDeath; }
+bool RobotBase::PlayerDead() const {
+    return !Player::self || Player::self->isDeath;
+}
 
 float RobotBase::DistanceToPlayer() const {
     return Player::self ? glm::length(Player::self->transform().position() - transform().position()) : 0.0f;
@@ -244,7 +256,8 @@ void RobotBase::SetStartPosition() {
     if (AIManager::self && AIManager::self->isNeedGroup3 && level && level->levelGroup == 3) {
         return;
     }
-    TakePoint(NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr);
+    TakePoint(NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position())
+                                          : nullptr);
 }
 
 void RobotBase::TakePoint(NavBase* nav) {
@@ -261,7 +274,9 @@ void RobotBase::TakePoint(NavBase* nav) {
 }
 
 engine::Vec3 RobotBase::SetDestination() {
-    NavBase* nav = NavPositionController::self ? NavPositionController::self->GetRobotNav(transform().position()) : nullptr;
+    NavBase* nav = NavPositionController::self
+                       ? NavPositionController::self->GetRobotNav(transform().position())
+                       : nullptr;
     if (!nav) {
         return startNavPos;
     }
@@ -324,10 +339,12 @@ engine::Vec3 RobotBase::PlayerHead() {
     return p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
 }
 
-BulletBase* RobotBase::FireBullet(const RobotShot& shot) { return fire(shot, nullptr); }
+BulletBase* RobotBase::FireBullet(const RobotShot& shot) {
+    return fire(shot, nullptr);
+}
 
-BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletStyle style, const engine::Vec3& aim,
-                                  float yawOffset, bool setSpan) {
+BulletBase* RobotBase::FireBullet(int bulletId, BulletBasics* movement, BulletStyle style,
+                                  const engine::Vec3& aim, float yawOffset, bool setSpan) {
     RobotShot shot;
     shot.bulletId = bulletId;
     shot.style = style;
@@ -402,7 +419,9 @@ void RobotBase::showMarker(bool show) {
     }
 }
 
-void RobotBase::CurrentRobot(RobotBase* b) { showMarker(b == this); }
+void RobotBase::CurrentRobot(RobotBase* b) {
+    showMarker(b == this);
+}
 
 void RobotBase::ReceiveMessages() {
     NotificationCenter* hub = NotificationCenter::self;
@@ -419,11 +438,16 @@ void RobotBase::ReceiveMessages() {
         canShot = true;
         PlayerArriveBuff();
     });
-    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveNav, [this](NotificationMessage) { PlayerArriveNav(); });
-    hub->AddObserver(this, LocalMessageType::CC_CURRENT_ROBOT, [this](NotificationMessage m) { CurrentRobot(robotOf(m.obj)); });
-    hub->AddObserver(this, LocalMessageType::CC_PLAYER_SHOOT, [this](NotificationMessage) { PlayerShootting(); });
-    hub->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT, [this](NotificationMessage m) { ChangeRobot(robotOf(m.obj)); });
-    hub->AddObserver(this, LocalMessageType::CC_PLAYER_DONW, [this](NotificationMessage) { showMarker(false); });
+    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveNav,
+                     [this](NotificationMessage) { PlayerArriveNav(); });
+    hub->AddObserver(this, LocalMessageType::CC_CURRENT_ROBOT,
+                     [this](NotificationMessage m) { CurrentRobot(robotOf(m.obj)); });
+    hub->AddObserver(this, LocalMessageType::CC_PLAYER_SHOOT,
+                     [this](NotificationMessage) { PlayerShootting(); });
+    hub->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT,
+                     [this](NotificationMessage m) { ChangeRobot(robotOf(m.obj)); });
+    hub->AddObserver(this, LocalMessageType::CC_PLAYER_DONW,
+                     [this](NotificationMessage) { showMarker(false); });
 }
 
 void RobotBase::withdrawMessages() {
@@ -441,7 +465,8 @@ void RobotBase::withdrawMessages() {
 }
 
 void RobotBase::EnvironmentDestroy(int id) {
-    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None ||
+        id != CurrentNav->EnvironmentID) {
         return;
     }
     CurrentNav->canNav = false;
@@ -449,7 +474,8 @@ void RobotBase::EnvironmentDestroy(int id) {
 }
 
 bool RobotBase::CoverLost(int id) {
-    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None ||
+        id != CurrentNav->EnvironmentID) {
         return false;
     }
     CurrentNav->canNav = false;

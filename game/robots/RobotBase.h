@@ -2,8 +2,8 @@
 
 #include "engine/core/Math.h"
 #include "game/bullets/BulletData.h"
-#include "game/frame/GameObjType.h"
 #include "game/bullets/DamageReceiver.h"
+#include "game/frame/GameObjType.h"
 #include "game/player/RobotTarget.h"
 #include "game/robots/RobotShot.h"
 #include "game/tables/TableRows.h"

@@ -4,10 +4,10 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBoomerang.h"
 #include "game/frame/ResourcesManager.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 
 #include <cmath>
@@ -87,7 +87,8 @@ void RobotBoomerang::Throw() {
     if (!huixuanbiao) {
         auto tpl = ResourcesManager::Load<engine::Template>("Boomerang");
         if (!tpl) {
-            engine::logError("RobotBoomerang: no 'Boomerang' template; the robot cannot throw. Add the template.");
+            engine::logError(
+                "RobotBoomerang: no 'Boomerang' template; the robot cannot throw. Add the template.");
             return;
         }
         engine::GameObject* obj = tpl->instantiate(scene());
@@ -156,7 +157,8 @@ void RobotBoomerang::BulletBlock() {
 }
 
 void RobotBoomerang::EnvironmentDestroy(int id) {
-    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None || id != CurrentNav->EnvironmentID) {
+    if (mState == StateStype::Death || !CurrentNav || CurrentNav->type != NavType::None ||
+        id != CurrentNav->EnvironmentID) {
         return;
     }
     needFindNextNav = true;

@@ -34,8 +34,12 @@ struct V3 {
     float x = 0, y = 0, z = 0;
 };
 
-V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V3 operator-(V3 a, V3 b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 operator+(V3 a, V3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
 
 bool readV3(const json& j, V3& out) {
     if (!j.is_array() || j.size() != 3) {
@@ -119,7 +123,10 @@ public:
             const std::string bone = p.at("bone").get<std::string>();
             const std::string paint = p.value("paint", std::string("skin"));
             const bool painted = paint == "skin" || paint == "accent" || paint == "glow";
-            std::string prefix = paint == "skin" ? "Skin" : paint == "accent" ? "Accent" : paint == "glow" ? "Glow" : "Part";
+            std::string prefix = paint == "skin"     ? "Skin"
+                                 : paint == "accent" ? "Accent"
+                                 : paint == "glow"   ? "Glow"
+                                                     : "Part";
             V3 at, size{1, 1, 1}, rotation;
             readV3(p.value("at", json::array({0, 0, 0})), at);
             readV3(p.value("size", json::array({1, 1, 1})), size);
@@ -163,7 +170,8 @@ public:
                 comp["size"] = vec(build.apply(size));
             }
             if (c.contains("radius")) {
-                comp["radius"] = std::round(c.at("radius").get<float>() * build.scale * build.bulk * 1000.0f) / 1000.0f;
+                comp["radius"] =
+                    std::round(c.at("radius").get<float>() * build.scale * build.bulk * 1000.0f) / 1000.0f;
             }
             colliders[bone].push_back(std::move(comp));
         }
@@ -247,8 +255,8 @@ private:
         return node;
     }
 
-    json states(const json& model, const std::vector<std::string>& rigs, const std::map<std::string, V3>& rest,
-                const Build& build) const {
+    json states(const json& model, const std::vector<std::string>& rigs,
+                const std::map<std::string, V3>& rest, const Build& build) const {
         json poses = m_root.at("poses");
         if (model.contains("poses")) {
             for (const auto& [name, pose] : model.at("poses").items()) {
@@ -278,7 +286,8 @@ private:
                     json keys = json::array();
                     for (const auto& key : pose.at("keys")) {
                         json k = {{"t", key.at("t")}};
-                        const json& b = key.at("bones").contains(bone) ? key.at("bones").at(bone) : json::object();
+                        const json& b =
+                            key.at("bones").contains(bone) ? key.at("bones").at(bone) : json::object();
                         if (rotated.count(bone)) {
                             k["rotation"] = b.value("rotation", json::array({0, 0, 0}));
                         }
@@ -292,7 +301,9 @@ private:
                     tracks.push_back({{"path", path(rigName, bone)}, {"keys", std::move(keys)}});
                 }
             }
-            json state = {{"clip", {{"length", pose.at("length")}, {"loop", pose.value("loop", true)}, {"tracks", tracks}}}};
+            json state = {
+                {"clip",
+                 {{"length", pose.at("length")}, {"loop", pose.value("loop", true)}, {"tracks", tracks}}}};
             if (pose.contains("next")) {
                 state["next"] = pose.at("next");
             }
@@ -333,8 +344,9 @@ json meshChildren(const json& parts) {
 
 // Finds the first fault of the catalogue, or "".
 std::string check(const json& root, const Builder& builder) {
-    for (const char* key : {"skeleton", "rigs", "poses", "partSets", "colliders", "models", "bases", "accents",
-                            "materials", "marker", "robots", "bullets", "effects", "guns", "smoke"}) {
+    for (const char* key :
+         {"skeleton", "rigs", "poses", "partSets", "colliders", "models", "bases", "accents", "materials",
+          "marker", "robots", "bullets", "effects", "guns", "smoke"}) {
         if (!root.contains(key)) {
             return fmt::format("the section \"{}\" is missing", key);
         }
@@ -347,11 +359,13 @@ std::string check(const json& root, const Builder& builder) {
         }
         const std::string parent = b[1].get<std::string>();
         if (!parent.empty() && !bones.count(parent)) {
-            return "skeleton: bone \"" + b[0].get<std::string>() + "\" comes before its parent \"" + parent + "\"";
+            return "skeleton: bone \"" + b[0].get<std::string>() + "\" comes before its parent \"" + parent +
+                   "\"";
         }
         bones.insert(b[0].get<std::string>());
     }
-    if (!bones.count("root") || !bones.count(RobotContent::kHeadBone) || !bones.count(RobotContent::kMuzzleBone)) {
+    if (!bones.count("root") || !bones.count(RobotContent::kHeadBone) ||
+        !bones.count(RobotContent::kMuzzleBone)) {
         return "skeleton: the bones \"root\", \"Head\" and \"qiangkou\" are needed";
     }
     for (const auto& [name, rig] : root.at("rigs").items()) {
@@ -359,15 +373,17 @@ std::string check(const json& root, const Builder& builder) {
             if (rig.contains(section)) {
                 for (const auto& [bone, v] : rig.at(section).items()) {
                     if (!bones.count(bone) || !v.is_string()) {
-                        return fmt::format("rig \"{}\": {} entry \"{}\" is not a bone of the skeleton", name, section, bone);
+                        return fmt::format("rig \"{}\": {} entry \"{}\" is not a bone of the skeleton", name,
+                                           section, bone);
                     }
                 }
             }
         }
     }
     for (const auto& [name, pose] : root.at("poses").items()) {
-        if (!pose.contains("length") || !pose.at("length").is_number() || pose.at("length").get<float>() <= 0 ||
-            !pose.contains("keys") || !pose.at("keys").is_array() || pose.at("keys").empty()) {
+        if (!pose.contains("length") || !pose.at("length").is_number() ||
+            pose.at("length").get<float>() <= 0 || !pose.contains("keys") || !pose.at("keys").is_array() ||
+            pose.at("keys").empty()) {
             return "pose \"" + name + "\": give a positive \"length\" and a list of \"keys\"";
         }
         for (const auto& key : pose.at("keys")) {
@@ -390,7 +406,8 @@ std::string check(const json& root, const Builder& builder) {
                 continue;
             }
             if (!p.contains("bone") || !bones.count(p.at("bone").get<std::string>())) {
-                return where + ": part " + p.dump() + " needs the \"bone\" it hangs on, a bone of the skeleton";
+                return where + ": part " + p.dump() +
+                       " needs the \"bone\" it hangs on, a bone of the skeleton";
             }
         }
         return "";
@@ -433,7 +450,9 @@ std::string check(const json& root, const Builder& builder) {
         }
         return "";
     };
-    auto named = [](const json& entry) { return entry.is_object() && entry.contains("name") && entry.at("name").is_string(); };
+    auto named = [](const json& entry) {
+        return entry.is_object() && entry.contains("name") && entry.at("name").is_string();
+    };
     if (auto e = checkMeshes("marker", root.at("marker").value("parts", json())); !e.empty()) {
         return e;
     }
@@ -444,7 +463,9 @@ std::string check(const json& root, const Builder& builder) {
         if (!named(b)) {
             return "bullets: " + b.dump() + " needs a \"name\"";
         }
-        if (auto e = checkMeshes("bullet \"" + b.at("name").get<std::string>() + "\"", b.value("parts", json())); !e.empty()) {
+        if (auto e =
+                checkMeshes("bullet \"" + b.at("name").get<std::string>() + "\"", b.value("parts", json()));
+            !e.empty()) {
             return e;
         }
     }
@@ -457,7 +478,8 @@ std::string check(const json& root, const Builder& builder) {
         if (!named(g) || !g.contains("kind") || !g.contains("muzzle")) {
             return "guns: " + g.dump() + " needs a \"name\", the gun \"kind\" and its \"muzzle\" point";
         }
-        if (auto e = checkMeshes("gun \"" + g.at("name").get<std::string>() + "\"", g.value("parts", json())); !e.empty()) {
+        if (auto e = checkMeshes("gun \"" + g.at("name").get<std::string>() + "\"", g.value("parts", json()));
+            !e.empty()) {
             return e;
         }
     }
@@ -471,7 +493,8 @@ std::string check(const json& root, const Builder& builder) {
         const auto cut = name.find('_');
         if (cut == std::string::npos || !root.at("bases").contains(name.substr(0, cut)) ||
             !root.at("accents").contains(name.substr(cut + 1))) {
-            return "material \"" + name + "\": write it as <base>_<accent> with a base and an accent of the catalogue";
+            return "material \"" + name +
+                   "\": write it as <base>_<accent> with a base and an accent of the catalogue";
         }
     }
     return "";
@@ -518,7 +541,8 @@ std::optional<RobotContent> RobotContent::parseText(std::string_view text, std::
             }
             const auto type = GameObjTypeFromName(row.name);
             if (!type || !IsRoleTemplate(*type)) {
-                error = "robot \"" + row.name + "\": not a robot template name (NewRobot, Robot1, robot_1 ... robot_30)";
+                error = "robot \"" + row.name +
+                        "\": not a robot template name (NewRobot, Robot1, robot_1 ... robot_30)";
                 return std::nullopt;
             }
             if (!seen.insert(row.name).second) {
@@ -561,7 +585,8 @@ std::vector<GeneratedResource> RobotContent::build() const {
         out.push_back({"Prefabs/Role/Materials/" + name, std::move(material)});
     }
     const json& marker = root.at("marker");
-    out.push_back({"Prefabs/Role/Jiantou", {{"name", "Jiantou"}, {"children", meshChildren(marker.at("parts"))}}});
+    out.push_back(
+        {"Prefabs/Role/Jiantou", {{"name", "Jiantou"}, {"children", meshChildren(marker.at("parts"))}}});
 
     const json& defaults = root.value("robotDefaults", json::object());
     for (const RobotRow& row : m_robots) {
@@ -574,7 +599,8 @@ std::vector<GeneratedResource> RobotContent::build() const {
         bar["yOffset"] = row.barHeight;
         json robot = {{"name", row.name},
                       {"tag", "robot"},
-                      {"components", json::array({{{"type", row.kind}}, agent, bar, {{"type", "HealthBarEventHandler"}}})}};
+                      {"components",
+                       json::array({{{"type", row.kind}}, agent, bar, {{"type", "HealthBarEventHandler"}}})}};
         if (!row.children.empty()) {
             robot["children"] = row.children;
         }
@@ -588,7 +614,10 @@ std::vector<GeneratedResource> RobotContent::build() const {
             components.push_back({{"type", "AnimationCurveForBullet"}, {"curve", b.at("curve")}});
         }
         out.push_back({"BulletPrefab/" + name,
-                       {{"name", name}, {"tag", "bullet"}, {"components", components}, {"children", meshChildren(b.at("parts"))}}});
+                       {{"name", name},
+                        {"tag", "bullet"},
+                        {"components", components},
+                        {"children", meshChildren(b.at("parts"))}}});
     }
     for (const auto& e : root.at("effects")) {
         const std::string name = e.at("name").get<std::string>();
@@ -606,15 +635,19 @@ std::vector<GeneratedResource> RobotContent::build() const {
             children.push_back(std::move(c));
         }
         out.push_back({"Prefabs/Gun/" + name,
-                       {{"name", name}, {"components", json::array({{{"type", g.at("kind")}}})}, {"children", children}}});
+                       {{"name", name},
+                        {"components", json::array({{{"type", g.at("kind")}}})},
+                        {"children", children}}});
     }
     const json& smoke = root.at("smoke");
-    out.push_back({"Prefabs/Pool/Throw_Smoke",
-                   {{"name", "Throw_Smoke"},
-                    {"components", json::array({{{"type", "Rigidbody"}, {"mass", smoke.value("mass", 0.4f)}, {"useGravity", true}},
-                                                {{"type", "SphereCollider"}, {"radius", smoke.value("radius", 0.12f)}},
-                                                {{"type", "ThrowSmoke"}}})},
-                    {"children", meshChildren(smoke.at("parts"))}}});
+    out.push_back(
+        {"Prefabs/Pool/Throw_Smoke",
+         {{"name", "Throw_Smoke"},
+          {"components",
+           json::array({{{"type", "Rigidbody"}, {"mass", smoke.value("mass", 0.4f)}, {"useGravity", true}},
+                        {{"type", "SphereCollider"}, {"radius", smoke.value("radius", 0.12f)}},
+                        {{"type", "ThrowSmoke"}}})},
+          {"children", meshChildren(smoke.at("parts"))}}});
     return out;
 }
 

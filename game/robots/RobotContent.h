@@ -48,8 +48,10 @@ public:
         std::string name; // the template name, a robot member of GameObjType
         std::string kind; // the kind component it carries
         float barHeight = 2.3f;
-        nlohmann::json children = nlohmann::json::array(); // parts of the kind beside the body (a sniper's aiming line)
-        nlohmann::json healthBar = nlohmann::json::object(); // bar settings over the defaults (a boss's larger bar)
+        nlohmann::json children =
+            nlohmann::json::array(); // parts of the kind beside the body (a sniper's aiming line)
+        nlohmann::json healthBar =
+            nlohmann::json::object(); // bar settings over the defaults (a boss's larger bar)
     };
     const std::vector<RobotRow>& robots() const { return m_robots; }
 

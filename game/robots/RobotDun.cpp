@@ -12,7 +12,9 @@
 namespace game {
 
 void RobotDun::SetStartPosition() {
-    TakePoint(NavPositionController::self ? NavPositionController::self->GetDunPosition(transform().position()) : nullptr);
+    TakePoint(NavPositionController::self
+                  ? NavPositionController::self->GetDunPosition(transform().position())
+                  : nullptr);
 }
 
 void RobotDun::StartGame() {
@@ -121,7 +123,8 @@ void RobotDun::FireOnce() {
     if (!p || p->isDeath) {
         return; // no rounds into a fallen player while the revive offer is up
     }
-    const engine::Vec3 aim = p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
+    const engine::Vec3 aim =
+        p->head ? p->head->transform().position() : p->transform().position() + engine::Vec3(0, 1.6f, 0);
     FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal, aim, 0, false);
 }
 

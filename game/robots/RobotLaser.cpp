@@ -27,7 +27,8 @@ void RobotLaser::Init(const Robot_role& role) {
     RobotBase::Init(role);
     mMiaoZhunXian = gameObject().getComponentInChildren<engine::LineRenderer>(true);
     if (!mMiaoZhunXian) {
-        engine::logError("RobotLaser '{}': the template has no line renderer for the aiming line.", gameObject().name());
+        engine::logError("RobotLaser '{}': the template has no line renderer for the aiming line.",
+                         gameObject().name());
     } else {
         mMiaoZhunXian->setPositions(engine::Vec3(0), engine::Vec3(0));
         showLine(true);
@@ -109,7 +110,8 @@ void RobotLaser::scan() {
     }
     const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
     const engine::Vec3 start = muzzle->transform().position() + engine::Vec3(0, 0.2f, 0);
-    engine::Vec3 end = player->head ? player->head->transform().position() : player->transform().position() + engine::Vec3(0, 1.6f, 0);
+    engine::Vec3 end = player->head ? player->head->transform().position()
+                                    : player->transform().position() + engine::Vec3(0, 1.6f, 0);
     if (player->mState != StateStype::Shot) {
         mFoundTime += scene().time().deltaTime();
         end.z += 2.0f * std::sin(mFoundTime);
@@ -123,7 +125,8 @@ void RobotLaser::scan() {
         if (hit->gameObject->compareTag("player")) {
             mAimTime = engine::device().random().range(READLY_AIM_Time_MIN, READLY_AIM_Time_MAX);
             mShootState = ShootState::Aim;
-        } else if (const auto* prop = hit->gameObject->getComponentInParent<EnvironmentBase>(); prop && prop->move) {
+        } else if (const auto* prop = hit->gameObject->getComponentInParent<EnvironmentBase>();
+                   prop && prop->move) {
             mAimTime = READLY_AIM_Time_MIN;
             mShootState = ShootState::Aim;
         }
@@ -144,9 +147,11 @@ void RobotLaser::ShootBullet() {
         return;
     }
     const engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
-    const engine::Vec3 h = player->head ? player->head->transform().position() : player->transform().position();
+    const engine::Vec3 h =
+        player->head ? player->head->transform().position() : player->transform().position();
     const engine::Vec3 aim(h.x, muzzle->transform().position().y, h.z);
-    if (BulletBase* bullet = FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal, aim, 0, false)) {
+    if (BulletBase* bullet = FireBullet(mRobot_role ? mRobot_role->bulletid : 0, nullptr, BulletStyle::Normal,
+                                        aim, 0, false)) {
         // The heavy shot's damage is fixed by the chapter and the player's health, not by bonuses.
         bullet->mBulletData.Power = ShotPower(CurrentLevel(), player->maxHp);
     }

@@ -3,12 +3,12 @@
 #include "engine/animation/Animator.h"
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
-#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/frame/PoolManager.h"
+#include "game/level/HealthBar.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/GunBase.h"
 #include "game/player/Player.h"
-#include "game/level/HealthBar.h"
 
 #include <cmath>
 
@@ -19,7 +19,8 @@ namespace game {
 RobotShot RoboFadeOut::NextShot() {
     RobotShot shot = Robot1::NextShot();
     const engine::Vec3 muzzle = MuzzlePosition();
-    const engine::Vec3 body = Player::self ? Player::self->transform().position() : muzzle + transform().forward();
+    const engine::Vec3 body =
+        Player::self ? Player::self->transform().position() : muzzle + transform().forward();
     shot.aim = {body.x, muzzle.y, body.z};
     shot.move = BulletMove::FadeOut;
     shot.endPosition = shot.aim;
@@ -27,7 +28,9 @@ RobotShot RoboFadeOut::NextShot() {
     return shot;
 }
 
-float RoboFadeOut::WaitAfterShot() const { return engine::device().random().range(2.0f, 2.5f); }
+float RoboFadeOut::WaitAfterShot() const {
+    return engine::device().random().range(2.0f, 2.5f);
+}
 
 // ---------------------------------------------------------------- RobotSmoke
 
@@ -72,7 +75,8 @@ void RobotSmoke::throwSmoke() {
     if (!smoke) {
         return;
     }
-    const engine::Vec3 from = head ? head->transform().position() : transform().position() + engine::Vec3(0, 1.7f, 0);
+    const engine::Vec3 from =
+        head ? head->transform().position() : transform().position() + engine::Vec3(0, 1.7f, 0);
     smoke->transform().setParent(nullptr, true);
     smoke->transform().setPosition(from);
     const engine::Vec3 target = Player::self ? Player::self->transform().position() : from;
@@ -84,7 +88,8 @@ void RobotSmoke::throwSmoke() {
 // ---------------------------------------------------------------- NewRobot1
 
 const char* NewRobot1::HeadBonePath() const {
-    return "Bip001/Bip002 Pelvis/Bip002 Spine/Bip002 Spine1/Bip002 Spine2/Bip002 Spine3/Bip002 Neck/Bip002 Neck1/"
+    return "Bip001/Bip002 Pelvis/Bip002 Spine/Bip002 Spine1/Bip002 Spine2/Bip002 Spine3/Bip002 Neck/Bip002 "
+           "Neck1/"
            "Bip002 Head";
 }
 
@@ -95,9 +100,13 @@ const char* NewRobot1::MuzzleBonePath() const {
 
 // ---------------------------------------------------------------- RobotQuick
 
-int RobotQuick::BurstSize() const { return engine::device().random().range(3, 8); }
+int RobotQuick::BurstSize() const {
+    return engine::device().random().range(3, 8);
+}
 
-float RobotQuick::WaitAfterShot() const { return engine::device().random().range(0.5f, 1.5f); }
+float RobotQuick::WaitAfterShot() const {
+    return engine::device().random().range(0.5f, 1.5f);
+}
 
 RobotShot RobotQuick::NextShot() {
     RobotShot shot = Robot1::NextShot();
@@ -124,9 +133,13 @@ void RobotSlow::StartGame() {
     }
 }
 
-int RobotSlow::BurstSize() const { return engine::device().random().range(1, 5); }
+int RobotSlow::BurstSize() const {
+    return engine::device().random().range(1, 5);
+}
 
-float RobotSlow::WaitAfterShot() const { return engine::device().random().range(1.0f, 2.0f); }
+float RobotSlow::WaitAfterShot() const {
+    return engine::device().random().range(1.0f, 2.0f);
+}
 
 RobotShot RobotSlow::NextShot() {
     RobotShot shot = Robot1::NextShot();
@@ -143,7 +156,9 @@ RobotShot RobotImmobilize::NextShot() {
     return shot;
 }
 
-float RobotImmobilize::CoverDelay() const { return engine::device().random().range(1.5f, 3.0f); }
+float RobotImmobilize::CoverDelay() const {
+    return engine::device().random().range(1.5f, 3.0f);
+}
 
 // ---------------------------------------------------------------- RobotRandomBullet
 
@@ -154,6 +169,8 @@ RobotShot RobotRandomBullet::NextShot() {
     return shot;
 }
 
-float RobotRandomBullet::CoverDelay() const { return engine::device().random().range(1.5f, 3.0f); }
+float RobotRandomBullet::CoverDelay() const {
+    return engine::device().random().range(1.5f, 3.0f);
+}
 
 } // namespace game

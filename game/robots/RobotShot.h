@@ -21,11 +21,11 @@ struct RobotShot {
     BulletStyle style = BulletStyle::Normal;
     engine::Vec3 aim{0};
     float yawOffset = 0;
-    bool setSpan = true;             // the speed curve spans the distance to the player
+    bool setSpan = true; // the speed curve spans the distance to the player
     BulletMove move = BulletMove::Plain;
-    engine::Vec3 endPosition{0};     // the special movements' end point
-    float distance = 0;              // and its distance from the muzzle
-    engine::Vec3 muzzleOffset{0};    // added to the muzzle point (a scatter gun's loose pellets)
+    engine::Vec3 endPosition{0};  // the special movements' end point
+    float distance = 0;           // and its distance from the muzzle
+    engine::Vec3 muzzleOffset{0}; // added to the muzzle point (a scatter gun's loose pellets)
 };
 
 // Attaches the movement a shot asks for to its bullet object and returns it. This is the one

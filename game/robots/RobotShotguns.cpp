@@ -100,7 +100,9 @@ void RobotShotgun::EnvironmentDestroy(int id) {
 
 // ---------------------------------------------------------------- RobotShotgun5
 
-int RobotShotgun5::PelletCount() const { return EarlyLevel() ? 3 : 5; }
+int RobotShotgun5::PelletCount() const {
+    return EarlyLevel() ? 3 : 5;
+}
 
 engine::Vec3 RobotShotgun5::PelletMuzzleOffset() const {
     auto& random = engine::device().random();

@@ -43,8 +43,8 @@ std::optional<Product> Product::FromJson(const nlohmann::json& json, std::string
     if (read(json, "productId", p.productId, error) && read(json, "type", p.type, error) &&
         read(json, "price", p.price, error) && read(json, "price_amount", p.price_amount, error) &&
         read(json, "price_amount_micros", p.price_amount_micros, error) &&
-        read(json, "price_currency_code", p.price_currency_code, error) && read(json, "title", p.title, error) &&
-        read(json, "description", p.description, error)) {
+        read(json, "price_currency_code", p.price_currency_code, error) &&
+        read(json, "title", p.title, error) && read(json, "description", p.description, error)) {
         return p;
     }
     return std::nullopt;

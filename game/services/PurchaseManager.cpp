@@ -5,11 +5,11 @@
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TallyManager.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewNames.h"
 #include "game/services/Product.h"
-#include "game/frame/TallyManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/MarrowPurchaseUtils.h"
 #include "sdk/QnlAnalyticsManager.h"
@@ -82,12 +82,15 @@ void PurchaseManager::awake() {
     sdk::MarrowPurchaseUtils::Initialize();
     const sdk::SdkSettings& settings = sdk::SdkSettings::Get();
     const std::string list = GetProductList();
-    sdk::MarrowPurchaseUtils::InitPurchaseSDK(settings.paymentHost + kPayPath, "", "0", list, settings.paymentGameId,
-                                              "", nullptr);
+    sdk::MarrowPurchaseUtils::InitPurchaseSDK(settings.paymentHost + kPayPath, "", "0", list,
+                                              settings.paymentGameId, "", nullptr);
     sdk::MarrowPurchaseUtils& store = sdk::MarrowPurchaseUtils::Instance();
-    m_productList = store.ProductListReceived.Connect([this](const std::string& json) { GetAllProductPrice(json); });
-    m_purchaseComplete = store.PurchaseComplete.Connect([this](const std::string& json) { purchaseCompleteEvent(json); });
-    m_restoreComplete = store.RestoreComplete.Connect([this](const std::string& json) { restoreCompleteEvent(json); });
+    m_productList =
+        store.ProductListReceived.Connect([this](const std::string& json) { GetAllProductPrice(json); });
+    m_purchaseComplete =
+        store.PurchaseComplete.Connect([this](const std::string& json) { purchaseCompleteEvent(json); });
+    m_restoreComplete =
+        store.RestoreComplete.Connect([this](const std::string& json) { restoreCompleteEvent(json); });
     store.requestProducts(list);
 }
 
@@ -100,7 +103,9 @@ void PurchaseManager::onDestroy() {
     }
 }
 
-void PurchaseManager::RequestAllProductPrice() { sdk::MarrowPurchaseUtils::Instance().requestProducts(GetProductList()); }
+void PurchaseManager::RequestAllProductPrice() {
+    sdk::MarrowPurchaseUtils::Instance().requestProducts(GetProductList());
+}
 
 void PurchaseManager::BuyProduct(const std::string& ProductId) {
     ++m_inProgress;
@@ -116,23 +121,26 @@ void PurchaseManager::GetAllProductPrice(const std::string& json) {
     Utils::Log("GetAllProductPrice" + json);
     const nlohmann::json list = nlohmann::json::parse(json, nullptr, false);
     if (list.is_discarded() || !list.is_array()) {
-        engine::logError("GetAllProductPrice: the store's product list is not a JSON array; the shop keeps the "
-                         "prices it has");
+        engine::logError(
+            "GetAllProductPrice: the store's product list is not a JSON array; the shop keeps the "
+            "prices it has");
         return;
     }
     for (const nlohmann::json& element : list) {
         std::string error;
         const std::optional<Product> product = Product::FromJson(element, &error);
         if (!product) {
-            engine::logError("GetAllProductPrice: {} in {}; that product keeps the price it has", error, element.dump());
+            engine::logError("GetAllProductPrice: {} in {}; that product keeps the price it has", error,
+                             element.dump());
             continue;
         }
         // The price is saved under the product id, so only our own products may be saved: an id
         // from the store must never name another saved value.
         if (!byAndroidId(product->productId)) {
-            engine::logError("GetAllProductPrice: the store sent a price for '{}', which is not one of the game's "
-                             "products; it is ignored",
-                             product->productId);
+            engine::logError(
+                "GetAllProductPrice: the store sent a price for '{}', which is not one of the game's "
+                "products; it is ignored",
+                product->productId);
             continue;
         }
         PlayerDataModule::SetString(product->productId, product->price);
@@ -146,7 +154,8 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
     try {
         const nlohmann::json result = nlohmann::json::parse(obj);
         if (!result.is_object()) {
-            throw nlohmann::json::type_error::create(302, "the purchase result is not a JSON object", &result);
+            throw nlohmann::json::type_error::create(302, "the purchase result is not a JSON object",
+                                                     &result);
         }
         const std::string status = statusText(result.value("status", nlohmann::json()));
         Utils::Log(status);
@@ -154,8 +163,9 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
             const std::string productId = result.value("productId", std::string());
             if (const Product_neigou* row = byAndroidId(productId)) {
                 if (row->prop_id == kCoinProp && !PlayerModel::self) {
-                    engine::logError("purchaseCompleteEvent: no player model to credit the {} coins of '{}' to",
-                                     row->count, productId);
+                    engine::logError(
+                        "purchaseCompleteEvent: no player model to credit the {} coins of '{}' to",
+                        row->count, productId);
                 } else if (row->prop_id == kCoinProp) {
                     PlayerModel::self->AddMoney(row->count, 0, MoneyEnum::Purchase);
                     UIManager::ShowAlert(fmt::format("Add {0} Coins!", row->count));
@@ -178,6 +188,8 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
 
 void PurchaseManager::restoreCompleteEvent(const std::string& /*obj*/) {}
 
-void PurchaseManager::resr(const std::string& /*json*/) { sdk::MarrowPurchaseUtils::Instance().restoreCompletedTransactions(""); }
+void PurchaseManager::resr(const std::string& /*json*/) {
+    sdk::MarrowPurchaseUtils::Instance().restoreCompletedTransactions("");
+}
 
 } // namespace game

@@ -4,8 +4,8 @@
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/Singleton.h"
-#include "game/frame/Utils.h"
 #include "game/frame/TallyManager.h"
+#include "game/frame/Utils.h"
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/MarrowUtils.h"
 #include "sdk/QnlAnalyticsManager.h"
@@ -19,9 +19,13 @@ SDKManager* SDKManager::self = nullptr;
 
 namespace {
 
-int skillPoint() { return PlayerModel::self ? PlayerModel::self->SkillPoint : 0; }
+int skillPoint() {
+    return PlayerModel::self ? PlayerModel::self->SkillPoint : 0;
+}
 
-bool online() { return engine::device().reachability() != engine::Reachability::NotReachable; }
+bool online() {
+    return engine::device().reachability() != engine::Reachability::NotReachable;
+}
 
 } // namespace
 
@@ -35,7 +39,8 @@ void SDKManager::awake() {
     sdk::SdkIntegrateManager::OPEN_AD_TEST_VIEW = false;
     sdk::SdkIntegrateManager::Initialize();
     sdk::MarrowAdsManager& ads = sdk::MarrowAdsManager::Instance();
-    m_rewardedClosed = ads.RewardedVideoClosed.Connect([this](bool watched) { OnRewardedVideoClosed(watched); });
+    m_rewardedClosed =
+        ads.RewardedVideoClosed.Connect([this](bool watched) { OnRewardedVideoClosed(watched); });
     m_interstitialClosed = ads.InterstitialClosed.Connect([this] { OnInterstitialClosed(); });
 }
 
@@ -47,9 +52,13 @@ void SDKManager::onDestroy() {
     }
 }
 
-bool SDKManager::IsRewardedVideoReady() { return online() && sdk::MarrowAdsManager::Instance().IsRewardedVideoReady(); }
+bool SDKManager::IsRewardedVideoReady() {
+    return online() && sdk::MarrowAdsManager::Instance().IsRewardedVideoReady();
+}
 
-bool SDKManager::IsInterstitialReady() { return online() && sdk::MarrowAdsManager::Instance().IsInterstitialReady(); }
+bool SDKManager::IsInterstitialReady() {
+    return online() && sdk::MarrowAdsManager::Instance().IsInterstitialReady();
+}
 
 void SDKManager::ReportAds(int scenes, int action) {
     TallyManager::Report(TallyManager::voltarro_ads,
@@ -61,7 +70,8 @@ void SDKManager::ShowRewardedVideoAd(AdsScenes scenes) {
     ReportAds(static_cast<int>(scenes), AdsAction::Requested);
     sdk::MarrowAdsManager::Instance().ShowRewardedVideoAd(static_cast<int>(scenes), 0, 0, 0);
     Utils::Log(fmt::format("ShowRewardedVideoAd = {}", AdsScenesName(scenes)));
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Show, scenes));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent(
+        EventObject(LocalMessageType::CC_RewardVideo_Show, scenes));
 }
 
 void SDKManager::ShowInterstitialAd(int sences) {
@@ -77,7 +87,8 @@ void SDKManager::OnRewardedVideoClosed(bool isCompele) {
     mAdsScenes = AdsScenes::None;
     if (isCompele) {
         ReportAds(static_cast<int>(scenes), AdsAction::Finished);
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent(
+            EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
     }
 }
 
@@ -95,14 +106,22 @@ void SDKManager::trackAnalyticsEvent(AnalyticsEventId id, const std::string& lab
 
 void SDKManager::ReportLevelMessage(int level, GameState state) {
     using Level = sdk::QnlAnalyticsManager::LevelEvent;
-    const Level event = state == GameState::start ? Level::Start : state == GameState::finish ? Level::Finish : Level::Fail;
+    const Level event = state == GameState::start    ? Level::Start
+                        : state == GameState::finish ? Level::Finish
+                                                     : Level::Fail;
     sdk::QnlAnalyticsManager::ReportLevel(event, std::to_string(level));
 }
 
-void SDKManager::ReportUserLevel() { sdk::QnlAnalyticsManager::SetUserLevel(skillPoint() + 1); }
+void SDKManager::ReportUserLevel() {
+    sdk::QnlAnalyticsManager::SetUserLevel(skillPoint() + 1);
+}
 
-void SDKManager::ReportXiaohaoJinbi(int price, const std::string& item) { sdk::QnlAnalyticsManager::Use(item, 1, price); }
+void SDKManager::ReportXiaohaoJinbi(int price, const std::string& item) {
+    sdk::QnlAnalyticsManager::Use(item, 1, price);
+}
 
-void SDKManager::ReporAddCoin(int coinNum, int source) { sdk::QnlAnalyticsManager::Bonus(coinNum, source); }
+void SDKManager::ReporAddCoin(int coinNum, int source) {
+    sdk::QnlAnalyticsManager::Bonus(coinNum, source);
+}
 
 } // namespace game

@@ -4,8 +4,8 @@
 #include "game/app/BattleRun.h"
 #include "game/app/GameRun.h"
 #include "game/app/SceneSetup.h"
-#include "game/data/PlayerStoreSettings.h"
 #include "game/data/PlayerDataModule.h"
+#include "game/data/PlayerStoreSettings.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
@@ -103,9 +103,9 @@ TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSec
     const std::string& last = progress.back();
     EXPECT_NE(last.find("&action=7&"), std::string::npos) << "the results: " << last;
     if (r.result == "won") {
-        EXPECT_TRUE(std::any_of(progress.begin(), progress.end(),
-                                [](const std::string& d) { return d.rfind("scenes=2&level=5&", 0) == 0; }))
-            << "the chapter's end is reported";
+        EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](const std::string& d) {
+            return d.rfind("scenes=2&level=5&", 0) == 0;
+        })) << "the chapter's end is reported";
     }
 }
 
@@ -131,8 +131,8 @@ TEST(BattleReport, TheSummaryCarriesEveryLevelField) {
     EXPECT_EQ(j["result"], "lost");
     ASSERT_EQ(j["levels"].size(), 1u);
     const auto& level = j["levels"][0];
-    for (const char* key : {"level", "result", "groups", "robots_killed", "shots", "hits_taken", "health", "coins",
-                            "sim_seconds", "wall_ms"}) {
+    for (const char* key : {"level", "result", "groups", "robots_killed", "shots", "hits_taken", "health",
+                            "coins", "sim_seconds", "wall_ms"}) {
         EXPECT_TRUE(level.contains(key)) << key;
     }
     EXPECT_EQ(level["robots_killed"], 3);
@@ -161,8 +161,9 @@ TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
         bool autoplay;
         const char* message;
     };
-    for (const Case& c : {Case{2, 1, 0, false, "either --level or --chapter"}, Case{0, 0, 0, true, "add --level N"},
-                          Case{2, 0, 1, true, "leave out --level"}, Case{0, 0, 2, false, "add --autoplay"}}) {
+    for (const Case& c :
+         {Case{2, 1, 0, false, "either --level or --chapter"}, Case{0, 0, 0, true, "add --level N"},
+          Case{2, 0, 1, true, "leave out --level"}, Case{0, 0, 2, false, "add --autoplay"}}) {
         GameOptions o;
         o.level = c.level;
         o.chapter = c.chapter;
@@ -201,4 +202,3 @@ TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
 }
 
 } // namespace
-

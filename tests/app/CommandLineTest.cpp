@@ -48,7 +48,8 @@ TEST_F(CommandLine, BattlesOutsideTheGameAndBadSeedsAreRefusedWithExitOne) {
         std::vector<std::string> args = {"--headless", "--autoplay"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         std::string out, err;
-        EXPECT_EQ(runGame(with(args), &out, &err), 1) << c.args.front() << " " << c.args.back() << "\n" << out;
+        EXPECT_EQ(runGame(with(args), &out, &err), 1) << c.args.front() << " " << c.args.back() << "\n"
+                                                      << out;
         EXPECT_NE(err.find(c.message), std::string::npos) << c.args.back() << ": " << err;
         EXPECT_EQ(out.find("won after"), std::string::npos) << out;
     }
@@ -69,7 +70,8 @@ TEST_F(CommandLine, ASummaryThatCannotBeWrittenIsAnErrorWithExitOne) {
     const std::string folder = dir.path().string();
     for (const std::string& target : {folder + "/missing/summary.json", folder, std::string("/dev/full")}) {
         std::string out, err;
-        EXPECT_EQ(runGame(with({"--headless", "--autoplay", "--level", "1", "--summary", target}), &out, &err), 1)
+        EXPECT_EQ(
+            runGame(with({"--headless", "--autoplay", "--level", "1", "--summary", target}), &out, &err), 1)
             << target;
         EXPECT_NE(err.find("cannot write the summary to " + target), std::string::npos) << err;
     }
@@ -78,7 +80,8 @@ TEST_F(CommandLine, ASummaryThatCannotBeWrittenIsAnErrorWithExitOne) {
     EXPECT_NE(err.find("--summary is written by a battle's run"), std::string::npos) << err;
     // A writable one is written whole.
     const std::string summary = folder + "/level1.json";
-    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "1", "--summary", summary}), &out, &err), 0)
+    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "1", "--summary", summary}), &out, &err),
+              0)
         << err;
     std::ifstream in(summary);
     const auto json = nlohmann::json::parse(in, nullptr, false);
@@ -89,20 +92,24 @@ TEST_F(CommandLine, ASummaryThatCannotBeWrittenIsAnErrorWithExitOne) {
 TEST_F(CommandLine, AJumpIntoAChapterThatIsNotOpenOpensNothing) {
     // A new save has only chapter 1 open; chapter 2 ends on level 10, whose results would save it.
     std::string out, err;
-    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "10", "--seed", "1"}), &out, &err), 0) << err;
+    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "10", "--seed", "1"}), &out, &err), 0)
+        << err;
     ASSERT_NE(out.find("back home"), std::string::npos) << "the results were collected: " << out;
     EXPECT_EQ(save.intValue("player_max_level_11_18_1", 1), 1) << out;
-    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--chapter", "3", "--seed", "1"}), &out, &err), 0) << err;
+    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--chapter", "3", "--seed", "1"}), &out, &err), 0)
+        << err;
     EXPECT_EQ(save.intValue("player_max_level_11_18_1", 1), 1) << out;
 }
 
 TEST_F(CommandLine, AJumpIntoAnOpenChapterThatIsWonCountsAsThatChapterWon) {
     std::string out, err;
-    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--chapter", "1", "--seed", "1"}), &out, &err), 0) << err;
+    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--chapter", "1", "--seed", "1"}), &out, &err), 0)
+        << err;
     ASSERT_NE(out.find("chapter 1 (seed 1): won"), std::string::npos) << out;
     EXPECT_EQ(save.intValue("player_max_level_11_18_1", 1), 5) << "as a win from the level select gives";
     // Chapter 2 is open now; a jump to its last level plays it and at most finishes that chapter.
-    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "10", "--seed", "1"}), &out, &err), 0) << err;
+    ASSERT_EQ(runGame(with({"--headless", "--autoplay", "--level", "10", "--seed", "1"}), &out, &err), 0)
+        << err;
     EXPECT_GE(save.intValue("player_max_level_11_18_1", 1), 5);
     EXPECT_LE(save.intValue("player_max_level_11_18_1", 1), 10);
 }

@@ -98,8 +98,8 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
 
     // Chapter 1 won first, so that every run of the trial plays the same kind of chapters at one pace.
     {
-        GameProcess first({"--headless", "--autoplay", "--chapter", "1", "--seed", "1", "--data-dir",
-                           dir.path().string()});
+        GameProcess first(
+            {"--headless", "--autoplay", "--chapter", "1", "--seed", "1", "--data-dir", dir.path().string()});
         ASSERT_EQ(first.finish(), 0) << first.err();
     }
     Saved floor{save.intValue("player_model_money", 0), save.intValue("player_max_level_11_18_1", 1)};
@@ -118,10 +118,12 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         if (stratum == 0) {
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(run.readFor(std::chrono::minutes(2))) << "trial " << trial << ", uncut, did not end";
-            span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                         start);
             ++uncut;
         } else {
-            delay = static_cast<int>(static_cast<double>(span.count()) * (stratum - 1 + within(random)) / (kRound - 1));
+            delay = static_cast<int>(static_cast<double>(span.count()) * (stratum - 1 + within(random)) /
+                                     (kRound - 1));
             if (run.readFor(std::chrono::milliseconds(delay))) {
                 ++finished;
             } else {
@@ -131,7 +133,7 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         }
         const int code = run.wait();
         ASSERT_TRUE(code == 0 || code == 128 + SIGKILL) << "trial " << trial << " ended with " << code << "\n"
-                                                         << run.err();
+                                                        << run.err();
 
         // The save opens as the game opens it, is whole, and every entry passes its check.
         if (!save.exists()) {
@@ -140,7 +142,8 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         ASSERT_NO_THROW(engine::SqliteStore::open(save.path())) << "trial " << trial;
         EXPECT_TRUE(save.intact()) << "trial " << trial;
         for (const auto& [key, stored] : save.rows()) {
-            EXPECT_TRUE(save.value(key).has_value()) << "trial " << trial << ": " << key << " fails its check";
+            EXPECT_TRUE(save.value(key).has_value())
+                << "trial " << trial << ": " << key << " fails its check";
         }
 
         Saved now{save.intValue("player_model_money", 0), save.intValue("player_max_level_11_18_1", 1)};
@@ -153,21 +156,21 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         const bool lost = now.coins < expected.coins - spent || now.level < expected.level;
         losses += lost ? 1 : 0;
         EXPECT_FALSE(lost) << "trial " << trial << " killed after " << delay << " ms: " << now.coins
-                           << " coins and level " << now.level << " saved, but " << expected.coins << " coins ("
-                           << spent << " spent) and level " << expected.level << " were saved before\n"
+                           << " coins and level " << now.level << " saved, but " << expected.coins
+                           << " coins (" << spent << " spent) and level " << expected.level
+                           << " were saved before\n"
                            << run.out();
         if (code != 0 && (now.coins != floor.coins || now.level != floor.level)) {
             ++killsAfterASave;
         }
         floor = now;
     }
-    const std::string figures = std::to_string(trials) + " trials (" + std::to_string(uncut) +
-                                " uncut, the last lasting " + std::to_string(span.count()) + " ms), " +
-                                std::to_string(kills) + " kills (" +
-                                std::to_string(killsAfterASave) + " after a save in the same run), " +
-                                std::to_string(finished) + " runs ended before their kill, losses: " +
-                                std::to_string(losses) + "; finally " + std::to_string(floor.coins) +
-                                " coins and level " + std::to_string(floor.level) + " saved";
+    const std::string figures =
+        std::to_string(trials) + " trials (" + std::to_string(uncut) + " uncut, the last lasting " +
+        std::to_string(span.count()) + " ms), " + std::to_string(kills) + " kills (" +
+        std::to_string(killsAfterASave) + " after a save in the same run), " + std::to_string(finished) +
+        " runs ended before their kill, losses: " + std::to_string(losses) + "; finally " +
+        std::to_string(floor.coins) + " coins and level " + std::to_string(floor.level) + " saved";
     std::printf("crash trial: %s\n", figures.c_str());
     RecordProperty("figures", figures);
     EXPECT_GT(killsAfterASave, 0) << "no kill came after a save: " << figures;

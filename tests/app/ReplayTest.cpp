@@ -39,9 +39,10 @@ class Replay : public ::testing::Test {
 protected:
     // Records `battle` played by the built-in player on `data` and replays it; both summaries.
     void recordAndReplay(const std::vector<std::string>& battle, const std::filesystem::path& data) {
-        std::vector<std::string> record = {"--headless", "--autoplay", "--seed", "11", "--start-time",
-                                           "2026-03-02T08:00", "--data-dir", data.string(), "--record",
-                                           replay.string(), "--summary", (dir.path() / "recorded.json").string()};
+        std::vector<std::string> record = {
+            "--headless",   "--autoplay",       "--seed",     "11",
+            "--start-time", "2026-03-02T08:00", "--data-dir", data.string(),
+            "--record",     replay.string(),    "--summary",  (dir.path() / "recorded.json").string()};
         record.insert(record.end(), battle.begin(), battle.end());
         std::string err;
         ASSERT_EQ(runGame(record, nullptr, &err), 0) << err;
@@ -71,9 +72,10 @@ TEST_F(Replay, ALevelPlayedOnASavedGameReplaysFromThatSave) {
     const std::filesystem::path data = dir.path() / "data";
     std::string err;
     // A first chapter leaves coins and an open chapter 2 in the save.
-    ASSERT_EQ(runGame({"--headless", "--autoplay", "--chapter", "1", "--seed", "4", "--data-dir", data.string()},
-                      nullptr, &err),
-              0)
+    ASSERT_EQ(
+        runGame({"--headless", "--autoplay", "--chapter", "1", "--seed", "4", "--data-dir", data.string()},
+                nullptr, &err),
+        0)
         << err;
     recordAndReplay({"--level", "6"}, data);
     EXPECT_EQ(battleOf(dir.path() / "replayed.json"), battleOf(dir.path() / "recorded.json"));

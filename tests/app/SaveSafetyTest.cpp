@@ -29,8 +29,8 @@ std::set<std::string> filesIn(const std::filesystem::path& folder) {
 }
 
 std::vector<std::string> chapterRun(const std::filesystem::path& dataDir, int chapter = 1) {
-    return {"--headless", "--autoplay", "--chapter", std::to_string(chapter), "--seed", "1", "--data-dir",
-            dataDir.string()};
+    return {"--headless", "--autoplay", "--chapter",  std::to_string(chapter),
+            "--seed",     "1",          "--data-dir", dataDir.string()};
 }
 
 // Every line of the run that speaks of coins being paid or saved says they were not saved.
@@ -84,7 +84,8 @@ TEST_F(SaveSafety, AStartWithOtherCipherSettingsStopsWithExitOneAndLeavesTheSave
         options.env = c.env;
         std::string out, err;
         EXPECT_EQ(runGame(chapterRun(dir.path()), &out, &err, options), 1) << c.what;
-        for (const char* named : {kKeyVariable, kIvVariable, "assets/config/store.json", "Nothing in the save"}) {
+        for (const char* named :
+             {kKeyVariable, kIvVariable, "assets/config/store.json", "Nothing in the save"}) {
             EXPECT_NE(err.find(named), std::string::npos) << c.what << ": " << err;
         }
         EXPECT_NE(err.find(c.hint), std::string::npos) << c.what << ": " << err;
@@ -95,7 +96,8 @@ TEST_F(SaveSafety, AStartWithOtherCipherSettingsStopsWithExitOneAndLeavesTheSave
     }
     // With the right settings again, the save is all there.
     std::string out, err;
-    ASSERT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", dir.path().string()}, &out, &err), 0) << err;
+    ASSERT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", dir.path().string()}, &out, &err), 0)
+        << err;
     EXPECT_EQ(save.intValue("player_model_money", -1), coins);
     EXPECT_EQ(save.intValue("player_max_level_11_18_1", -1), 5);
 }
@@ -113,7 +115,8 @@ TEST_F(SaveSafety, ASaveFromBeforeTheCheckEntryOpensWithTheRightSettingsAndGetsI
     EXPECT_NE(err.find("other store settings"), std::string::npos) << err;
     EXPECT_EQ(save.bytes(), before);
 
-    ASSERT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", dir.path().string()}, &out, &err), 0) << err;
+    ASSERT_EQ(runGame({"--headless", "--frames", "5", "--data-dir", dir.path().string()}, &out, &err), 0)
+        << err;
     EXPECT_TRUE(save.value("SaveCheck").has_value()) << "the check entry is written with the right settings";
     EXPECT_EQ(save.intValue("player_model_money", -1), coins);
 }
@@ -123,8 +126,10 @@ TEST_F(SaveSafety, EditedEntriesAreNeitherUsedNorWrittenOverByAWholeRun) {
     // Someone copies the coins over the upgrades bought and the highest level, and edits the coins.
     const auto rows = save.rows();
     const std::string coinsEntry = rows.at("player_model_money");
-    ASSERT_TRUE(save.exec("UPDATE prefs SET value = '" + coinsEntry + "' WHERE key = 'player_model_skillPoint'"));
-    ASSERT_TRUE(save.exec("UPDATE prefs SET value = '" + coinsEntry + "' WHERE key = 'player_max_level_11_18_1'"));
+    ASSERT_TRUE(
+        save.exec("UPDATE prefs SET value = '" + coinsEntry + "' WHERE key = 'player_model_skillPoint'"));
+    ASSERT_TRUE(
+        save.exec("UPDATE prefs SET value = '" + coinsEntry + "' WHERE key = 'player_max_level_11_18_1'"));
     std::string edited = coinsEntry;
     edited[3] = edited[3] == 'A' ? 'B' : 'A';
     ASSERT_TRUE(save.exec("UPDATE prefs SET value = '" + edited + "' WHERE key = 'player_model_money'"));
@@ -172,7 +177,8 @@ TEST_F(SaveSafety, ASaveThatCannotBeWrittenShowsTheSavedProgressAndSaysNothingIs
                            dir.path().string()},
                           &out, &err, player),
                   0)
-            << c.what << "\n" << err;
+            << c.what << "\n"
+            << err;
         EXPECT_NE(err.find("will not save"), std::string::npos) << c.what << ": " << err;
         // The saved progress is there: the home screen offers chapter 2, opened by the win before.
         EXPECT_NE(out.find("chapter 2 (seed 1)"), std::string::npos) << c.what << ": " << out;

@@ -57,7 +57,8 @@ TEST_F(SaveStartup, AStartWithAnotherKeyStopsBeforeAnythingIsReadOrWritten) {
             game::BuildStartScene(*rt);
             ADD_FAILURE() << "the start went on with another key";
         } catch (const game::StoreSettingsError& e) {
-            EXPECT_NE(std::string(e.what()).find("written with other store settings"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("written with other store settings"), std::string::npos)
+                << e.what();
             EXPECT_NE(std::string(e.what()).find(game::PlayerStoreSettings::kKeyVariable), std::string::npos);
         }
         EXPECT_EQ(PlayerModel::self, nullptr) << "the player model was never loaded";
@@ -102,7 +103,8 @@ TEST_F(SaveStartup, EditedFlagsClocksAndCoinsGainNothingAndStayAsTheyAre) {
     int newDay = 0;
     s.hub->AddObserver(this, game::LocalMessageType::CC_OPEN_TIMEREWARD,
                        [&](game::NotificationMessage) { ++timeReward; });
-    s.hub->AddObserver(this, game::LocalMessageType::CC_Is_Same_Date, [&](game::NotificationMessage) { ++newDay; });
+    s.hub->AddObserver(this, game::LocalMessageType::CC_Is_Same_Date,
+                       [&](game::NotificationMessage) { ++newDay; });
     rt->step(); // the home screen's start-up checks
     EXPECT_EQ(PlayerModel::self->money, 0) << "no coins from the edit, and no second grant";
     EXPECT_EQ(timeReward, 0) << "the timed reward counts as switched on";
@@ -155,7 +157,8 @@ private:
 
 TEST_F(SaveStartup, ACoinPayOutTheDeviceRefusesIsReportedNotClaimed) {
     auto rt = runtime();
-    rt->setStore(std::make_unique<RefusingStore>(engine::SqliteStore::openInFolder(dir.path()), "player_model_money"));
+    rt->setStore(
+        std::make_unique<RefusingStore>(engine::SqliteStore::openInFolder(dir.path()), "player_model_money"));
     game::BuildStartScene(*rt);
     game::BattleRunSettings settings;
     settings.firstLevel = 1;
@@ -168,7 +171,8 @@ TEST_F(SaveStartup, ACoinPayOutTheDeviceRefusesIsReportedNotClaimed) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "cannot save 'player_model_money'"));
     EXPECT_EQ(report.coins_not_saved, "the device refused the last write");
     const std::string line = game::ClosingLine(report);
-    EXPECT_NE(line.find("coins paid but not saved (the device refused the last write)"), std::string::npos) << line;
+    EXPECT_NE(line.find("coins paid but not saved (the device refused the last write)"), std::string::npos)
+        << line;
     EXPECT_EQ(nlohmann::json::parse(report.ToJson())["coins_saved"], false);
 }
 

@@ -153,8 +153,8 @@ TEST(VisitRun, ChaptersArePlayedOverVisitsWithTheTimedRewardClaimedTheNextDay) {
     EXPECT_EQ(r.coins.battles, paid);
     EXPECT_EQ(r.coins.timedReward, 500);
     EXPECT_EQ(r.loop.chapters.back().coinsStored, r.coins.battles + r.coins.timedReward + r.coins.adverts +
-                                                       r.coins.purchases - r.coins.spentOnStamina -
-                                                       r.coins.spentOnUpgrades);
+                                                      r.coins.purchases - r.coins.spentOnStamina -
+                                                      r.coins.spentOnUpgrades);
 }
 
 TEST(VisitRun, ASecondRunInTheSameProcessPlaysExactlyLikeTheFirst) {

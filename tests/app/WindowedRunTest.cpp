@@ -6,9 +6,9 @@
 #include "engine/render/Renderer.h"
 #include "game/app/GameRun.h"
 #include "game/app/SceneSetup.h"
-#include "support/GLContext.h"
 #include "game/app/WindowedRun.h"
 #include "game/frame/GameApp.h"
+#include "support/GLContext.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ TEST_F(WindowedRunTest, AScreenshotRunDrawsTheGameAtPhoneSizeAndLeavesNoRenderer
     ASSERT_EQ(p.width, 720);
     ASSERT_EQ(p.height, 1280);
     EXPECT_EQ(runtime.device().screenWidth(), 720);
-    EXPECT_EQ(runtime.scene().system<engine::RenderSystem>(), nullptr) << "the window is gone; so is its renderer";
+    EXPECT_EQ(runtime.scene().system<engine::RenderSystem>(), nullptr)
+        << "the window is gone; so is its renderer";
     runtime.step(); // and the scene still runs headless
 }
 
@@ -74,10 +75,13 @@ TEST_F(WindowedRunTest, APictureDrawsOnlyItsLastFrameAndReportsProgress) {
         done.push_back(frame);
         drawing.push_back(runtime.scene().system<engine::RenderSystem>() != nullptr);
     };
-    const auto r = game::RunWindowed(runtime, o, [&] {
-        game::BuildStartScene(runtime);
-        return true;
-    }, &error);
+    const auto r = game::RunWindowed(
+        runtime, o,
+        [&] {
+            game::BuildStartScene(runtime);
+            return true;
+        },
+        &error);
     if (r == game::WindowedRunResult::NoWindow) {
         GTEST_SKIP() << "no offscreen window on this machine: " << error;
     }

@@ -115,7 +115,8 @@ TEST_F(NativeutilTest, Haptic_ObeysTheDeviceAndTheVibrateSwitch) {
     Nativeutil::deviceID = -1;
     onDevice("iphone", "iPhone9,1");
     Nativeutil::Haptic(HapticType::MediumImpact);
-    EXPECT_EQ(hapticLines(log), (std::vector<std::string>{"Device: haptic MediumImpact"})) << "an iPhone 9 has one";
+    EXPECT_EQ(hapticLines(log), (std::vector<std::string>{"Device: haptic MediumImpact"}))
+        << "an iPhone 9 has one";
 }
 
 // Stands for the window's game controller: keeps what it was asked to play.
@@ -132,7 +133,8 @@ TEST_F(NativeutilTest, Haptic_GoesToTheMotorInPlaceAndNowhereElse) {
     Nativeutil::Haptic(HapticType::Failure);
     Nativeutil::Haptic(HapticType::Warning, true);
     rt.device().setHapticMotor(nullptr);
-    EXPECT_EQ(motor.played, (std::vector<HapticRequest>{{false, HapticType::Failure}, {true, HapticType::Selection}}));
+    EXPECT_EQ(motor.played,
+              (std::vector<HapticRequest>{{false, HapticType::Failure}, {true, HapticType::Selection}}));
     EXPECT_TRUE(hapticLines(log).empty()) << "a request the motor played is not logged as well";
 }
 

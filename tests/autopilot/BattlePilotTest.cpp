@@ -91,7 +91,8 @@ TEST_F(BattlePilotTest, TheBossAimingDoesNotKeepThePlayerDownButItsEscortDoes) {
     spawner->roobtList.emplace_back(boss);
     robots[0]->mState = StateStype::Shot;
     frames(1);
-    EXPECT_EQ(player->mState, StateStype::Shot) << "the boss never stops aiming: up against it and one escort";
+    EXPECT_EQ(player->mState, StateStype::Shot)
+        << "the boss never stops aiming: up against it and one escort";
     robots[1]->mState = StateStype::Shot;
     frames(0.6f);
     EXPECT_EQ(player->mState, StateStype::Dun) << "two escorts aiming still send the player down";

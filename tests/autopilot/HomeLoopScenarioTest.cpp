@@ -33,7 +33,8 @@ TEST_F(HomeLoopScenario, FreshGameWinsChapterOneIsPaidAndComesHomeToCardOneOpen)
     // Paid: the coins of the five levels (and the bonus) are in the saved game, as the model shows.
     const int collected = std::accumulate(chapter.battle.levels.begin(), chapter.battle.levels.end(), 0,
                                           [](int sum, const game::LevelReport& l) { return sum + l.coins; });
-    const int stored = game::PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::money), -1);
+    const int stored =
+        game::PlayerDataModule::GetInt(game::PlayerModelKey(game::PlayerPrefabData::money), -1);
     EXPECT_GT(collected, 0);
     EXPECT_GE(stored, collected);
     EXPECT_EQ(stored, game::PlayerModel::self->money);

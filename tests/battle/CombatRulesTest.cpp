@@ -4,22 +4,22 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
-#include "game/level/EnvironmentBase.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <ostream>
+#include <set>
 
 using namespace game;
 

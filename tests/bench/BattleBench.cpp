@@ -8,7 +8,6 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletController.h"
 #include "game/data/PlayerDataKey.h"
@@ -17,6 +16,7 @@
 #include "game/frame/GameApp.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/GunBase.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
@@ -40,7 +40,8 @@ constexpr int kPeakLevel = 25;
 constexpr int kPeakBullets = 60;
 
 // Runtime options whose first resource root holds `overlay` (tables laid over the shipped ones).
-engine::RuntimeOptions withOverlay(const std::filesystem::path& dataDir, const std::filesystem::path& overlay) {
+engine::RuntimeOptions withOverlay(const std::filesystem::path& dataDir,
+                                   const std::filesystem::path& overlay) {
     engine::RuntimeOptions o = bench::benchOptions(dataDir);
     if (!overlay.empty()) {
         o.roots.insert(o.roots.begin(), overlay);
@@ -155,7 +156,8 @@ void BM_BattleFrameScaling(benchmark::State& state) {
     }
     // The robot table laid over the shipped one.
     const game::TableCodec* codec = game::findTableCodec("Level_RobotDesigner");
-    const auto sheet = game::parseCsv("id,notes,index\n25,scaling,\"30|" + group + "|30|30\"\n", "scaling.csv");
+    const auto sheet =
+        game::parseCsv("id,notes,index\n25,scaling,\"30|" + group + "|30|30\"\n", "scaling.csv");
     const std::vector<uint8_t> table = codec->compile(sheet, "scaling.csv").bytes;
     std::filesystem::create_directories(overlay.path() / "Base/ExcelData");
     std::ofstream(overlay.path() / "Base/ExcelData/Level_RobotDesigner.bytes", std::ios::binary)

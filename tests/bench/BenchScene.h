@@ -15,7 +15,8 @@ inline engine::RuntimeOptions benchOptions(const std::filesystem::path& dataDir 
     o.headless = true;
     o.seed = seed;
     o.dataDir = dataDir;
-    o.roots = {std::filesystem::path(SC_SOURCE_DIR) / "assets", std::filesystem::path(SC_BUILD_DIR) / "generated_assets"};
+    o.roots = {std::filesystem::path(SC_SOURCE_DIR) / "assets",
+               std::filesystem::path(SC_BUILD_DIR) / "generated_assets"};
     return o;
 }
 

@@ -8,11 +8,11 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
 #include "game/app/SceneSetup.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/LevelModels.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/LevelModels.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <benchmark/benchmark.h>

@@ -22,7 +22,8 @@ void buildBusyScene(Scene& scene) {
     for (int i = 0; i < 290; ++i) {
         const float x = static_cast<float>(i % 17) - 8.0f;
         const float z = static_cast<float>(i / 17) * 1.2f;
-        testing_support::addShape(scene, "Prop", shapes[i % 4], {x, 0.4f, z}, {0.6f, 0.8f, 0.6f}, colors[i % 6]);
+        testing_support::addShape(scene, "Prop", shapes[i % 4], {x, 0.4f, z}, {0.6f, 0.8f, 0.6f},
+                                  colors[i % 6]);
     }
 }
 

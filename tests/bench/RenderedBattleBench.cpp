@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -27,7 +27,8 @@ constexpr int kBusyLevel = 25;
 // The whole game at 720 × 1280 in a running battle, the renderer of the caller's choice attached.
 struct RenderedBattle {
     testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> rt = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
+    std::unique_ptr<engine::Runtime> rt =
+        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
     game::StartScene start;
     bool ready = false;
 
@@ -65,7 +66,8 @@ struct RenderedBattle {
         if (waitFor) {
             waitFor->finish();
         }
-        wallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        wallMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         cpuMs.push_back(threadCpuMs() - cpu0);
     }
     static double threadCpuMs() {
@@ -83,7 +85,8 @@ struct RenderedBattle {
         state.counters["median_cpu_ms"] = median(cpuMs);
         state.counters["median_wall_ms"] = median(wallMs);
         const auto* bullets = game::BulletController::self;
-        state.counters["robots"] = static_cast<double>(game::AIManager::self ? game::AIManager::self->roobtList.size() : 0);
+        state.counters["robots"] =
+            static_cast<double>(game::AIManager::self ? game::AIManager::self->roobtList.size() : 0);
         state.counters["bullets"] =
             static_cast<double>(bullets ? bullets->bulletList.size() + bullets->playerBulletList.size() : 0);
         state.counters["meshes"] = static_cast<double>(renderer.stats().meshes);
@@ -119,12 +122,16 @@ void renderedFrames(benchmark::State& state, bool waitForPicture) {
 
 // One frame of the battle on the main thread: the simulation, gathering the scene and submitting its
 // draw calls to OpenGL.
-void BM_BattleFrameRenderedSubmission(benchmark::State& state) { renderedFrames(state, false); }
+void BM_BattleFrameRenderedSubmission(benchmark::State& state) {
+    renderedFrames(state, false);
+}
 BENCHMARK(BM_BattleFrameRenderedSubmission)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 // The same frame waiting for the picture as well: on a machine without a GPU this is the software
 // rasteriser's time.
-void BM_BattleFrameRenderedComplete(benchmark::State& state) { renderedFrames(state, true); }
+void BM_BattleFrameRenderedComplete(benchmark::State& state) {
+    renderedFrames(state, true);
+}
 BENCHMARK(BM_BattleFrameRenderedComplete)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 // The frame with the scene gathered but no OpenGL at all: the simulation plus the walk over the

@@ -36,7 +36,8 @@ protected:
     }
 
     // A robot's shot of row `id` flying from `from` toward `to` with `movement`.
-    template <typename Movement> std::pair<BulletBase*, Movement*> fire(int id, engine::Vec3 from, engine::Vec3 to, float speed) {
+    template <typename Movement>
+    std::pair<BulletBase*, Movement*> fire(int id, engine::Vec3 from, engine::Vec3 to, float speed) {
         auto data = BulletBase::CreateData(id, true);
         EXPECT_TRUE(data.has_value());
         data->Speed = speed;
@@ -143,8 +144,8 @@ TEST_F(SpecialBulletsTest, TheCrossShellSplitsIntoFourParallelPelletsAroundItsPa
         rt.step(kFrame);
     }
     ASSERT_EQ(bullets->bulletList.size(), 4u);
-    const engine::Vec3 expected[] = {splitAt + heading * 0.6f, splitAt - heading * 0.6f, splitAt + right * 0.6f,
-                                     splitAt - right * 0.6f};
+    const engine::Vec3 expected[] = {splitAt + heading * 0.6f, splitAt - heading * 0.6f,
+                                     splitAt + right * 0.6f, splitAt - right * 0.6f};
     for (size_t i = 0; i < 4; ++i) {
         BulletBase* pellet = bullets->bulletList[i].get();
         EXPECT_NEAR(glm::length(pellet->transform().position() - expected[i]), 0, 1e-3f) << "pellet " << i;

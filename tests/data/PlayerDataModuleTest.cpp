@@ -138,7 +138,8 @@ TEST_F(PlayerDataModuleTest, EntriesThatFailTheCheckAreRejectedAndKeptAsTheyAre)
         {"the enciphering failure marker", "DES加密出错"},
         {"an empty text", ""},
         {"wrong key", engine::base64Encode(engine::DesCbc::fromText("Another8", kIv).encrypt(key + "&120"))},
-        {"wrong vector", engine::base64Encode(engine::DesCbc::fromText(kKey, "Another8").encrypt(key + "&120"))},
+        {"wrong vector",
+         engine::base64Encode(engine::DesCbc::fromText(kKey, "Another8").encrypt(key + "&120"))},
     };
     for (const Case& c : cases) {
         // Each case is a start of the game on the same file.
@@ -156,7 +157,8 @@ TEST_F(PlayerDataModuleTest, EditedEntriesReadAsTheirFallbackWhichGainsNothing) 
     rt.device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30)));
     const std::string now = game::DateTimeTool::NowTime().TicksText();
     const std::string fullRefillWait =
-        (game::DateTimeTool::NowTime() + std::chrono::seconds(game::PlayerModel::kSpiritRefillSeconds)).TicksText();
+        (game::DateTimeTool::NowTime() + std::chrono::seconds(game::PlayerModel::kSpiritRefillSeconds))
+            .TicksText();
     struct Case {
         std::string key;
         std::string callerDefault;

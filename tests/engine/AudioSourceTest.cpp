@@ -1,4 +1,3 @@
-#include "support/EnvVars.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
@@ -8,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "support/EnvVars.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -14,10 +14,12 @@ TEST(LogMarkup, ColourMarkupBecomesTerminalColoursOrGoes) {
         const char* plain;
         const char* coloured;
     } cases[] = {
-        {"<color=#FF6800>TableName====x</color>", "TableName====x", "\x1b[38;2;255;104;0mTableName====x\x1b[0m"},
+        {"<color=#FF6800>TableName====x</color>", "TableName====x",
+         "\x1b[38;2;255;104;0mTableName====x\x1b[0m"},
         {"a <color=#30A46CFF>b</color> c", "a b c", "a \x1b[38;2;48;164;108mb\x1b[0m c"},
         {"no markup", "no markup", "no markup"},
-        {"<color=#FF68>bad</color>", "<color=#FF68>bad</color>", "<color=#FF68>bad</color>"}, // not a colour: kept
+        {"<color=#FF68>bad</color>", "<color=#FF68>bad</color>",
+         "<color=#FF68>bad</color>"}, // not a colour: kept
         {"<color=#123456>left open", "left open", "\x1b[38;2;18;52;86mleft open\x1b[0m"},
         {"</color> stray", "</color> stray", "</color> stray"},
     };

@@ -1,4 +1,3 @@
-#include "support/CaseNames.h"
 #include "engine/nav/Navigation.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
@@ -7,6 +6,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/resources/Template.h"
+#include "support/CaseNames.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -69,7 +69,8 @@ protected:
 
 // The same floor and wall in a runtime of its own whose resources hold `bakedRoot`.
 struct BakedScene {
-    explicit BakedScene(const std::filesystem::path& bakedRoot, const Vec3& wallAt = {0, 1, -1}) : rt(options(bakedRoot)) {
+    explicit BakedScene(const std::filesystem::path& bakedRoot, const Vec3& wallAt = {0, 1, -1})
+        : rt(options(bakedRoot)) {
         nav = &rt.scene().addSystem<Navigation>();
         GameObject* floor = rt.scene().createObject("floor");
         floor->transform().setLocalPosition({0, -0.5f, 0});
@@ -92,8 +93,8 @@ struct BakedScene {
 
 void writeBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(NavigationTest, ABakedSurfaceIsLoadedOnlyForExactlyTheBoxesItWasBuiltFrom) {
@@ -122,7 +123,8 @@ TEST_F(NavigationTest, ABakedSurfaceIsLoadedOnlyForExactlyTheBoxesItWasBuiltFrom
     EXPECT_FALSE(moved.nav->loadedFromBake());
 
     // A damaged file is reported and the surface built anew.
-    std::vector<uint8_t> damaged(built.begin(), built.begin() + static_cast<std::ptrdiff_t>(built.size() / 2));
+    std::vector<uint8_t> damaged(built.begin(),
+                                 built.begin() + static_cast<std::ptrdiff_t>(built.size() / 2));
     writeBytes(root.path() / (name + ".bin"), damaged);
     LogCapture log;
     BakedScene broken(root.path());

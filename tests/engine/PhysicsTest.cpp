@@ -1,4 +1,3 @@
-#include "support/CaseNames.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
@@ -7,11 +6,12 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Template.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <ostream>
+#include <vector>
 
 using namespace engine;
 

@@ -153,7 +153,9 @@ class TweenTest : public RoutineTest {};
 
 TEST_F(TweenTest, MovesToTheEndAndCallsCompletionOnce) {
     int completed = 0;
-    scene.tweens().move(go->transform(), {10, 0, 0}, 1.0f).setEase(Ease::Linear).onComplete([&] { ++completed; });
+    scene.tweens().move(go->transform(), {10, 0, 0}, 1.0f).setEase(Ease::Linear).onComplete([&] {
+        ++completed;
+    });
     rt.stepSeconds(0.5f);
     EXPECT_NEAR(go->transform().position().x, 5.0f, 0.2f);
     rt.stepSeconds(0.6f);
@@ -164,7 +166,8 @@ TEST_F(TweenTest, MovesToTheEndAndCallsCompletionOnce) {
 
 TEST_F(TweenTest, KillStopsWhereItIsOrCompletes) {
     int completed = 0;
-    TweenHandle a = scene.tweens().localMove(go->transform(), {0, 400, 0}, 1.0f).onComplete([&] { ++completed; });
+    TweenHandle a =
+        scene.tweens().localMove(go->transform(), {0, 400, 0}, 1.0f).onComplete([&] { ++completed; });
     rt.stepSeconds(0.3f);
     a.kill();
     const float y = go->transform().localPosition().y;
@@ -175,7 +178,8 @@ TEST_F(TweenTest, KillStopsWhereItIsOrCompletes) {
     EXPECT_EQ(completed, 0);
     EXPECT_FALSE(a.isActive());
 
-    TweenHandle b = scene.tweens().localMove(go->transform(), {0, 0, 0}, 1.0f).onComplete([&] { ++completed; });
+    TweenHandle b =
+        scene.tweens().localMove(go->transform(), {0, 0, 0}, 1.0f).onComplete([&] { ++completed; });
     rt.step();
     b.kill(true);
     EXPECT_FLOAT_EQ(go->transform().localPosition().y, 0.0f);
@@ -187,7 +191,8 @@ TEST_F(TweenTest, ScaledTweensPauseAtTimeScaleZeroAndRealOnesDoNot) {
     GameObject* other = scene.createObject("Other");
     scene.tweens().move(other->transform(), {1, 0, 0}, 0.5f).setIgnoreTimeScale(true);
     bool called = false;
-    scene.tweens().delayedCall(0.4f, [&] { called = true; }, true);
+    scene.tweens().delayedCall(
+        0.4f, [&] { called = true; }, true);
     scene.time().setTimeScale(0);
     rt.stepSeconds(1.0f);
     EXPECT_FLOAT_EQ(go->transform().position().x, 0.0f);

@@ -71,8 +71,8 @@ TEST(SceneActivation, ABranchSwitchedOnFromInsideAnotherActivationLeavesBothWhol
     g_events.clear();
 
     parent->setActive(true);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"enable parent", "enable a", "enable other", "enable otherChild",
-                                                  "enable a", "enable b"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"enable parent", "enable a", "enable other",
+                                                  "enable otherChild", "enable a", "enable b"}));
 }
 
 // Notes its starts and updates.

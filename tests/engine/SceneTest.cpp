@@ -49,14 +49,15 @@ TEST_F(SceneTest, LifecycleRunsInEngineOrder) {
     EXPECT_EQ(calls, (std::vector<std::string>{"r:awake", "r:enable"}));
     rt.step();
     rt.step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late", "r:update",
-                                               "r:late"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:awake", "r:enable", "r:start", "r:update", "r:late",
+                                               "r:update", "r:late"}));
     calls.clear();
     go->setActive(false);
     rt.step();
     go->setActive(true);
     scene.destroy(go);
-    EXPECT_EQ(calls, (std::vector<std::string>{"r:disable", "r:enable"})) << "destroy waits for the frame's end";
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:disable", "r:enable"}))
+        << "destroy waits for the frame's end";
     rt.step();
     // An object marked for destroy gets no more updates; its callbacks run at the frame's end.
     EXPECT_EQ(calls, (std::vector<std::string>{"r:disable", "r:enable", "r:disable", "r:destroy"}));
@@ -145,7 +146,8 @@ TEST_F(SceneTest, FindsActiveObjectsByNamePathAndTag) {
     view->setActive(false);
     EXPECT_EQ(scene.find("Content"), nullptr) << "finding by name sees active objects only";
     EXPECT_EQ(scene.findWithTag("page"), nullptr);
-    EXPECT_EQ(ui->transform().find("Scroll View/Content"), &content->transform()) << "paths reach inactive children";
+    EXPECT_EQ(ui->transform().find("Scroll View/Content"), &content->transform())
+        << "paths reach inactive children";
     EXPECT_EQ(ui->transform().find("Scroll View/Missing"), nullptr);
 }
 

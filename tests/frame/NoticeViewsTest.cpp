@@ -98,18 +98,18 @@ TEST_F(NoticeTest, AnAlertNeverCoversTheHeadBarOrTheTitle) {
         t->gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return c[0].y;
     };
-    std::function<engine::Transform*(engine::Transform&, std::string_view)> named = [&](engine::Transform& t,
-                                                                                        std::string_view name) {
-        if (t.gameObject().name() == name) {
-            return &t;
-        }
-        for (engine::Transform* c : t.children()) {
-            if (engine::Transform* found = named(*c, name)) {
-                return found;
+    std::function<engine::Transform*(engine::Transform&, std::string_view)> named =
+        [&](engine::Transform& t, std::string_view name) {
+            if (t.gameObject().name() == name) {
+                return &t;
             }
-        }
-        return static_cast<engine::Transform*>(nullptr);
-    };
+            for (engine::Transform* c : t.children()) {
+                if (engine::Transform* found = named(*c, name)) {
+                    return found;
+                }
+            }
+            return static_cast<engine::Transform*>(nullptr);
+        };
     engine::Transform* head = named(home->transform(), "Head");
     engine::Transform* title = named(home->transform(), "LevelID");
     ASSERT_TRUE(head && title);

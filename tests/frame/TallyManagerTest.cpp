@@ -1,8 +1,8 @@
 #include "support/TestRuntime.h"
 
 #include "engine/core/Log.h"
-#include "game/frame/Utils.h"
 #include "game/frame/TallyManager.h"
+#include "game/frame/Utils.h"
 #include "sdk/ReportLog.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,7 @@ TEST(TallyManager, AReportReachesTheReportingServiceWithItsUptimeAndIsLoggedInOr
     EXPECT_EQ(report["table"], "voltarro_page");
     EXPECT_EQ(report["data"], "scenes=2&action=1&uptime=100");
     EXPECT_FALSE(std::getline(in, line)) << "one report, one line";
-    EXPECT_TRUE(log.contains(engine::LogLevel::Debug,
-                             "<color=#FF6800>TableName====voltarro_page,Part=====scenes=2&action=1&uptime=100</color>"));
+    EXPECT_TRUE(log.contains(
+        engine::LogLevel::Debug,
+        "<color=#FF6800>TableName====voltarro_page,Part=====scenes=2&action=1&uptime=100</color>"));
 }

@@ -4,12 +4,12 @@
 #include "FuzzRuntime.h"
 
 #include "engine/resources/Resources.h"
+#include "game/frame/Singleton.h"
 #include "game/level/GroupPlan.h"
 #include "game/level/LevelCheck.h"
 #include "game/level/LevelDesigner.h"
 #include "game/level/LevelModels.h"
 #include "game/level/PropCatalogue.h"
-#include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <array>

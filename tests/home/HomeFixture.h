@@ -65,7 +65,9 @@ protected:
     }
 
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    game::HomeViewModel& home() { return *views().GetViewModule<game::HomeViewModel>(game::ViewNames::HomeViewModel); }
+    game::HomeViewModel& home() {
+        return *views().GetViewModule<game::HomeViewModel>(game::ViewNames::HomeViewModel);
+    }
     game::BattleView& battle() { return *home().mCenterView->mBattleView; }
     game::BattleCenterView& carousel() { return *battle().mBattleCenterView; }
 

@@ -16,12 +16,14 @@ namespace {
 
 using game::LocalMessageType;
 
-
 class HomeScreenTest : public ::testing::Test, public HomeFixture {
 protected:
     float stripX() { return home().mCenterView->content->anchoredPosition().x; }
     bool tabSelected(int page) {
-        auto* state = home().mTabBarView->list[static_cast<size_t>(page)]->gameObject().getComponent<game::ButtonState>();
+        auto* state = home()
+                          .mTabBarView->list[static_cast<size_t>(page)]
+                          ->gameObject()
+                          .getComponent<game::ButtonState>();
         return state->gameObject().getComponent<engine::Image>()->color == state->lan2.color;
     }
 };
@@ -36,7 +38,8 @@ TEST_F(HomeScreenTest, OpensOnTheLevelSelectWithItsTabHighlighted) {
     const char* pages[] = {"powerview", "gunview", "battleview", "shopview", "settingview"};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(home().mCenterView->viewList[static_cast<size_t>(i)]->gameObject->name(), pages[i]);
-        EXPECT_EQ(home().mCenterView->viewList[static_cast<size_t>(i)]->gameObject->transform().siblingIndex(), i);
+        EXPECT_EQ(
+            home().mCenterView->viewList[static_cast<size_t>(i)]->gameObject->transform().siblingIndex(), i);
     }
     EXPECT_EQ(home().mTabBarView->list[1]->gameObject().name(), "Button1"); // guns
     EXPECT_EQ(home().mTabBarView->list[0]->gameObject().name(), "Button2"); // upgrades
@@ -127,10 +130,11 @@ TEST(TimedRewardOffer, NeedsAClaimableRewardAReadyAdvertAndAHundredFiftyCoinsWor
         int perHour;
         bool offered;
     };
-    const Case cases[] = {{true, true, 6.0, 25, true},   {true, true, 5.99, 25, false},
-                          {false, true, 10.0, 25, false}, {true, false, 10.0, 25, false},
-                          {true, true, 40.0, 15, true},   {true, true, 40.0, 14, false}, // at most 10 hours count
-                          {true, true, -3.0, 100, false}};
+    const Case cases[] = {
+        {true, true, 6.0, 25, true},    {true, true, 5.99, 25, false},
+        {false, true, 10.0, 25, false}, {true, false, 10.0, 25, false},
+        {true, true, 40.0, 15, true},   {true, true, 40.0, 14, false}, // at most 10 hours count
+        {true, true, -3.0, 100, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(game::ShouldOfferTimedReward(c.canTake, c.advert, c.hours, c.perHour), c.offered)
             << c.canTake << c.advert << " " << c.hours << " h at " << c.perHour;

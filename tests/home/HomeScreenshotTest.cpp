@@ -56,9 +56,11 @@ TEST_F(HomeScreenshotTest, TheSettingsPageShowsASwitchTurnedOffAtAGlance) {
     EXPECT_LT(colourShare(p, *sound.gameObject, 0x30A46C, 30), 0.002f) << "sound's switch is not";
     EXPECT_GT(colourShare(p, music.icon->gameObject(), 0xFF6800, 30), 0.1f);
     EXPECT_LT(colourShare(p, sound.icon->gameObject(), 0xFF6800, 30), 0.01f);
-    EXPECT_GT(colourShare(p, sound.icon->gameObject(), 0xE5484D, 30), 0.03f) << "the off icon is struck through";
+    EXPECT_GT(colourShare(p, sound.icon->gameObject(), 0xE5484D, 30), 0.03f)
+        << "the off icon is struck through";
     EXPECT_GT(colourShare(p, music.text->gameObject(), 0x30A46C, 40), 0.03f) << "\"Music : On\" in green";
-    EXPECT_GT(colourShare(p, sound.text->gameObject(), 0xE6E6E6, 25), 0.03f) << "\"Sound : Off\" in light grey";
+    EXPECT_GT(colourShare(p, sound.text->gameObject(), 0xE6E6E6, 25), 0.03f)
+        << "\"Sound : Off\" in light grey";
     EXPECT_GT(colourShare(p, *page.mShakeView->gameObject, 0x30A46C, 30), 0.03f) << "vibration stays on";
 
     for (int i = 0; i < game::SettingView::kFirstPresses; ++i) {

@@ -10,18 +10,18 @@
 #include "game/screens/stamina/BuyTiliViewModule.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
-#include <ostream>
 
 namespace {
 
 using game::LocalMessageType;
 
 struct UnlockCase {
-    int highestLevel;           // 0: a fresh game (key absent)
-    int restCard;               // where the carousel rests on opening
-    std::vector<bool> open;     // each card's open state
+    int highestLevel;       // 0: a fresh game (key absent)
+    int restCard;           // where the carousel rests on opening
+    std::vector<bool> open; // each card's open state
     friend void PrintTo(const UnlockCase& c, std::ostream* os) { *os << "highest level " << c.highestLevel; }
 };
 
@@ -42,7 +42,8 @@ TEST_P(LevelSelectUnlock, CardsOpenUpToHighestLevelOverFiveAndTheLastNever) {
         EXPECT_EQ(card.image1->color.r, c.open[i] ? 1.0f : 0.65f) << "tint of card " << i;
 
         carousel().SetIndex(static_cast<int>(i));
-        const std::string title = i == c.open.size() - 1 ? "Comming soon..." : "Level " + std::to_string(i + 1);
+        const std::string title =
+            i == c.open.size() - 1 ? "Comming soon..." : "Level " + std::to_string(i + 1);
         EXPECT_EQ(battle().level->text(), title);
         EXPECT_EQ(battle().startBtn->interactable(), c.open[i]) << "start on card " << i;
     }
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnlockCase{0, 0, {true, false, false, false, false, false}},
                       UnlockCase{4, 0, {true, false, false, false, false, false}},
                       UnlockCase{5, 1, {true, true, false, false, false, false}},
-                      UnlockCase{9, 1, {true, true, false, false, false, false}}, // lost on chapter 2's last level
+                      UnlockCase{
+                          9, 1, {true, true, false, false, false, false}}, // lost on chapter 2's last level
                       UnlockCase{25, 4, {true, true, true, true, true, false}}),
     [](const ::testing::TestParamInfo<UnlockCase>& info) {
         return "HighestLevel" + std::to_string(info.param.highestLevel);
@@ -77,7 +79,8 @@ TEST_F(LevelSelectTest, SwipeOfFiftyPixelsMovesOneCardAndShorterOnesSlideBack) {
         EXPECT_EQ(carousel().currentIndex, s.to) << "from " << s.from << " by " << s.dx;
         EXPECT_NEAR(carousel().rt->anchoredPosition().x, -364.0f * static_cast<float>(s.to), 0.5f)
             << "the strip rests on the card";
-        EXPECT_NEAR(carousel().itemList[static_cast<size_t>(s.to)]->rt->transform().localScale().x, 1.0f, 1e-3);
+        EXPECT_NEAR(carousel().itemList[static_cast<size_t>(s.to)]->rt->transform().localScale().x, 1.0f,
+                    1e-3);
         EXPECT_EQ(home().currentID, 2) << "a swipe on the carousel leaves the page alone";
     }
 }
@@ -87,7 +90,8 @@ TEST_F(LevelSelectTest, CardScaleFollowsTheStripLinearlyBetweenCentreAndOneStep)
     carousel().RefreshItems();
     const float expected[] = {0.8f, 0.8f, 0.6f, 0.6f, 0.6f, 0.6f};
     for (size_t i = 0; i < 6; ++i) {
-        EXPECT_NEAR(carousel().itemList[i]->rt->transform().localScale().x, expected[i], 1e-4) << "card " << i;
+        EXPECT_NEAR(carousel().itemList[i]->rt->transform().localScale().x, expected[i], 1e-4)
+            << "card " << i;
     }
     EXPECT_NEAR(game::HomeKit::CardScale(364.0f * 2 + 91.0f, 2, 364.0f), 0.9f, 1e-4);
 }
@@ -138,7 +142,8 @@ TEST_F(FreshLevelSelectTest, StartSpendsOneStaminaPointAndStartsTheRefillClock) 
 TEST_F(FreshLevelSelectTest, StartWithNoStaminaOffersStaminaAndSpendsNothing) {
     game::PlayerModel::self->AddSpirit(-4);
     int spends = 0;
-    start.hub->AddObserver(this, LocalMessageType::CC_Spirit_CHNAGE, [&](game::NotificationMessage) { ++spends; });
+    start.hub->AddObserver(this, LocalMessageType::CC_Spirit_CHNAGE,
+                           [&](game::NotificationMessage) { ++spends; });
     tap(*battle().startBtn);
     EXPECT_EQ(spends, 0);
     EXPECT_EQ(game::PlayerModel::self->spirit, 0);

@@ -1,12 +1,12 @@
 #include "HomeFixture.h"
 
-#include "game/level/LevelDesigner.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerPrefabData.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/UIManager.h"
+#include "game/level/LevelDesigner.h"
 #include "game/screens/home/ShopView.h"
 #include "game/screens/stamina/BuyTiliViewModule.h"
 

@@ -6,9 +6,9 @@
 #include "game/app/GameComponents.h"
 #include "game/bullets/BloodText.h"
 #include "game/frame/NotificationCenter.h"
-#include "game/player/FSMState.h"
 #include "game/level/HealthbarRoot.h"
 #include "game/level/RemoteField.h"
+#include "game/player/FSMState.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -42,7 +42,9 @@ protected:
         rt.step();
     }
     ~BattleScreensTest() override { BloodTextManager::prefabQueue.clear(); }
-    void post(bool show) { hub->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, show)); }
+    void post(bool show) {
+        hub->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, show));
+    }
 
     engine::Runtime rt{testing_support::testOptions()};
     NotificationCenter* hub;
@@ -106,17 +108,18 @@ TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
     EXPECT_EQ(again->transform().parent(), !c.red ? manager->Double : manager->nomal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, DamageNumberTest,
-                         ::testing::Values(
-                             // Damage dealt to a robot reads white, a critical hit larger and yellow;
-                             NumberCase{"ordinary", false, false, BloodKind::Dealt, "-35", 0xFFFFFF, 33, {0, 50}, 0.6f},
-                             NumberCase{"double", false, true, BloodKind::Dealt, "-35", 0xFBF130, 45, {0, 50}, 1.0f},
-                             // damage the player takes reads red, at the same sizes and times;
-                             NumberCase{"taken", false, false, BloodKind::Taken, "-35", 0xE5484D, 33, {0, 50}, 0.6f},
-                             NumberCase{"takenHeavy", false, true, BloodKind::Taken, "-35", 0xE5484D, 45, {0, 50}, 1.0f},
-                             // heals green.
-                             NumberCase{"heal", true, false, BloodKind::Dealt, "+20", 0x30A46C, 33, {50, 50}, 1.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Styles, DamageNumberTest,
+    ::testing::Values(
+        // Damage dealt to a robot reads white, a critical hit larger and yellow;
+        NumberCase{"ordinary", false, false, BloodKind::Dealt, "-35", 0xFFFFFF, 33, {0, 50}, 0.6f},
+        NumberCase{"double", false, true, BloodKind::Dealt, "-35", 0xFBF130, 45, {0, 50}, 1.0f},
+        // damage the player takes reads red, at the same sizes and times;
+        NumberCase{"taken", false, false, BloodKind::Taken, "-35", 0xE5484D, 33, {0, 50}, 0.6f},
+        NumberCase{"takenHeavy", false, true, BloodKind::Taken, "-35", 0xE5484D, 45, {0, 50}, 1.0f},
+        // heals green.
+        NumberCase{"heal", true, false, BloodKind::Dealt, "+20", 0x30A46C, 33, {50, 50}, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Numbers that follow each other over one fighter fan out sideways instead of piling on one spot;
 // another fighter's start in the middle, and after a pause the first one's do too.
@@ -135,7 +138,8 @@ TEST_F(BattleScreensTest, SuccessiveNumbersOverOneFighterSpreadSideways) {
         }
     }
     EXPECT_LT(offsets[1] * offsets[2], 0.0f) << "to either side in turn";
-    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&b), 0.0f) << "another fighter's numbers start in the middle";
+    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&b), 0.0f)
+        << "another fighter's numbers start in the middle";
     rt.stepSeconds(BloodTextManager::kSpreadPause + 0.1f);
     EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&a), 0.0f) << "after a pause, in the middle again";
 }

@@ -5,11 +5,11 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/app/SceneSetup.h"
+#include "game/frame/BattleHooks.h"
+#include "game/frame/GameApp.h"
 #include "game/level/CameraController.h"
 #include "game/level/CameraFraming.h"
 #include "game/level/NavBase.h"
-#include "game/frame/BattleHooks.h"
-#include "game/frame/GameApp.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
@@ -129,10 +129,10 @@ TEST(CameraFraming, SeesTheLaneAheadOnly) {
     EXPECT_TRUE(CameraSees(cam, {0, 1.2f, 0}));
     EXPECT_TRUE(CameraSees(cam, {-18, 1.2f, 3.5f}));
     EXPECT_FALSE(CameraSees(cam, {-18, 1.2f, 5.5f})); // the long lens shows a narrow lane
-    EXPECT_FALSE(CameraSees(cam, {-2, 1.2f, 6}));  // too far to the side up close
-    EXPECT_FALSE(CameraSees(cam, {20, 1.2f, 0}));  // behind the camera
-    EXPECT_FALSE(CameraSees(cam, {-80, 1.2f, 0})); // beyond the far plane
-    EXPECT_FALSE(CameraSees(cam, {0, 14, 0}));     // above the view
+    EXPECT_FALSE(CameraSees(cam, {-2, 1.2f, 6}));     // too far to the side up close
+    EXPECT_FALSE(CameraSees(cam, {20, 1.2f, 0}));     // behind the camera
+    EXPECT_FALSE(CameraSees(cam, {-80, 1.2f, 0}));    // beyond the far plane
+    EXPECT_FALSE(CameraSees(cam, {0, 14, 0}));        // above the view
     // The view point agrees with the engine's camera: left is -x, down is -y.
     EXPECT_LT(CameraViewPoint(cam, {-2, 1.2f, -2}).x, 0.0f);
     EXPECT_LT(CameraViewPoint(cam, {-2, 1.2f, 0}).y, CameraViewPoint(cam, {-18, 1.2f, 0}).y);

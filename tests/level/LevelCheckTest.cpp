@@ -24,7 +24,8 @@ PropCatalogue testCatalogue() {
       "props": [
         {"name": "b_001", "theme": "depot", "kind": "crate", "role": "cover", "shape": "box", "size": [1, 1.1, 2], "color": "#8A6A48", "hp": 15},
         {"name": "K_dimian_a_001", "theme": "depot", "kind": "floor", "role": "floor", "shape": "box", "size": [10, 0.1, 10], "color": "#6E6C66", "hp": 30}
-      ]})", error);
+      ]})",
+                                      error);
     EXPECT_TRUE(c) << error;
     return *c;
 }
@@ -117,46 +118,85 @@ TEST_F(LevelCheckTest, NamesTheFirstBrokenReference) {
          "LevelData/Enviroment/level_1: prop 3 (id 3, 'car_99') names no level prop template"},
         {"missing cover", [](LevelFiles& f) { f.nav.modelList[1].EnvironmentID = 99; },
          "LevelData/Nav/level_1: point 2 names EnvironmentID 99"},
-        {"same id twice", [](LevelFiles& f) { f.environment.modelList[4].id = 2; }, "repeats the id of prop 2"},
+        {"same id twice", [](LevelFiles& f) { f.environment.modelList[4].id = 2; },
+         "repeats the id of prop 2"},
         {"too few robot points", [](LevelFiles& f) { f.nav.modelList.erase(f.nav.modelList.begin() + 3); },
          "group 1 has 1 robot points for 2 robots"},
         {"too few player points", [](LevelFiles& f) { f.nav.modelList.erase(f.nav.modelList.begin()); },
          "group 1 has 1 player points"},
-        {"no shield spot", [](LevelFiles& f) { f.nav.modelList.pop_back(); }, "0 \"Dun\" points for 1 shield"},
-        {"unknown type", [](LevelFiles& f) { f.nav.modelList[0].type = "Shield"; }, "write \"None\" or \"Dun\""},
-        {"point in a prop", [](LevelFiles& f) { f.nav.modelList[0].position = WriteVector3({-3, 0, -1.2f}); },
+        {"no shield spot", [](LevelFiles& f) { f.nav.modelList.pop_back(); },
+         "0 \"Dun\" points for 1 shield"},
+        {"unknown type", [](LevelFiles& f) { f.nav.modelList[0].type = "Shield"; },
+         "write \"None\" or \"Dun\""},
+        {"point in a prop",
+         [](LevelFiles& f) {
+             f.nav.modelList[0].position = WriteVector3({-3, 0, -1.2f});
+         },
          "stands inside prop id 2 'b_001'"},
-        {"cover far away", [](LevelFiles& f) { f.nav.modelList[0].EnvironmentID = 3; }, "m from its cover, prop id 3"},
-        {"cover on the wrong side", [](LevelFiles& f) { f.nav.modelList[2].position = WriteVector3({-11.9f, 0, -1.5f}); },
+        {"cover far away", [](LevelFiles& f) { f.nav.modelList[0].EnvironmentID = 3; },
+         "m from its cover, prop id 3"},
+        {"cover on the wrong side",
+         [](LevelFiles& f) {
+             f.nav.modelList[2].position = WriteVector3({-11.9f, 0, -1.5f});
+         },
          "point 3 (robot) stands on the wrong side of its cover"},
-        {"group of a prop", [](LevelFiles& f) { f.environment.modelList[1].group = 2; }, "belongs to group 2"},
+        {"group of a prop", [](LevelFiles& f) { f.environment.modelList[1].group = 2; },
+         "belongs to group 2"},
         {"robot count", [](LevelFiles& f) { f.environment.robotCount = 3; }, "robotCount is 3"},
         {"no end", [](LevelFiles& f) { f.group.modelList.pop_back(); }, "one more for the end"},
         {"no camera", [](LevelFiles& f) { f.camera.modelList.clear(); }, "0 camera points for 1 groups"},
-        {"camera looks away", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3({-30, 5, 0}); },
+        {"camera looks away",
+         [](LevelFiles& f) {
+             f.camera.modelList[0].position = WriteVector3({-30, 5, 0});
+         },
          "camera point 1 at (-30, 5, 0) does not show the player"},
-        {"camera misses a robot", [](LevelFiles& f) { f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9}); f.environment.modelList[4].position = WriteVector3({-13, 0, 9}); },
+        {"camera misses a robot",
+         [](LevelFiles& f) {
+             f.nav.modelList[3].position = WriteVector3({-14.05f, 0, 9});
+             f.environment.modelList[4].position = WriteVector3({-13, 0, 9});
+         },
          "does not show a robot standing on point 4"},
-        {"camera puts the player high", [](LevelFiles& f) { f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0)); },
+        {"camera puts the player high",
+         [](LevelFiles& f) {
+             f.camera.modelList[0].position = WriteVector3(CameraPointFor({0, 0, 0}) - Vec3(0, 5, 0));
+         },
          "does not show the player near the bottom of the screen at point 1"},
         {"robot too far to read",
          [](LevelFiles& f) {
              f.nav.modelList[3].position = WriteVector3({-25.05f, 0, 1.5f});
              f.environment.modelList[4].position = WriteVector3({-24, 0, 1.5f});
          },
-         "shows a robot standing on point 4 of LevelData/Nav/level_1 at (-25.05, 0, 1.5) only 11.0 % of the screen's height tall"},
-        {"robots start out of sight", [](LevelFiles& f) { f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9}); },
+         "shows a robot standing on point 4 of LevelData/Nav/level_1 at (-25.05, 0, 1.5) only 11.0 % of the "
+         "screen's height tall"},
+        {"robots start out of sight",
+         [](LevelFiles& f) {
+             f.aiStart.modelList[0].position = WriteVector3({-18, 0, 9});
+         },
          "does not show the robots' start point 1 at (-18, 0, 9)"},
         {"prop in the camera's line",
-         [](LevelFiles& f) { f.environment.modelList.push_back(prop(9, "b_001", {-8, 0, -1.5f}, 0, {1, 3.5f, 1})); },
+         [](LevelFiles& f) {
+             f.environment.modelList.push_back(prop(9, "b_001", {-8, 0, -1.5f}, 0, {1, 3.5f, 1}));
+         },
          "prop id 9 'b_001' hides the head of a robot standing on point 3"},
-        {"bad number", [](LevelFiles& f) { f.environment.modelList[0].scale = {"3", "one", "2"}; },
+        {"bad number",
+         [](LevelFiles& f) {
+             f.environment.modelList[0].scale = {"3", "one", "2"};
+         },
          "prop 1 (id 1) scale element 2 \"one\" is not a decimal number"},
-        {"huge scale", [](LevelFiles& f) { f.environment.modelList[0].scale = {"1e30", "1", "2"}; },
+        {"huge scale",
+         [](LevelFiles& f) {
+             f.environment.modelList[0].scale = {"1e30", "1", "2"};
+         },
          "LevelData/Enviroment/level_1: prop 1 (id 1) scale element 1 \"1e30\" is out of range"},
-        {"far point", [](LevelFiles& f) { f.nav.modelList[2].position = {"-14", "0", "-1e9"}; },
+        {"far point",
+         [](LevelFiles& f) {
+             f.nav.modelList[2].position = {"-14", "0", "-1e9"};
+         },
          "LevelData/Nav/level_1: point 3 position element 3 \"-1e9\" is out of range"},
-        {"end inside a prop", [](LevelFiles& f) { f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f}); },
+        {"end inside a prop",
+         [](LevelFiles& f) {
+             f.group.modelList[1].position = WriteVector3({-13, 0, 1.5f});
+         },
          "group position 2"},
     };
     for (const auto& c : cases) {
@@ -172,7 +212,8 @@ TEST_F(LevelCheckTest, RefusesALayoutThePlayerCannotWalk) {
     std::string error;
     navigation.blocked = {{{0, 0, 0}, {-20, 0, 0}}};
     EXPECT_FALSE(check(smallLevel(), error));
-    EXPECT_NE(error.find("level_1 group 1 to the end: no walkable way from (0, 0, 0) to (-20, 0, 0)"), std::string::npos)
+    EXPECT_NE(error.find("level_1 group 1 to the end: no walkable way from (0, 0, 0) to (-20, 0, 0)"),
+              std::string::npos)
         << error;
 
     navigation.blocked = {{{-18, 0, 0}, {-10, 0, 0}}};
@@ -184,7 +225,8 @@ TEST_F(LevelCheckTest, DisagreementWithTheGroupPlanIsAFault) {
     plan = {{2, 1}, {3, 0}};
     std::string error;
     EXPECT_FALSE(check(smallLevel(), error));
-    EXPECT_NE(error.find("the layout has 1 groups but the group plan gives it 2"), std::string::npos) << error;
+    EXPECT_NE(error.find("the layout has 1 groups but the group plan gives it 2"), std::string::npos)
+        << error;
 }
 
 // Designer rows of our own over the shipped role table: what each group of a layout spawns.

@@ -51,10 +51,14 @@ TEST(LevelModels, ReportsTheEntryAndFieldOfAFault) {
         const char* text;
         const char* expected;
     } cases[] = {
-        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":1,"isRobot":false,"group":1}]})", "entry 1 has no field \"type\""},
-        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":"1","isRobot":false,"group":1,"type":"None"}]})", "\"EnvironmentID\" must be a whole number"},
-        {R"({"modelList":[{"position":[0,0,0],"EnvironmentID":1,"isRobot":false,"group":1,"type":"None"}]})", "\"position\" must be a list of numbers written as texts"},
-        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":1,"isRobot":"yes","group":1,"type":"None"}]})", "\"isRobot\" must be true or false"},
+        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":1,"isRobot":false,"group":1}]})",
+         "entry 1 has no field \"type\""},
+        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":"1","isRobot":false,"group":1,"type":"None"}]})",
+         "\"EnvironmentID\" must be a whole number"},
+        {R"({"modelList":[{"position":[0,0,0],"EnvironmentID":1,"isRobot":false,"group":1,"type":"None"}]})",
+         "\"position\" must be a list of numbers written as texts"},
+        {R"({"modelList":[{"position":["0","0","0"],"EnvironmentID":1,"isRobot":"yes","group":1,"type":"None"}]})",
+         "\"isRobot\" must be true or false"},
         {R"({"list":[]})", "has no field \"modelList\""},
         {R"({"modelList":[)", "is not valid JSON"},
     };
@@ -114,7 +118,9 @@ TEST(LevelModels, LoadsTheFiveFilesAndNamesTheMissingOne) {
         std::ofstream(dir.path() / folder / "level_3.json") << text;
     };
     write(kEnviromentFolder, kEnvironment);
-    write(kNavFolder, R"({"modelList":[{"position":["1","0","0"],"EnvironmentID":4,"isRobot":true,"group":1,"type":"Dun"}]})");
+    write(
+        kNavFolder,
+        R"({"modelList":[{"position":["1","0","0"],"EnvironmentID":4,"isRobot":true,"group":1,"type":"Dun"}]})");
     write(kGroupFolder, R"({"modelList":[{"position":["0","0","0"]},{"position":["-20","0","0"]}]})");
     write(kAIStartFolder, R"({"modelList":[{"position":["-15","0","0"]}]})");
     engine::Resources resources({dir.path()});

@@ -158,14 +158,15 @@ TEST(PropCatalogue, EveryLevelPropHasAnEntryAndAGeneratedTemplate) {
         }
         ++props;
         EXPECT_TRUE(catalogue->find(name)) << name << " has no catalogue entry";
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_BUILD_DIR) + "/generated_assets/Prefabs/Pool/" +
-                                                     name + ".json"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_BUILD_DIR) +
+                                                     "/generated_assets/Prefabs/Pool/" + name + ".json"))
             << name;
     }
     EXPECT_EQ(catalogue->props().size(), props);
     // The two pool templates that are not props are written by hand.
     for (const char* name : {"NavPos", "PowerupSolidHealth"}) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_SOURCE_DIR) + "/assets/Prefabs/Pool/" + name + ".json"))
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::string(SC_SOURCE_DIR) + "/assets/Prefabs/Pool/" +
+                                                     name + ".json"))
             << name;
     }
 }

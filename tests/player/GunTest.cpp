@@ -338,7 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CadenceCase{"ShotgunEveryThirteenthFrame", 2, 1.0f / 60, 0, 13},
                       CadenceCase{"RifleAtThirtyFramesASecondStillEveryEighth", 1, 1.0f / 30, 0, 8},
                       CadenceCase{"RifleWithAttackSpeedEverySeventhFrameFasterBullets", 1, 1.0f / 60, 6, 7},
-                      CadenceCase{"ShotgunWithAttackSpeedEveryTwelfthFrameFasterPellets", 2, 1.0f / 60, 3, 12}),
+                      CadenceCase{"ShotgunWithAttackSpeedEveryTwelfthFrameFasterPellets", 2, 1.0f / 60, 3,
+                                  12}),
     [](const ::testing::TestParamInfo<CadenceCase>& info) { return info.param.name; });
 
 TEST_F(GunTest, TheIntervalCarriesOverAReturnToCover) {

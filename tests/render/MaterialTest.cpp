@@ -16,7 +16,8 @@ namespace {
 TEST(MaterialTest, ResourceMaterialsAreSharedUntilARendererTakesItsOwn) {
     testing_support::TempDir root;
     std::filesystem::create_directories(root.path() / "Materials");
-    std::ofstream(root.path() / "Materials" / "Crate.json") << R"({"shader": "Standard", "_Color": "#8A9BB0"})";
+    std::ofstream(root.path() / "Materials" / "Crate.json")
+        << R"({"shader": "Standard", "_Color": "#8A9BB0"})";
     std::ofstream(root.path() / "Materials" / "Bad.json") << R"({"shader": )";
     RuntimeOptions o = testing_support::testOptions();
     o.roots = {root.path()};
@@ -35,7 +36,8 @@ TEST(MaterialTest, ResourceMaterialsAreSharedUntilARendererTakesItsOwn) {
     second->setSharedMaterial(a);
     first->material().setColor(Color::fromHex(0xFFFFFF)); // a hit flash on one crate
     EXPECT_EQ(first->material().color(), Color::fromHex(0xFFFFFF));
-    EXPECT_EQ(second->sharedMaterial()->color(), Color::fromHex(0x8A9BB0)) << "the other crate keeps its colour";
+    EXPECT_EQ(second->sharedMaterial()->color(), Color::fromHex(0x8A9BB0))
+        << "the other crate keeps its colour";
     EXPECT_EQ(a->color(), Color::fromHex(0x8A9BB0));
 
     LogCapture log;
@@ -52,8 +54,9 @@ TEST(MaterialTest, ShadersDecideLightingAndAlphaDecidesSeeThrough) {
         Shading shading;
         bool known;
     };
-    for (const Case c : {Case{"Standard", Shading::Lit, true}, Case{"CustomShader/Unlit/Object", Shading::Unlit, true},
-                         Case{"Unlit/Color", Shading::Unlit, true}, Case{"Mobile/Diffuse", Shading::Lit, false}}) {
+    for (const Case c :
+         {Case{"Standard", Shading::Lit, true}, Case{"CustomShader/Unlit/Object", Shading::Unlit, true},
+          Case{"Unlit/Color", Shading::Unlit, true}, Case{"Mobile/Diffuse", Shading::Lit, false}}) {
         Material m(c.shader);
         EXPECT_EQ(m.shading(), c.shading) << c.shader;
         EXPECT_EQ(Material::isKnownShader(c.shader), c.known) << c.shader;

@@ -25,7 +25,8 @@ protected:
 };
 
 TEST_F(RenderSystemTest, DrawsOnlyActiveEnabledThingsThroughTheNullRenderer) {
-    GameObject* a = testing_support::addShape(rt.scene(), "A", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 1}, 0xFF0000);
+    GameObject* a =
+        testing_support::addShape(rt.scene(), "A", PrimitiveMesh::Box, {0, 0, 0}, {1, 1, 1}, 0xFF0000);
     GameObject* parent = rt.scene().createObject("Parent");
     GameObject* child = rt.scene().createObject("Child", &parent->transform());
     child->transform().setLocalPosition({0, 2, 0});
@@ -33,7 +34,8 @@ TEST_F(RenderSystemTest, DrawsOnlyActiveEnabledThingsThroughTheNullRenderer) {
     child->addComponent<MeshRenderer>()->setMesh(PrimitiveMesh::Sphere);
     GameObject* off = testing_support::addShape(rt.scene(), "Off", PrimitiveMesh::Box, {}, {1, 1, 1}, 0);
     off->setActive(false);
-    GameObject* disabled = testing_support::addShape(rt.scene(), "Disabled", PrimitiveMesh::Box, {}, {1, 1, 1}, 0);
+    GameObject* disabled =
+        testing_support::addShape(rt.scene(), "Disabled", PrimitiveMesh::Box, {}, {1, 1, 1}, 0);
     disabled->getComponent<MeshRenderer>()->setEnabled(false);
 
     rt.step();
@@ -42,7 +44,8 @@ TEST_F(RenderSystemTest, DrawsOnlyActiveEnabledThingsThroughTheNullRenderer) {
     EXPECT_EQ(f.meshes[0].mesh, &primitiveMeshData(PrimitiveMesh::Box));
     EXPECT_EQ(f.meshes[0].color, Color::fromHex(0xFF0000));
     EXPECT_EQ(f.meshes[1].mesh, &primitiveMeshData(PrimitiveMesh::Sphere));
-    EXPECT_NEAR(glm::distance(Vec3(f.meshes[1].model[3]), Vec3(5, 2, 0)), 0, 1e-5) << "world pose of the child";
+    EXPECT_NEAR(glm::distance(Vec3(f.meshes[1].model[3]), Vec3(5, 2, 0)), 0, 1e-5)
+        << "world pose of the child";
     EXPECT_FALSE(f.hasCamera) << "no camera: only the background and the UI";
     EXPECT_EQ(null.stats().frames, 1u);
     EXPECT_EQ(null.stats().meshes, 2);
@@ -54,8 +57,10 @@ TEST_F(RenderSystemTest, DrawsOnlyActiveEnabledThingsThroughTheNullRenderer) {
 
 // A material's rim light and a renderer's hit flash reach the frame; the shared material is untouched.
 TEST_F(RenderSystemTest, RimLightAndHitFlashReachTheFrame) {
-    GameObject* plain = testing_support::addShape(rt.scene(), "Plain", PrimitiveMesh::Box, {}, {1, 1, 1}, 0x4B5568);
-    GameObject* lit = testing_support::addShape(rt.scene(), "Lit", PrimitiveMesh::Box, {2, 0, 0}, {1, 1, 1}, 0x4B5568);
+    GameObject* plain =
+        testing_support::addShape(rt.scene(), "Plain", PrimitiveMesh::Box, {}, {1, 1, 1}, 0x4B5568);
+    GameObject* lit =
+        testing_support::addShape(rt.scene(), "Lit", PrimitiveMesh::Box, {2, 0, 0}, {1, 1, 1}, 0x4B5568);
     auto* r = lit->getComponent<MeshRenderer>();
     r->material().setColor("_RimColor", Color::fromHex(0x2E9BFF, 0.7f));
     r->flash = 0.85f;
@@ -94,7 +99,10 @@ TEST_F(RenderSystemTest, TemplatesBuildRenderComponentsByName) {
            {"mesh", "Cylinder"},
            {"material", {{"shader", "CustomShader/Unlit/Object"}, {"_Color", "#30A46C"}, {"_Glow", 0.5}}},
            {"castShadows", false}},
-          {{"type", "LineRenderer"}, {"positions", {{0, 0, 0}, {0, 3, 0}}}, {"width", 0.2}, {"color", "#E5484D"}},
+          {{"type", "LineRenderer"},
+           {"positions", {{0, 0, 0}, {0, 3, 0}}},
+           {"width", 0.2},
+           {"color", "#E5484D"}},
           {{"type", "Light"}, {"intensity", 0.8}},
           {{"type", "Camera"}, {"fieldOfView", 40}, {"backgroundColor", "#000000"}}}}};
     Template tmpl("Prefabs/Test", tree);
@@ -121,11 +129,12 @@ TEST_F(RenderSystemTest, TemplatesBuildRenderComponentsByName) {
 
 TEST_F(RenderSystemTest, BadRenderSettingsAreReportedAndStillDraw) {
     LogCapture log;
-    const nlohmann::json tree = {
-        {"name", "Broken"},
-        {"components",
-         {{{"type", "MeshRenderer"}, {"mesh", "Teapot"}, {"material", {{"shader", "Fancy/Water"}, {"_Color", "red"}}}},
-          {{"type", "ParticleBurst"}, {"preset", "Fireworks"}}}}};
+    const nlohmann::json tree = {{"name", "Broken"},
+                                 {"components",
+                                  {{{"type", "MeshRenderer"},
+                                    {"mesh", "Teapot"},
+                                    {"material", {{"shader", "Fancy/Water"}, {"_Color", "red"}}}},
+                                   {{"type", "ParticleBurst"}, {"preset", "Fireworks"}}}}};
     GameObject* go = Template("Prefabs/Broken", tree).instantiate(rt.scene());
     EXPECT_TRUE(log.contains(LogLevel::Error, "unknown mesh"));
     EXPECT_TRUE(log.contains(LogLevel::Warning, "Fancy/Water"));

@@ -24,9 +24,13 @@ Rgb rgb(const Pixels& p, int x, int yFromBottom) {
     const auto c = p.at(x, p.height - 1 - yFromBottom);
     return {c[0], c[1], c[2]};
 }
-Rgb hex(unsigned v) { return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>(v & 0xFF)}; }
+Rgb hex(unsigned v) {
+    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+            static_cast<int>(v & 0xFF)};
+}
 bool near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 class ScreenshotTest : public ::testing::Test {
@@ -90,11 +94,11 @@ TEST_F(ScreenshotTest, SpritesAndMasksClipToTheScrollViewport) {
     GameObject* canvasObject = rt.scene().createObject("Canvas");
     canvasObject->addComponent<CanvasScaler>();
     canvasObject->addComponent<Canvas>();
-    GameObject* viewport = testing_support::addUiElement(rt.scene(), "Viewport", canvasObject->transform(),
-                                                         {300, 200}, {0, 0});
+    GameObject* viewport =
+        testing_support::addUiElement(rt.scene(), "Viewport", canvasObject->transform(), {300, 200}, {0, 0});
     viewport->addComponent<RectMask>();
-    GameObject* content = testing_support::addUiElement(rt.scene(), "Content", viewport->transform(), {300, 400},
-                                                        {0, 0});
+    GameObject* content =
+        testing_support::addUiElement(rt.scene(), "Content", viewport->transform(), {300, 400}, {0, 0});
     content->addComponent<Image>()->color = Color::fromHex(0xFF6800);
     rt.scene().addSystem<RenderSystem>(*renderer);
     rt.step();

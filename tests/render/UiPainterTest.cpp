@@ -90,11 +90,13 @@ TEST_F(UiPainterTest, FillAmountsCutTheShape) {
         ASSERT_EQ(l.vertices.size(), 4u);
         const auto b = box(l, 0);
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NEAR(b[k], c.expected[k], 1e-3) << "method " << static_cast<int>(c.method) << " origin " << c.origin;
+            EXPECT_NEAR(b[k], c.expected[k], 1e-3)
+                << "method " << static_cast<int>(c.method) << " origin " << c.origin;
         }
         const bool radial = c.method == Image::FillMethod::Radial360;
         EXPECT_FLOAT_EQ(l.vertices[0].shape.w, radial ? c.amount : 1.0f);
-        EXPECT_FLOAT_EQ(l.vertices[0].halfSize.x, 200) << "the shape keeps its full size, only the cover shrinks";
+        EXPECT_FLOAT_EQ(l.vertices[0].halfSize.x, 200)
+            << "the shape keeps its full size, only the cover shrinks";
     }
     img->setFillAmount(0);
     EXPECT_TRUE(paint().empty());
@@ -126,7 +128,8 @@ TEST_F(UiPainterTest, TextMarkupColoursGlyphsAndAlignmentPlacesThem) {
     UiDrawList l = paint();
     ASSERT_EQ(l.vertices.size(), 16u) << "four glyphs";
     EXPECT_EQ(l.vertices[0].color, packColor(Color::fromHex(0xFFFFFF, 0.5f)));
-    EXPECT_EQ(l.vertices[8].color, packColor(Color::fromHex(0xFBF130, 0.5f))) << "markup colour, text's alpha";
+    EXPECT_EQ(l.vertices[8].color, packColor(Color::fromHex(0xFBF130, 0.5f)))
+        << "markup colour, text's alpha";
     EXPECT_NEAR(box(l, 0)[0], 60, 6) << "left aligned at the rectangle's left edge";
     EXPECT_LT(box(l, 0)[0], box(l, 1)[0]) << "glyphs advance left to right";
 

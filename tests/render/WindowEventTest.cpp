@@ -43,7 +43,8 @@ TEST(WindowEventTest, LeftButtonIsTheFingerInPixelsFromTheBottomLeft) {
     EXPECT_TRUE(applyWindowEvent(mouse(SDL_MOUSEBUTTONDOWN, 10, 0), kRetina, input, device));
     input.beginFrame();
     EXPECT_TRUE(input.pointerDown());
-    EXPECT_EQ(input.pointerPosition(), Vec2(20, 1598)) << "top row of the window is near the top of the screen";
+    EXPECT_EQ(input.pointerPosition(), Vec2(20, 1598))
+        << "top row of the window is near the top of the screen";
     applyWindowEvent(mouse(SDL_MOUSEMOTION, 225, 799), kRetina, input, device);
     input.beginFrame();
     EXPECT_TRUE(input.pointerHeld());
@@ -63,8 +64,8 @@ TEST(WindowEventTest, KeysCloseAndFocusLoss) {
         SDL_Keycode code;
         Key key;
     };
-    for (const Case c : {Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_AC_BACK, Key::Escape}, Case{SDLK_o, Key::O},
-                         Case{SDLK_r, Key::R}, Case{SDLK_SPACE, Key::Space}}) {
+    for (const Case c : {Case{SDLK_ESCAPE, Key::Escape}, Case{SDLK_AC_BACK, Key::Escape},
+                         Case{SDLK_o, Key::O}, Case{SDLK_r, Key::R}, Case{SDLK_SPACE, Key::Space}}) {
         EXPECT_TRUE(applyWindowEvent(key(SDL_KEYDOWN, c.code), kRetina, input, device));
         input.beginFrame();
         EXPECT_TRUE(input.keyDown(c.key)) << SDL_GetKeyName(c.code);

@@ -149,16 +149,35 @@ TEST_P(CoinsTest, CountsUpOffersTheRightButtonsAndPaysTheCoinsWithTheBonus) {
     EXPECT_EQ(ads, c.adReports);
 }
 
-INSTANTIATE_TEST_SUITE_P(ByCoins, CoinsTest,
-                         ::testing::Values(CoinsCase{"NoCoinsOnlyCollect", 0.0f, 0, true, false, false, 0,
-                                                     {"scenes=3&action=1", "scenes=101&action=1", "scenes=101&action=3"}},
-                                           CoinsCase{"OneGoldLevelOnFifteen", 15.9f, 1, true, true, true, 1,
-                                                     {"scenes=3&action=1", "scenes=3&action=5", "scenes=100&action=1",
-                                                      "scenes=100&action=3"}},
-                                           // Offline: neither advert is ready; the misses are still reported.
-                                           CoinsCase{"NoAdvertOffersCollect", 40.0f, 2, false, false, true, 8,
-                                                     {"scenes=3&action=2", "scenes=3&action=5", "scenes=100&action=2"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ByCoins, CoinsTest,
+    ::testing::Values(CoinsCase{"NoCoinsOnlyCollect",
+                                0.0f,
+                                0,
+                                true,
+                                false,
+                                false,
+                                0,
+                                {"scenes=3&action=1", "scenes=101&action=1", "scenes=101&action=3"}},
+                      CoinsCase{"OneGoldLevelOnFifteen",
+                                15.9f,
+                                1,
+                                true,
+                                true,
+                                true,
+                                1,
+                                {"scenes=3&action=1", "scenes=3&action=5", "scenes=100&action=1",
+                                 "scenes=100&action=3"}},
+                      // Offline: neither advert is ready; the misses are still reported.
+                      CoinsCase{"NoAdvertOffersCollect",
+                                40.0f,
+                                2,
+                                false,
+                                false,
+                                true,
+                                8,
+                                {"scenes=3&action=2", "scenes=3&action=5", "scenes=100&action=2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DoublingTest : public ResultScreenTest, public ::testing::WithParamInterface<bool> {};
 
@@ -181,7 +200,8 @@ TEST_P(DoublingTest, TheCollectedCoinsDoubleOnlyAfterTheAdvertWasWatched) {
         ASSERT_TRUE(r.noThanksBtn->gameObject().activeSelf());
         payOut(r.noThanksBtn);
         EXPECT_EQ(money(), 48);
-        EXPECT_EQ(reports("voltarro_coin_level"), std::vector<std::string>{"level=5&coin_num=48&is_douable=0"});
+        EXPECT_EQ(reports("voltarro_coin_level"),
+                  std::vector<std::string>{"level=5&coin_num=48&is_douable=0"});
         return;
     }
     EXPECT_EQ(r.currentM, 80);

@@ -8,7 +8,6 @@
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
@@ -21,6 +20,7 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultViewModule.h"
@@ -49,7 +49,8 @@ using game::ViewNames;
 class ResultsTest : public ::testing::Test {
 protected:
     ResultsTest() {
-        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        runtime->device().setClock(
+            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
         manager = start.battle.flow.get();
         level = start.battle.level.get();
@@ -63,7 +64,7 @@ protected:
         game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
         runtime->step();
         game::UIManager::CloseView(ViewNames::HomeViewModel); // a battle is under way
-        runtime->stepSeconds(1.2f);                            // the adverts load
+        runtime->stepSeconds(1.2f);                           // the adverts load
     }
     ~ResultsTest() override {
         runtime.reset();
@@ -72,13 +73,18 @@ protected:
     }
 
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    game::ResultViewModule& results() { return *views().GetViewModule<game::ResultViewModule>(ViewNames::ResultViewModule); }
-    game::SituResultView& offer() { return *views().GetViewModule<game::SituResultView>(ViewNames::SituResultView); }
+    game::ResultViewModule& results() {
+        return *views().GetViewModule<game::ResultViewModule>(ViewNames::ResultViewModule);
+    }
+    game::SituResultView& offer() {
+        return *views().GetViewModule<game::SituResultView>(ViewNames::SituResultView);
+    }
     bool opened(std::string_view view) { return views().IsOpened(view); }
 
     void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
     void dispatch(LocalMessageType id, std::any payload = {}) {
-        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(game::EventObject(id, std::move(payload)));
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
+            game::EventObject(id, std::move(payload)));
     }
     // Plays the advert on screen to its end (or closes it early) and lets its close arrive.
     void finishAdvert(bool watched) {
@@ -117,7 +123,9 @@ protected:
         }
         return out;
     }
-    int storedMaxLevel() { return game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1); }
+    int storedMaxLevel() {
+        return game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1);
+    }
 
     testing_support::TempDir dataDir;
     std::unique_ptr<engine::Runtime> runtime =
@@ -134,7 +142,8 @@ protected:
 class ResultsScenario : public ::testing::Test {
 protected:
     ResultsScenario() {
-        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
+        runtime->device().setClock(
+            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
         game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
         runtime->stepSeconds(1.2f);
@@ -157,8 +166,8 @@ protected:
     // Enters the battle at `levelID` and waits until the player is in it.
     void enter(int levelID) {
         ASSERT_TRUE(game::StartBattle(levelID));
-        ASSERT_TRUE(stepUntil([this] { return !opened(ViewNames::HomeViewModel) && start.battle.flow->isStartGame; },
-                              3.0f));
+        ASSERT_TRUE(stepUntil(
+            [this] { return !opened(ViewNames::HomeViewModel) && start.battle.flow->isStartGame; }, 3.0f));
         player = start.battle.player.get();
         ASSERT_NE(player, nullptr);
         player->Bug = true; // the robots' bullets do not decide this battle

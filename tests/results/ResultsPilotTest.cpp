@@ -61,22 +61,23 @@ TEST_P(ResultsPilotTest, AnswersTheRevivalAndTheResultsLikeAPersonAndLandsHome) 
     EXPECT_EQ(end, ResultsPilot::State::Home);
     EXPECT_EQ(presses, c.presses);
     EXPECT_EQ(game::PlayerModel::self->money, c.coinsPaid);
-    EXPECT_EQ(pilot.Next(false).state, ResultsPilot::State::None) << "a new battle is the battle pilot's again";
+    EXPECT_EQ(pilot.Next(false).state, ResultsPilot::State::None)
+        << "a new battle is the battle pilot's again";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByAdverts, ResultsPilotTest,
-    ::testing::Values(PilotCase{"AdvertsReady",
-                                true,
-                                false,
-                                {"watch the advert to revive", "close the advert", "double the coins with an advert",
-                                 "close the advert"},
-                                40},
-                      PilotCase{"OfflineFirstResults",
-                                false,
-                                true,
-                                {"give up the revival", "not now on the rating prompt", "collect the coins"},
-                                20}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ByAdverts, ResultsPilotTest,
+                         ::testing::Values(PilotCase{"AdvertsReady",
+                                                     true,
+                                                     false,
+                                                     {"watch the advert to revive", "close the advert",
+                                                      "double the coins with an advert", "close the advert"},
+                                                     40},
+                                           PilotCase{"OfflineFirstResults",
+                                                     false,
+                                                     true,
+                                                     {"give up the revival", "not now on the rating prompt",
+                                                      "collect the coins"},
+                                                     20}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

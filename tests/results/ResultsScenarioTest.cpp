@@ -50,7 +50,8 @@ TEST_F(ResultsScenario, GivingUpTheRevivalTakesTheBattleBarAwayWithTheBattle) {
     enter(2);
     EXPECT_TRUE(opened(ViewNames::GameHeadView));
     player->DeathSelf();
-    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::ResultViewModule); }, 6.0f)) << "the count-down gives up";
+    ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::ResultViewModule); }, 6.0f))
+        << "the count-down gives up";
     EXPECT_FALSE(opened(ViewNames::GameHeadView));
     EXPECT_FALSE(opened(ViewNames::PlayerSkillViewModule));
     EXPECT_EQ(engine::time().timeScale(), 0.0f) << "paused until the pay-out";

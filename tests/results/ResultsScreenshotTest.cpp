@@ -59,7 +59,8 @@ TEST_F(ResultsScreenshotTest, ReviveOfferAndBothResultsAreDrawnLegibly) {
     const engine::Pixels revive = shoot("revive_offer");
     ASSERT_EQ(revive.width, 720);
     ASSERT_EQ(revive.height, 1280);
-    expectNear(at(revive, offer().rightBtn->gameObject(), 0.9f, 0.5f), 0xFF6800, "the advert button is orange");
+    expectNear(at(revive, offer().rightBtn->gameObject(), 0.9f, 0.5f), 0xFF6800,
+               "the advert button is orange");
 
     tap(offer().leftBtn);
     runtime->stepSeconds(3.2f); // count-ups done, "NoThanks" showing
@@ -78,7 +79,8 @@ TEST_F(ResultsScreenshotTest, ReviveOfferAndBothResultsAreDrawnLegibly) {
     runtime->stepSeconds(1.0f);
     const engine::Pixels won = shoot("results_won");
     expectNear(at(won, results().headImage->gameObject(), 0.12f, 0.6f), 0xFF6800, "the won header is orange");
-    expectNear(at(won, results().groupList.back()->gameObject(), 0.5f, 0.45f), 0xFBF130, "the fifth marker shows");
+    expectNear(at(won, results().groupList.back()->gameObject(), 0.5f, 0.45f), 0xFBF130,
+               "the fifth marker shows");
 }
 
 } // namespace

@@ -13,8 +13,8 @@ using game::AdsScenes;
 class ReviveOfferTest : public ResultsTest {
 protected:
     game::SituResultDataModel& model() {
-        return *game::Singleton<game::DataModuleManager>::GetSingleton().GetDataModule<game::SituResultDataModel>(
-            game::DataNames::SituResultDataModel);
+        return *game::Singleton<game::DataModuleManager>::GetSingleton()
+                    .GetDataModule<game::SituResultDataModel>(game::DataNames::SituResultDataModel);
     }
     // The player falls and the offer opens 0.4 s later with the battle paused.
     void die() {
@@ -69,8 +69,9 @@ TEST_F(ReviveOfferTest, CountDownShowsFourAndThreeThenTenthsAndGivesUpAfterMinus
     EXPECT_FALSE(opened(ViewNames::SituResultView));
     ASSERT_TRUE(opened(ViewNames::ResultViewModule));
     EXPECT_EQ(results().tatle->text(), "FAILD!");
-    EXPECT_EQ(reports("voltarro_ads"), (std::vector<std::string>{"scenes=5&action=1&source=0", "scenes=5&action=5&source=0",
-                                                                  "scenes=3&action=1&source=0"}));
+    EXPECT_EQ(reports("voltarro_ads"),
+              (std::vector<std::string>{"scenes=5&action=1&source=0", "scenes=5&action=5&source=0",
+                                        "scenes=3&action=1&source=0"}));
     EXPECT_EQ(reports("voltarro_page"), (std::vector<std::string>{"scenes=5&action=3", "scenes=4&action=3"}));
 }
 
@@ -114,7 +115,8 @@ TEST_P(ReviveAllowanceTest, EachWatchedAdvertRevivesUntilTheBattleHasNoneLeft) {
     }
     EXPECT_FALSE(model().canSitu);
     player->DeathSelf();
-    EXPECT_TRUE(opened(ViewNames::ResultViewModule)) << "with no revival left death goes straight to the results";
+    EXPECT_TRUE(opened(ViewNames::ResultViewModule))
+        << "with no revival left death goes straight to the results";
     runtime->stepSeconds(1.0f);
     EXPECT_FALSE(opened(ViewNames::SituResultView));
 
@@ -125,7 +127,8 @@ TEST_P(ReviveAllowanceTest, EachWatchedAdvertRevivesUntilTheBattleHasNoneLeft) {
 
 INSTANTIATE_TEST_SUITE_P(BySkill, ReviveAllowanceTest,
                          ::testing::Values(AllowanceCase{"WithoutTheSkill", 0, {"Remaining : 1"}},
-                                           AllowanceCase{"WithTheSkill", 1, {"Remaining : 2", "Remaining : 1"}}),
+                                           AllowanceCase{
+                                               "WithTheSkill", 1, {"Remaining : 2", "Remaining : 1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReviveOfferTest, OnlyAWatchedReviveAdvertWhileTheOfferIsOpenRevives) {

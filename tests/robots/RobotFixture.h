@@ -15,7 +15,9 @@
 class RobotFixture : public testing_support::BattleFixture {
 protected:
     static const game::Robot_role* roleOf(const std::string& templateName) {
-        for (const auto& role : game::Singleton<game::LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetAllElements()) {
+        for (const auto& role : game::Singleton<game::LocalModelManager>::GetSingleton()
+                                    .GetRobot_roleModelInstance()
+                                    .GetAllElements()) {
             if (role.notes == templateName) {
                 return &role;
             }

@@ -4,9 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
+#include "game/level/NavBase.h"
 #include "game/player/GunBase.h"
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotRiflemen.h"
@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <set>
 #include <vector>
-#include <ostream>
 
 using namespace game;
 
@@ -67,7 +67,8 @@ protected:
     std::vector<Burst> bursts(RobotBase* robot, int count, float limit = 240) {
         std::vector<Burst> out;
         bool standing = false;
-        for (int frame = 0; frame < static_cast<int>(limit * 60) && static_cast<int>(out.size()) <= count; ++frame) {
+        for (int frame = 0; frame < static_cast<int>(limit * 60) && static_cast<int>(out.size()) <= count;
+             ++frame) {
             rt.step();
             if (robot->mState == StateStype::Shot && !standing) {
                 standing = true;
@@ -85,10 +86,12 @@ protected:
                     continue;
                 }
                 // Pellets of a split shell start far down its way; they are not the robot's shots.
-                const bool fromMuzzle = glm::length(b->transform().position() - robot->MuzzlePosition()) < 1.5f;
+                const bool fromMuzzle =
+                    glm::length(b->transform().position() - robot->MuzzlePosition()) < 1.5f;
                 if (b->mLifeTime == 0 && fromMuzzle && !out.empty()) {
-                    out.back().push_back({frame, b->bulletID, b->mBulletData.style, b->disTance, b->mBulletData.Speed,
-                                          b->transform().position(), b->transform().forward()});
+                    out.back().push_back({frame, b->bulletID, b->mBulletData.style, b->disTance,
+                                          b->mBulletData.Speed, b->transform().position(),
+                                          b->transform().forward()});
                 }
             }
         }
@@ -116,8 +119,8 @@ struct RhythmCase {
     int minShots, maxShots;
     float minGap, maxGap;
     BulletStyle style;
-    bool span;          // the speed curve spans the distance to the player
-    float speed;        // the rounds' speed when a kind sets it, else 0
+    bool span;            // the speed curve spans the distance to the player
+    float speed;          // the rounds' speed when a kind sets it, else 0
     std::vector<int> ids; // the first bullet ids, when a kind picks its own
     friend void PrintTo(const RhythmCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -160,18 +163,20 @@ TEST_P(RiflemanRhythmTest, BurstsHaveTheKindsLengthGapsAndRounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RiflemanRhythmTest,
-    ::testing::Values(
-        RhythmCase{"Robot1", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
-        RhythmCase{"Robot1", 6, 3, 7, 0.1f, 1.5f, BulletStyle::Normal, true, 0, {}},
-        RhythmCase{"NewRobot", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
-        RhythmCase{"robot_2", 2, 5, 5, 1, 1, BulletStyle::Reverse, true, 0, {}},
-        RhythmCase{"robot_3", 2, 5, 5, 2, 2.5f, BulletStyle::Normal, true, 0, {}},
-        RhythmCase{"robot_4", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
-        RhythmCase{"robot_5", 2, 1, 4, 1, 2, BulletStyle::Normal, false, 0, {}},
-        RhythmCase{"robot_6", 2, 3, 7, 0.5f, 1.5f, BulletStyle::Normal, false, 30, {}},
-        RhythmCase{"robot_9", 2, 5, 5, 5, 5, BulletStyle::Immobilize, true, 0, {}},
-        RhythmCase{"robot_10", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {12, 11, 12, 11, 12, 11}}),
-    [](const auto& info) { return std::string(info.param.name) + "_level" + std::to_string(info.param.level); });
+    ::testing::Values(RhythmCase{"Robot1", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
+                      RhythmCase{"Robot1", 6, 3, 7, 0.1f, 1.5f, BulletStyle::Normal, true, 0, {}},
+                      RhythmCase{"NewRobot", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
+                      RhythmCase{"robot_2", 2, 5, 5, 1, 1, BulletStyle::Reverse, true, 0, {}},
+                      RhythmCase{"robot_3", 2, 5, 5, 2, 2.5f, BulletStyle::Normal, true, 0, {}},
+                      RhythmCase{"robot_4", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {}},
+                      RhythmCase{"robot_5", 2, 1, 4, 1, 2, BulletStyle::Normal, false, 0, {}},
+                      RhythmCase{"robot_6", 2, 3, 7, 0.5f, 1.5f, BulletStyle::Normal, false, 30, {}},
+                      RhythmCase{"robot_9", 2, 5, 5, 5, 5, BulletStyle::Immobilize, true, 0, {}},
+                      RhythmCase{
+                          "robot_10", 2, 5, 5, 1, 1, BulletStyle::Normal, true, 0, {12, 11, 12, 11, 12, 11}}),
+    [](const auto& info) {
+        return std::string(info.param.name) + "_level" + std::to_string(info.param.level);
+    });
 
 TEST_F(RobotKindsTest, TheStunnerAimsAtAFixedHeightAndThePhantomAtTheGunsHeight) {
     for (const char* name : {"robot_9", "robot_3"}) {
@@ -184,7 +189,8 @@ TEST_F(RobotKindsTest, TheStunnerAimsAtAFixedHeightAndThePhantomAtTheGunsHeight)
         for (const Fired& f : b[0]) {
             // Where the round crosses the player's spot along the line of fire.
             const float along = glm::length(engine::Vec2(f.position.x, f.position.z));
-            const float heightThere = f.position.y + f.forward.y * along / glm::length(engine::Vec2(f.forward.x, f.forward.z));
+            const float heightThere =
+                f.position.y + f.forward.y * along / glm::length(engine::Vec2(f.forward.x, f.forward.z));
             EXPECT_NEAR(heightThere, std::string(name) == "robot_9" ? 1.7f : f.position.y, 0.05f);
         }
         robot->Destroy();
@@ -198,7 +204,8 @@ struct DodgeThresholdCase {
 };
 
 TEST(RiflemanDodgeTest, TheThresholdGrowsWithTheLevelUpToThirty) {
-    const DodgeThresholdCase cases[] = {{1, 10}, {2, 10}, {3, 10}, {4, 18}, {7, 24}, {10, 30}, {11, 30}, {60, 30}};
+    const DodgeThresholdCase cases[] = {{1, 10}, {2, 10},  {3, 10},  {4, 18},
+                                        {7, 24}, {10, 30}, {11, 30}, {60, 30}};
     for (const auto& c : cases) {
         EXPECT_EQ(Robot1::DodgeThreshold(c.level), c.threshold) << "level " << c.level;
     }
@@ -325,7 +332,7 @@ TEST_P(TriggerReactionTest, SomeRiflemenPopUpAlmostAtOnceWhenThePlayerStartsFiri
     for (int trial = 0; trial < 20; ++trial) {
         // Wait for the robot to settle in cover with its next delay begun.
         for (int i = 0; i < 60 * 60 && !(robot->mState == StateStype::Dun && robot->isBenginCoroutine &&
-                                           !robot->isShotBulletState);
+                                         !robot->isShotBulletState);
              ++i) {
             rt.step();
         }
@@ -401,10 +408,13 @@ INSTANTIATE_TEST_SUITE_P(
                       VolleyCase{"robot_8", 6, 5, {1.0f}}, VolleyCase{"robot_11", 2, 1, {0.6f, 1.5f, 0.6f}},
                       VolleyCase{"robot_12", 2, 1, {3.0f, 1.5f, 3.0f}},
                       VolleyCase{"robot_18", 2, 5, {0.35f, 1.0f, 0.35f, 1.0f, 0.35f}}),
-    [](const auto& info) { return std::string(info.param.name) + "_level" + std::to_string(info.param.level); });
+    [](const auto& info) {
+        return std::string(info.param.name) + "_level" + std::to_string(info.param.level);
+    });
 
 TEST(ShotgunSpreadTest, TheFanIsHalfACircleAtOrBelowTheSpreadWidth) {
-    const std::pair<float, float> cases[] = {{12.6f, 5.739f}, {2.52f, 30.0f}, {1.26f, 90.0f}, {1.0f, 90.0f}, {0.0f, 90.0f}};
+    const std::pair<float, float> cases[] = {
+        {12.6f, 5.739f}, {2.52f, 30.0f}, {1.26f, 90.0f}, {1.0f, 90.0f}, {0.0f, 90.0f}};
     for (auto [distance, angle] : cases) {
         EXPECT_NEAR(RobotShotgun::SpreadAngle(distance), angle, 1e-3f) << "at " << distance;
     }
@@ -566,7 +576,6 @@ TEST(SmokeThrowTest, TheCanisterLandsTenUnitsShortOfThePlayer) {
     EXPECT_EQ(RobotSmoke::ThrowVelocity({1, 1, 1}, {1, 1, 1}), engine::Vec3(0));
 }
 
-
 TEST_F(RobotKindsTest, AShotWhoseMovementSitsElsewhereIsSkippedAndItsBulletGoesBackToThePool) {
     RobotBase* robot = ready("Robot1", 2);
     ASSERT_NE(robot, nullptr);
@@ -581,7 +590,6 @@ TEST_F(RobotKindsTest, AShotWhoseMovementSitsElsewhereIsSkippedAndItsBulletGoesB
     EXPECT_NE(robot->FireBullet(1, nullptr, BulletStyle::Normal, {0, 1.6f, 0}, 0, true), nullptr);
     EXPECT_EQ(bullets->bulletList.size(), 1u);
 }
-
 
 TEST_F(RobotKindsTest, AShotgunnerWithNoVolleysStandsUpBrieflyWithoutFiring) {
     RobotBase* robot = ready("robot_1", 2);

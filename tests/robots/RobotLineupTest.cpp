@@ -26,16 +26,15 @@ struct LineupCase {
     const char* material; // and its material
     const char* pose;
 };
-const LineupCase kLineup[] = {
-    {"Robot1", "", "", "Idle"},
-    {"NewRobot", "", "", "sheji"},
-    {"Robot1", "boss", "black_gold", "Idle"},
-    {"Robot1", "shield", "grey_steel", "Idle"},
-    {"robot_5", "", "", "Idle"},
-    {"Robot1", "sniper", "grey_crimson", "sheji"},
-    {"robot_6", "", "", "run"},
-    {"robot_1", "", "", "dun"},
-    {"robot_4", "", "", "shoulei"}};
+const LineupCase kLineup[] = {{"Robot1", "", "", "Idle"},
+                              {"NewRobot", "", "", "sheji"},
+                              {"Robot1", "boss", "black_gold", "Idle"},
+                              {"Robot1", "shield", "grey_steel", "Idle"},
+                              {"robot_5", "", "", "Idle"},
+                              {"Robot1", "sniper", "grey_crimson", "sheji"},
+                              {"robot_6", "", "", "run"},
+                              {"robot_1", "", "", "dun"},
+                              {"robot_4", "", "", "shoulei"}};
 
 class RobotLineupTest : public RobotFixture {
 protected:
@@ -53,13 +52,18 @@ protected:
 };
 
 // How many pixels of the picture's box around `centre` are within `tolerance` of `colour`.
-int pixelsNear(const engine::Pixels& p, engine::Vec2 centre, int half, const engine::Color& colour, int tolerance) {
+int pixelsNear(const engine::Pixels& p, engine::Vec2 centre, int half, const engine::Color& colour,
+               int tolerance) {
     int n = 0;
-    for (int y = std::max(0, static_cast<int>(centre.y) - half); y < std::min(p.height, static_cast<int>(centre.y) + half); ++y) {
-        for (int x = std::max(0, static_cast<int>(centre.x) - half); x < std::min(p.width, static_cast<int>(centre.x) + half); ++x) {
+    for (int y = std::max(0, static_cast<int>(centre.y) - half);
+         y < std::min(p.height, static_cast<int>(centre.y) + half); ++y) {
+        for (int x = std::max(0, static_cast<int>(centre.x) - half);
+             x < std::min(p.width, static_cast<int>(centre.x) + half); ++x) {
             const auto c = p.at(x, p.height - 1 - y);
-            const int r = static_cast<int>(colour.r * 255), g = static_cast<int>(colour.g * 255), b = static_cast<int>(colour.b * 255);
-            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance && std::abs(c[2] - b) <= tolerance) {
+            const int r = static_cast<int>(colour.r * 255), g = static_cast<int>(colour.g * 255),
+                      b = static_cast<int>(colour.b * 255);
+            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance &&
+                std::abs(c[2] - b) <= tolerance) {
                 ++n;
             }
         }
@@ -84,7 +88,8 @@ TEST_F(RobotLineupTest, EachBodyShowsItsAccentWhereItStands) {
     int slot = 0;
     for (const LineupCase& c : kLineup) {
         const bool back = slot < 5;
-        const engine::Vec3 at = back ? engine::Vec3(3.4f - 1.7f * slot, 0, 0) : engine::Vec3(2.55f - 1.7f * (slot - 5), 0, 3.5f);
+        const engine::Vec3 at =
+            back ? engine::Vec3(3.4f - 1.7f * slot, 0, 0) : engine::Vec3(2.55f - 1.7f * (slot - 5), 0, 3.5f);
         ++slot;
         RobotBase* robot = spawn(c.name, at);
         ASSERT_NE(robot, nullptr);
@@ -111,7 +116,8 @@ TEST_F(RobotLineupTest, EachBodyShowsItsAccentWhereItStands) {
         SCOPED_TRACE(kLineup[i].name);
         auto material = engine::Material::load("Prefabs/Role/Materials/" + robots[i]->mRobot_role->material);
         ASSERT_NE(material, nullptr);
-        const engine::Vec3 s = camera->worldToScreenPoint(robots[i]->transform().position() + engine::Vec3(0, 1, 0));
+        const engine::Vec3 s =
+            camera->worldToScreenPoint(robots[i]->transform().position() + engine::Vec3(0, 1, 0));
         // Lit faces shade the colours, so the match is loose; an unpainted body shows none.
         EXPECT_GT(pixelsNear(p, {s.x, s.y}, 36, material->getColor("_AccentColor"), 60), 10);
     }

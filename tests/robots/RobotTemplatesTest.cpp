@@ -11,6 +11,8 @@
 #include "engine/ui/Widgets.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
+#include "game/level/HealthBar.h"
+#include "game/level/HealthBarEventHandler.h"
 #include "game/player/GunBase.h"
 #include "game/robots/Robot1.h"
 #include "game/robots/RobotAIBoss.h"
@@ -19,8 +21,6 @@
 #include "game/robots/RobotLaser.h"
 #include "game/robots/RobotRiflemen.h"
 #include "game/robots/RobotShotguns.h"
-#include "game/level/HealthBar.h"
-#include "game/level/HealthBarEventHandler.h"
 
 #include <typeindex>
 
@@ -36,22 +36,38 @@ struct TemplateCase {
 
 // The kinds each template carries, as the tables' designers assigned them.
 const TemplateCase kTemplates[] = {
-    {"Robot1", typeid(Robot1), false},          {"NewRobot", typeid(NewRobot1), true},
-    {"robot_1", typeid(RobotShotgun), false},   {"robot_2", typeid(RobotReverse), false},
-    {"robot_3", typeid(RoboFadeOut), false},    {"robot_4", typeid(RobotSmoke), false},
-    {"robot_5", typeid(RobotSlow), false},      {"robot_6", typeid(RobotQuick), false},
-    {"robot_8", typeid(RobotShotgun5), false},  {"robot_9", typeid(RobotImmobilize), false},
-    {"robot_10", typeid(RobotRandomBullet), false}, {"robot_11", typeid(RobotShotgun1_3), false},
-    {"robot_12", typeid(RobotShotgun1_4), false},   {"robot_16", typeid(Robot1), false},
-    {"robot_7", typeid(RobotBoomerang), false},   {"robot_13", typeid(RobotDun), false},
-    {"robot_14", typeid(RobotLaser), false},     {"robot_15", typeid(RobotAIBoss), false},
-    {"robot_24", typeid(RobotBoomerang), false},  {"robot_28", typeid(RobotDun), false},
-    {"robot_29", typeid(RobotLaser), false},     {"robot_30", typeid(RobotAIBoss), false},
-    {"robot_17", typeid(NewRobot1), true},      {"robot_18", typeid(RobotShotgun), false},
-    {"robot_19", typeid(RobotReverse), false},  {"robot_20", typeid(RoboFadeOut), false},
-    {"robot_21", typeid(RobotSmoke), false},    {"robot_22", typeid(RobotSlow), false},
-    {"robot_23", typeid(RobotQuick), false},    {"robot_25", typeid(RobotShotgun5), false},
-    {"robot_26", typeid(RobotImmobilize), false}, {"robot_27", typeid(RobotRandomBullet), false},
+    {"Robot1", typeid(Robot1), false},
+    {"NewRobot", typeid(NewRobot1), true},
+    {"robot_1", typeid(RobotShotgun), false},
+    {"robot_2", typeid(RobotReverse), false},
+    {"robot_3", typeid(RoboFadeOut), false},
+    {"robot_4", typeid(RobotSmoke), false},
+    {"robot_5", typeid(RobotSlow), false},
+    {"robot_6", typeid(RobotQuick), false},
+    {"robot_8", typeid(RobotShotgun5), false},
+    {"robot_9", typeid(RobotImmobilize), false},
+    {"robot_10", typeid(RobotRandomBullet), false},
+    {"robot_11", typeid(RobotShotgun1_3), false},
+    {"robot_12", typeid(RobotShotgun1_4), false},
+    {"robot_16", typeid(Robot1), false},
+    {"robot_7", typeid(RobotBoomerang), false},
+    {"robot_13", typeid(RobotDun), false},
+    {"robot_14", typeid(RobotLaser), false},
+    {"robot_15", typeid(RobotAIBoss), false},
+    {"robot_24", typeid(RobotBoomerang), false},
+    {"robot_28", typeid(RobotDun), false},
+    {"robot_29", typeid(RobotLaser), false},
+    {"robot_30", typeid(RobotAIBoss), false},
+    {"robot_17", typeid(NewRobot1), true},
+    {"robot_18", typeid(RobotShotgun), false},
+    {"robot_19", typeid(RobotReverse), false},
+    {"robot_20", typeid(RoboFadeOut), false},
+    {"robot_21", typeid(RobotSmoke), false},
+    {"robot_22", typeid(RobotSlow), false},
+    {"robot_23", typeid(RobotQuick), false},
+    {"robot_25", typeid(RobotShotgun5), false},
+    {"robot_26", typeid(RobotImmobilize), false},
+    {"robot_27", typeid(RobotRandomBullet), false},
 };
 
 class RobotTemplatesTest : public RobotFixture {};

@@ -6,12 +6,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
-#include "game/level/EnvironmentBase.h"
-#include "game/level/LevelDesigner.h"
-#include "game/level/NavBase.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletBoomerang.h"
@@ -20,16 +18,18 @@
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/HealthBar.h"
+#include "game/level/LevelDesigner.h"
+#include "game/level/NavBase.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotAIBoss.h"
 #include "game/robots/RobotBoomerang.h"
 #include "game/robots/RobotDun.h"
 #include "game/robots/RobotLaser.h"
-#include "engine/resources/Template.h"
 #include "game/tables/LocalModelManager.h"
 #include "game/tables/TableRules.h"
-#include "game/level/HealthBar.h"
 
 #include "game/bullets/BulletFadeOut.h"
 #include "game/bullets/BulletShotGun.h"
@@ -68,7 +68,11 @@ protected:
         obj->setTag("robot");
         obj->transform().setPosition(at);
         if constexpr (std::is_same_v<Kind, RobotLaser>) {
-            rt.scene().createObject("MiaoZhunXian")->addComponent<engine::LineRenderer>()->transform().setParent(&obj->transform());
+            rt.scene()
+                .createObject("MiaoZhunXian")
+                ->addComponent<engine::LineRenderer>()
+                ->transform()
+                .setParent(&obj->transform());
         }
         auto* r = obj->addComponent<Kind>();
         r->Init(*role);
@@ -256,7 +260,8 @@ TEST_F(SpecialRobotsTest, LaserShotDamageFollowsTheChapterCappedAtHalfThePlayers
         int level;
         int maxHp;
         int power;
-    } cases[] = {{1, 1000, 200}, {5, 1000, 200}, {6, 1000, 400}, {10, 1000, 400}, {11, 1000, 500}, {6, 601, 300}};
+    } cases[] = {{1, 1000, 200},  {5, 1000, 200},  {6, 1000, 400},
+                 {10, 1000, 400}, {11, 1000, 500}, {6, 601, 300}};
     for (const auto& c : cases) {
         level->LevelID = c.level;
         player->maxHp = c.maxHp;
@@ -441,7 +446,8 @@ TEST_F(SpecialTemplatesTest, TheSpecialKindsCarryTheirLineShieldStatesAndBlade) 
         ASSERT_NE(robot, nullptr);
         ASSERT_NE(robot->mHealthBar, nullptr);
         EXPECT_EQ(robot->mHealthBar->type, 1) << boss << " shows the boss bar";
-        EXPECT_GT(robot->mHealthBar->scale, spawn("Robot1")->mHealthBar->scale) << boss << "'s bar reads larger";
+        EXPECT_GT(robot->mHealthBar->scale, spawn("Robot1")->mHealthBar->scale)
+            << boss << "'s bar reads larger";
     }
     auto blade = game::ResourcesManager::Load<engine::Template>("Boomerang");
     ASSERT_NE(blade, nullptr);
@@ -504,7 +510,8 @@ TEST(ShippedLevels, EveryRobotRoleFightsInAtLeastOneOfTheFirstHundredLevels) {
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     std::set<int> fielded;
     for (const Level_LevelID& level : tables.GetLevel_LevelIDModelInstance().GetAllElements()) {
-        if (const Level_RobotDesigner* row = tables.GetLevel_RobotDesignerModelInstance().GetElementById(level.id)) {
+        if (const Level_RobotDesigner* row =
+                tables.GetLevel_RobotDesignerModelInstance().GetElementById(level.id)) {
             for (const std::vector<int>& group : parseRobotGroups(*row)) {
                 fielded.insert(group.begin(), group.end());
             }

@@ -13,10 +13,7 @@
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
 #include "game/battle/BattleRig.h"
-#include "game/level/CameraController.h"
-#include "game/level/EnvironmentBase.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
 #include "game/frame/GameApp.h"
@@ -25,6 +22,9 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/CameraController.h"
+#include "game/level/EnvironmentBase.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
@@ -167,7 +167,9 @@ TEST_F(BattleFeelTest, TheBossArrivesWithABannerAnAlarmAndAWideBar) {
 
     // The spawner's way: a boss of the tables joins the robots of the level.
     const game::Robot_role* role = nullptr;
-    for (const auto& r : game::Singleton<game::LocalModelManager>::GetSingleton().GetRobot_roleModelInstance().GetAllElements()) {
+    for (const auto& r : game::Singleton<game::LocalModelManager>::GetSingleton()
+                             .GetRobot_roleModelInstance()
+                             .GetAllElements()) {
         if (r.type == 1 && r.notes == "robot_30") {
             role = &r;
         }
@@ -193,13 +195,15 @@ TEST_F(BattleFeelTest, TheBossArrivesWithABannerAnAlarmAndAWideBar) {
     EXPECT_TRUE(banner->BarShowing());
     auto* name = banner->gameObject().transform().find("Bar/Name")->gameObject().getComponent<engine::Text>();
     EXPECT_EQ(name->text(), role->name);
-    auto* fill = banner->gameObject().transform().find("Bar/Track/Fill")->gameObject().getComponent<engine::Image>();
+    auto* fill =
+        banner->gameObject().transform().find("Bar/Track/Fill")->gameObject().getComponent<engine::Image>();
     EXPECT_FLOAT_EQ(fill->fillAmount, 1.0f);
 
     boss->DesBlood(playerShot(boss->Health / 2 + boss->mRobot_role->fangyuli), false);
     runtime->step();
     EXPECT_NEAR(fill->fillAmount, 0.5f, 0.02f) << "the wide bar follows the boss's health";
-    runtime->stepSeconds(game::BossBanner::kBannerIn + game::BossBanner::kBannerHold + game::BossBanner::kBannerOut + 0.2f);
+    runtime->stepSeconds(game::BossBanner::kBannerIn + game::BossBanner::kBannerHold +
+                         game::BossBanner::kBannerOut + 0.2f);
     EXPECT_FALSE(banner->BannerShowing()) << "the banner goes, the bar stays";
     EXPECT_TRUE(banner->BarShowing());
 

@@ -7,6 +7,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/GameManger.h"
+#include "game/frame/AdsScenes.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameApp.h"
@@ -17,7 +18,6 @@
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/screens/battle/GameHeadView.h"
-#include "game/frame/AdsScenes.h"
 #include "sdk/ReportLog.h"
 #include "sdk/SdkMode.h"
 #include "sdk/SdkSettings.h"
@@ -93,4 +93,3 @@ protected:
     int level = 1;
     std::vector<bool> healthShown;
 };
-

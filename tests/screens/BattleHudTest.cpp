@@ -1,13 +1,13 @@
 #include "BattleHudFixture.h"
 
+#include "engine/ui/UISystem.h"
+#include "game/frame/ViewTools.h"
 #include "game/screens/battle/AddHpView.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
-#include "game/frame/ViewTools.h"
 #include "game/services/SDKManager.h"
 #include "sdk/AdOverlay.h"
 #include "sdk/MarrowAdsManager.h"
-#include "engine/ui/UISystem.h"
 
 namespace {
 
@@ -87,7 +87,8 @@ TEST_F(BattleHudTest, PauseStopsTheGameAndHidesTheBattleScreensUntilContinue) {
     EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
     EXPECT_TRUE(opened(ViewNames::GameHeadView));
     EXPECT_TRUE(opened(ViewNames::PlayerSkillViewModule));
-    EXPECT_EQ(views().PanelRoot(ViewNames::PlayerSkillViewModule)->transform().parent(), views().HealthbarCanvas());
+    EXPECT_EQ(views().PanelRoot(ViewNames::PlayerSkillViewModule)->transform().parent(),
+              views().HealthbarCanvas());
     EXPECT_FALSE(opened(ViewNames::NewPlayerTipsViewModule)); // it was not open before the pause
 }
 
@@ -129,7 +130,8 @@ TEST_F(BattleHudTest, TheBattleScreensCatchTouchesOnlyOnTheirButtons) {
     EXPECT_TRUE(ui.isPointerOverUI(runtime->scene(), centre(*skill->shieldBtn)));
     // The coin count, the chapter markers and the open field leave the finger to the gun.
     EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), centre(*head->text)));
-    EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), centre(*head->groupList[0]->getComponent<engine::Image>())));
+    EXPECT_FALSE(
+        ui.isPointerOverUI(runtime->scene(), centre(*head->groupList[0]->getComponent<engine::Image>())));
     EXPECT_FALSE(ui.isPointerOverUI(runtime->scene(), {360, 640}));
 }
 
@@ -145,17 +147,24 @@ TEST_P(TallScreenTest, TheBarAndTheHomeButtonMoveDownOnTallScreens) {
     runtime->step();
     auto y = [](std::string_view view, const char* name) -> float {
         engine::GameObject* root = game::Singleton<game::ViewModuleManager>::GetSingleton().PanelRoot(view);
-        return game::ViewTools::CollectAllGameObjects(*root).at(name)->getComponent<engine::RectTransform>()->anchoredPosition().y;
+        return game::ViewTools::CollectAllGameObjects(*root)
+            .at(name)
+            ->getComponent<engine::RectTransform>()
+            ->anchoredPosition()
+            .y;
     };
     // Each moved part against a neighbour that stays where the template puts it.
     EXPECT_NEAR(y(ViewNames::GameHeadView, "Left") - y(ViewNames::GameHeadView, "Track"), -drop, 0.01f);
     EXPECT_NEAR(y(ViewNames::GameHeadView, "Bg") - y(ViewNames::GameHeadView, "Track"), -40.0f - drop, 0.01f);
-    EXPECT_NEAR(y(ViewNames::GameHeadView, "Right") - y(ViewNames::GameHeadView, "Track"), 8.0f - drop, 0.01f);
-    EXPECT_NEAR(y(ViewNames::PausedView, "Button") - y(ViewNames::PausedView, "ContinueBtn"), -140.0f - drop, 0.01f);
+    EXPECT_NEAR(y(ViewNames::GameHeadView, "Right") - y(ViewNames::GameHeadView, "Track"), 8.0f - drop,
+                0.01f);
+    EXPECT_NEAR(y(ViewNames::PausedView, "Button") - y(ViewNames::PausedView, "ContinueBtn"), -140.0f - drop,
+                0.01f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TallScreenTest,
-                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2160}, std::pair{1080, 2340}));
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2160},
+                                           std::pair{1080, 2340}));
 
 TEST_F(BattleHudTest, EveryShieldPressGivesThreeSecondsFromThatPress) {
     openBattleBar();
@@ -196,10 +205,11 @@ TEST(HealOfferScene, FollowsTheLevelAndTheMultiplier) {
         int level, beishu;
         AdsScenes scenes;
     };
-    for (const Case c : {Case{2, 2, AdsScenes::level2Ad_2}, Case{2, 3, AdsScenes::level2Ad_3},
-                         Case{3, 2, AdsScenes::level3Ad_2}, Case{3, 3, AdsScenes::level3Ad_3},
-                         Case{4, 2, AdsScenes::level4Ad_2}, Case{4, 3, AdsScenes::level4Ad_3},
-                         Case{1, 2, AdsScenes::None}, Case{5, 3, AdsScenes::None}, Case{3, 4, AdsScenes::None}}) {
+    for (const Case c :
+         {Case{2, 2, AdsScenes::level2Ad_2}, Case{2, 3, AdsScenes::level2Ad_3},
+          Case{3, 2, AdsScenes::level3Ad_2}, Case{3, 3, AdsScenes::level3Ad_3},
+          Case{4, 2, AdsScenes::level4Ad_2}, Case{4, 3, AdsScenes::level4Ad_3}, Case{1, 2, AdsScenes::None},
+          Case{5, 3, AdsScenes::None}, Case{3, 4, AdsScenes::None}}) {
         EXPECT_EQ(game::HealOfferScene(c.level, c.beishu), c.scenes) << c.level << " x" << c.beishu;
     }
 }
@@ -298,7 +308,8 @@ TEST_F(HealOfferAdvertTest, AnAdvertWatchedToTheEndHealsTwiceWhatDecliningDoes) 
     tap(offer->noBtn);
     EXPECT_EQ(doubled, 2 * (player->Health - 30));
     const auto ads = reports("voltarro_ads");
-    EXPECT_NE(std::find(ads.begin(), ads.end(), "scenes=15&action=3&source=0"), ads.end()) << "the advert was shown";
+    EXPECT_NE(std::find(ads.begin(), ads.end(), "scenes=15&action=3&source=0"), ads.end())
+        << "the advert was shown";
 }
 
 TEST_F(HealOfferTest, OpeningHidesTheHealthBars) {

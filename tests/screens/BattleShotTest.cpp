@@ -17,13 +17,13 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/HealthBar.h"
+#include "game/level/HealthbarRoot.h"
 #include "game/player/Player.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
 #include "game/screens/battle/AddHpView.h"
 #include "game/screens/battle/GameHeadView.h"
-#include "game/level/HealthBar.h"
-#include "game/level/HealthbarRoot.h"
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/screens/battle/RandomBuffView.h"
@@ -49,8 +49,10 @@ float shareWhere(const engine::Pixels& p, engine::GameObject& widget, const std:
     engine::Vec3 c[4];
     widget.getComponent<engine::RectTransform>()->worldCorners(c);
     int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
-        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
+    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x));
+             ++x) {
             const auto px = p.at(x, p.height - 1 - y);
             ++all;
             hits += test({px[0], px[1], px[2]}) ? 1 : 0;
@@ -60,7 +62,9 @@ float shareWhere(const engine::Pixels& p, engine::GameObject& widget, const std:
 }
 
 // Pixels where green clearly leads, whatever the bar's fade lets through of the floor.
-bool greenish(Rgb px) { return px.g > px.r + 25 && px.g > px.b + 10; }
+bool greenish(Rgb px) {
+    return px.g > px.r + 25 && px.g > px.b + 10;
+}
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
 // and a heal offer over it; the pictures land in the build folder's screenshots/.
@@ -107,7 +111,8 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     // The moment a robot has risen to fire while bullets of both sides fly and a hit shows its number.
     auto exchange = [] {
         bool number = false;
-        for (engine::Transform* layer : {game::BloodTextManager::self->nomal, game::BloodTextManager::self->Double}) {
+        for (engine::Transform* layer :
+             {game::BloodTextManager::self->nomal, game::BloodTextManager::self->Double}) {
             for (engine::Transform* n : layer->children()) {
                 number = number || n->gameObject().activeInHierarchy();
             }
@@ -117,7 +122,8 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
         for (const auto& r : game::AIManager::self->roobtList) {
             robotUp = robotUp || (r && r->mState == game::StateStype::Shot);
         }
-        return number && robotUp && bullets && !bullets->bulletList.empty() && !bullets->playerBulletList.empty();
+        return number && robotUp && bullets && !bullets->bulletList.empty() &&
+               !bullets->playerBulletList.empty();
     };
     for (int frame = 0; frame < 600 && !exchange(); ++frame) {
         runtime->step();
@@ -156,7 +162,8 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     ASSERT_TRUE(views().IsOpened(ViewNames::PausedView));
     const engine::Pixels pause = shoot("battle_pause.png");
     EXPECT_GT(colourShare(pause, paused->text->gameObject(), 0xF2F4F7), 0.03f) << "\"Paused\" in light text";
-    EXPECT_GT(colourShare(pause, paused->btn->gameObject(), 0xFF6800), 0.5f) << "continue is the orange action";
+    EXPECT_GT(colourShare(pause, paused->btn->gameObject(), 0xFF6800), 0.5f)
+        << "continue is the orange action";
     EXPECT_GT(colourShare(pause, paused->returnBtn->gameObject(), 0xF2F4F7), 0.01f) << "home is labelled";
     for (engine::GameObject* fill : fills) {
         EXPECT_LT(colourShare(pause, *fill, 0xE5484D), 0.05f) << "the pause screen covers the bars";
@@ -173,9 +180,11 @@ TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     runtime->stepSeconds(2.3f);
     const engine::Pixels heal = shoot("battle_heal_offer.png");
     EXPECT_GT(colourShare(heal, offer->addHp->gameObject(), 0x30A46C), 0.015f) << "the heal amount in green";
-    EXPECT_GT(colourShare(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f) << "the multiplier in gold";
+    EXPECT_GT(colourShare(heal, offer->beishuText->gameObject(), 0xFBF130), 0.05f)
+        << "the multiplier in gold";
     EXPECT_GT(colourShare(heal, offer->doubleBtn->gameObject(), 0xFF6800), 0.4f);
-    EXPECT_GT(colourShare(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f) << "the way out shows after its count-down";
+    EXPECT_GT(colourShare(heal, offer->noBtn->gameObject(), 0x98A2B3), 0.01f)
+        << "the way out shows after its count-down";
 }
 
 TEST_F(BattleShotTest, TheBonusOfferReadsAtPhoneSizeBeforeAndAfterItsWayOutAppears) {
@@ -194,14 +203,17 @@ TEST_F(BattleShotTest, TheBonusOfferReadsAtPhoneSizeBeforeAndAfterItsWayOutAppea
     ASSERT_EQ(first.height, 1280);
     EXPECT_GT(colourShare(first, offer->message->gameObject(), 0xFBF130), 0.01f) << "the value in gold";
     EXPECT_GT(colourShare(first, offer->message->gameObject(), 0xF2F4F7), 0.02f) << "the name in light text";
-    EXPECT_GT(colourShare(first, offer->icon->gameObject(), 0xFF6800), 0.2f) << "the attack icon, orange rounds";
-    EXPECT_GT(colourShare(first, offer->adBtn->gameObject(), 0xFF6800), 0.4f) << "taking it is the orange action";
+    EXPECT_GT(colourShare(first, offer->icon->gameObject(), 0xFF6800), 0.2f)
+        << "the attack icon, orange rounds";
+    EXPECT_GT(colourShare(first, offer->adBtn->gameObject(), 0xFF6800), 0.4f)
+        << "taking it is the orange action";
     EXPECT_FALSE(offer->noThanks->gameObject().activeInHierarchy());
 
     runtime->stepSeconds(1.3f);
     ASSERT_TRUE(offer->noThanks->gameObject().activeInHierarchy());
     const engine::Pixels later = shoot("buff_offer_no_thanks.png");
-    EXPECT_GT(colourShare(later, offer->noThanks->gameObject(), 0x98A2B3), 0.01f) << "the way out, in muted text";
+    EXPECT_GT(colourShare(later, offer->noThanks->gameObject(), 0x98A2B3), 0.01f)
+        << "the way out, in muted text";
     EXPECT_GT(colourShare(later, offer->message->gameObject(), 0xFBF130), 0.01f);
 }
 

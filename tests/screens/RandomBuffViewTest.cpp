@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/LevelDesigner.h"
 #include "game/frame/NoticeViews.h"
+#include "game/level/LevelDesigner.h"
 #include "game/screens/battle/RandomBuffView.h"
 #include "game/services/SDKManager.h"
 #include "sdk/AdOverlay.h"

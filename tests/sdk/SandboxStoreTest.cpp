@@ -91,7 +91,8 @@ TEST(SandboxStore, WithoutAStoreEveryPurchaseFailsOnTheNextFrame) {
     };
     const Case cases[] = {
         {sdk::SdkMode::None, kEndpoint, "1001", "coin_5000", "202"},
-        {sdk::SdkMode::Simulated, "http://pay.example.com/globalpay/gpPay?protocolVer=", "1001", "coin_5000", "202"},
+        {sdk::SdkMode::Simulated, "http://pay.example.com/globalpay/gpPay?protocolVer=", "1001", "coin_5000",
+         "202"},
         {sdk::SdkMode::Simulated, "https://pay.example.com/other", "1001", "coin_5000", "202"},
         {sdk::SdkMode::Simulated, kEndpoint, "10011", "coin_5000", "202"},
         {sdk::SdkMode::Simulated, kEndpoint, "1001", "coin_unknown", "201"},

@@ -69,8 +69,8 @@ TEST(SdkSettings, KeysAreNeverWrittenToTheLog) {
     sdk::SdkSettings::Reload();
     EXPECT_EQ(sdk::SdkSettings::Get().adsAppKey, "k3y-ads-0042");
     sdk::SdkIntegrateManager::Initialize();
-    sdk::MarrowPurchaseUtils::InitPurchaseSDK("https://pay.example.com/globalpay/gpPay?protocolVer=", "", "0", "[]",
-                                              "1001", "t0ken-0042", nullptr);
+    sdk::MarrowPurchaseUtils::InitPurchaseSDK("https://pay.example.com/globalpay/gpPay?protocolVer=", "", "0",
+                                              "[]", "1001", "t0ken-0042", nullptr);
     ASSERT_FALSE(log.lines().empty());
     for (const auto& line : log.lines()) {
         EXPECT_EQ(line.text.find("0042"), std::string::npos) << line.text;
@@ -89,11 +89,16 @@ TEST(SdkSettings, AMalformedFileIsReportedByNameAndLeavesPaymentsOff) {
 
 TEST(SdkSettings, OnlyASecureHostWithoutPathIsAPaymentHost) {
     const std::pair<const char*, bool> cases[] = {
-        {"https://pay.example.com", true},      {"https://pay.example.com:8443", true},
-        {"http://pay.example.com", false},      {"https://", false},
-        {"https://pay.example.com/x", false},   {"https://user@pay.example.com", false},
-        {"https://pay.example.com?a=1", false}, {"https://pay example.com", false},
-        {"pay.example.com", false},             {"", false},
+        {"https://pay.example.com", true},
+        {"https://pay.example.com:8443", true},
+        {"http://pay.example.com", false},
+        {"https://", false},
+        {"https://pay.example.com/x", false},
+        {"https://user@pay.example.com", false},
+        {"https://pay.example.com?a=1", false},
+        {"https://pay example.com", false},
+        {"pay.example.com", false},
+        {"", false},
     };
     for (const auto& [host, ok] : cases) {
         EXPECT_EQ(sdk::IsSecureServiceHost(host), ok) << host;

@@ -23,7 +23,8 @@ namespace sdk_testing {
 // A headless run with a data folder, a fixed UTC clock and the SDK layer started in a given mode.
 class SdkRun {
 public:
-    explicit SdkRun(sdk::SdkMode mode = sdk::SdkMode::Simulated) : runtime(testing_support::testOptions(dir.path())) {
+    explicit SdkRun(sdk::SdkMode mode = sdk::SdkMode::Simulated)
+        : runtime(testing_support::testOptions(dir.path())) {
         auto fixed = std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0));
         clock = fixed.get();
         runtime.device().setClock(std::move(fixed));

@@ -11,8 +11,10 @@ namespace {
 // Records every close the ad manager reports.
 struct CloseLog {
     CloseLog()
-        : rewarded(MarrowAdsManager::Instance().RewardedVideoClosed.Connect([this](bool w) { watched.push_back(w); })),
-          interstitial(MarrowAdsManager::Instance().InterstitialClosed.Connect([this] { ++interstitials; })) {}
+        : rewarded(MarrowAdsManager::Instance().RewardedVideoClosed.Connect(
+              [this](bool w) { watched.push_back(w); })),
+          interstitial(MarrowAdsManager::Instance().InterstitialClosed.Connect([this] { ++interstitials; })) {
+    }
     std::vector<bool> watched;
     int interstitials = 0;
     sdk::SdkConnection rewarded;

@@ -38,8 +38,8 @@ protected:
         sdk::SetSdkMode(mode);
         runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
         game::BuildStartScene(*runtime);
-        game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(game::LocalMessageType::CC_RewardVideo_Close,
-                                                                         &screen);
+        game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(
+            game::LocalMessageType::CC_RewardVideo_Close, &screen);
         runtime->step();
     }
     ~AdvertScenario() override {

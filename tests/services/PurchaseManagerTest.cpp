@@ -48,9 +48,11 @@ protected:
     PurchaseTest() {
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
         runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
-        runtime->device().setClock(std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0)));
+        runtime->device().setClock(
+            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0)));
         game::BuildStartScene(*runtime);
-        game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(game::LocalMessageType::CC_BUY_Coin, &heard);
+        game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(game::LocalMessageType::CC_BUY_Coin,
+                                                                          &heard);
         runtime->stepFrames(2);
     }
     ~PurchaseTest() override {
@@ -59,8 +61,9 @@ protected:
     }
 
     static const game::Product_neigou& row(const std::string& androidId) {
-        for (const auto& r :
-             game::Singleton<game::LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetAllElements()) {
+        for (const auto& r : game::Singleton<game::LocalModelManager>::GetSingleton()
+                                 .GetProduct_neigouModelInstance()
+                                 .GetAllElements()) {
             if (r.product_id_android == androidId) {
                 return r;
             }
@@ -69,12 +72,14 @@ protected:
     }
     static int money() { return game::PlayerModel::self->money; }
     static std::string alertText() {
-        auto* alert = game::Singleton<game::ViewModuleManager>::GetSingleton().GetViewModule<game::AlertViewModule>(
-            game::ViewNames::AlertViewModule);
+        auto* alert =
+            game::Singleton<game::ViewModuleManager>::GetSingleton().GetViewModule<game::AlertViewModule>(
+                game::ViewNames::AlertViewModule);
         return alert && alert->mLevelText ? alert->mLevelText->text() : "";
     }
     static bool loadingOpen() {
-        return game::Singleton<game::ViewModuleManager>::GetSingleton().IsOpened(game::ViewNames::LoadingViewModule);
+        return game::Singleton<game::ViewModuleManager>::GetSingleton().IsOpened(
+            game::ViewNames::LoadingViewModule);
     }
     std::vector<std::string> reports(const std::string& table) const {
         std::vector<std::string> out;
@@ -108,8 +113,9 @@ protected:
 
 TEST_F(PurchaseTest, TheProductListIsEveryAndroidIdInTableOrder) {
     std::string expected = "[";
-    for (const auto& r :
-         game::Singleton<game::LocalModelManager>::GetSingleton().GetProduct_neigouModelInstance().GetAllElements()) {
+    for (const auto& r : game::Singleton<game::LocalModelManager>::GetSingleton()
+                             .GetProduct_neigouModelInstance()
+                             .GetAllElements()) {
         expected += (expected.size() > 1 ? ",\"" : "\"") + r.product_id_android + "\"";
     }
     expected += "]";
@@ -155,7 +161,8 @@ TEST_F(PurchaseTest, AFailedPurchaseClosesTheLoadingScreenAndGrantsNothing) {
 TEST_F(PurchaseTest, MalformedResultsAreLoggedAndGrantNothing) {
     game::Utils::SetDebugLog(true);
     const int before = money();
-    for (const char* result : {"{\"status\":\"100\",", "[\"100\"]", "{\"status\":\"100\",\"productId\":5000}"}) {
+    for (const char* result :
+         {"{\"status\":\"100\",", "[\"100\"]", "{\"status\":\"100\",\"productId\":5000}"}) {
         engine::LogCapture log;
         PurchaseManager::self->purchaseCompleteEvent(result);
         EXPECT_TRUE(log.contains(engine::LogLevel::Error, "JSon error")) << result;
@@ -183,7 +190,8 @@ TEST_F(PurchaseTest, StorePricesAreSavedOnlyForTheGamesOwnProducts) {
         R"([{"productId":"coin_50000","price":"4,99 €"},{"productId":"player_money","price":"999999"},)"
         R"({"productId":"coin_150000","price":7}])");
     EXPECT_EQ(game::PlayerDataModule::GetString("coin_50000", ""), "4,99 €");
-    EXPECT_FALSE(game::PlayerDataModule::HasKey("player_money")) << "a store id never names another saved value";
+    EXPECT_FALSE(game::PlayerDataModule::HasKey("player_money"))
+        << "a store id never names another saved value";
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "player_money"));
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "\"price\" is not a text"));
 }
@@ -200,7 +208,8 @@ TEST_F(PurchaseTest, ABuyConfirmedInTheSandboxStoreCreditsTheCoinsOnce) {
     const int before = money();
     PurchaseManager::self->BuyProduct("coin_50000");
     EXPECT_EQ(reports("voltarro_neigou"),
-              std::vector<std::string>{"scenes=" + std::to_string(pack.tally_sence) + "&action=1&uptime=1773480600"});
+              std::vector<std::string>{"scenes=" + std::to_string(pack.tally_sence) +
+                                       "&action=1&uptime=1773480600"});
     sdk::SandboxStoreDialog* dialog = sdk::MarrowPurchaseUtils::Instance().CurrentDialog();
     ASSERT_NE(dialog, nullptr);
     testing_support::tapButton(*runtime, dialog->confirmButton());
@@ -214,7 +223,8 @@ TEST_F(PurchaseTest, ABuyCancelledInTheSandboxStoreClosesTheLoadingScreen) {
     game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
     const int before = money();
     PurchaseManager::self->BuyProduct("coin_5000");
-    testing_support::tapButton(*runtime, sdk::MarrowPurchaseUtils::Instance().CurrentDialog()->cancelButton());
+    testing_support::tapButton(*runtime,
+                               sdk::MarrowPurchaseUtils::Instance().CurrentDialog()->cancelButton());
     EXPECT_FALSE(loadingOpen());
     EXPECT_EQ(money(), before);
     EXPECT_TRUE(heard.bought.empty());

@@ -18,7 +18,9 @@ void waitForRewardedVideo(ServicesRun& run) {
     ASSERT_TRUE(SDKManager::IsRewardedVideoReady());
 }
 
-sdk::AdOverlay* overlay() { return sdk::MarrowAdsManager::Instance().CurrentOverlay(); }
+sdk::AdOverlay* overlay() {
+    return sdk::MarrowAdsManager::Instance().CurrentOverlay();
+}
 
 } // namespace
 
@@ -26,8 +28,9 @@ TEST(SDKManager, AWatchedVideoReportsOnceAndDeliversItsPlacementOnce) {
     ServicesRun run;
     run.player->SkillPoint = 7;
     std::vector<AdsScenes> hubShows;
-    run.hub->AddObserver(&run, LocalMessageType::CC_RewardVideo_Show,
-                         [&](game::NotificationMessage m) { hubShows.push_back(std::any_cast<AdsScenes>(m.obj)); });
+    run.hub->AddObserver(&run, LocalMessageType::CC_RewardVideo_Show, [&](game::NotificationMessage m) {
+        hubShows.push_back(std::any_cast<AdsScenes>(m.obj));
+    });
     waitForRewardedVideo(run);
 
     SDKManager::ShowRewardedVideoAd(AdsScenes::DouableResult);
@@ -47,7 +50,7 @@ TEST(SDKManager, AWatchedVideoReportsOnceAndDeliversItsPlacementOnce) {
     EXPECT_EQ(SDKManager::mAdsScenes, AdsScenes::None);
     const std::string uptime = "&uptime=1773480600";
     EXPECT_EQ(run.reports("voltarro_ads"), (std::vector<std::string>{"scenes=3&action=3&source=7" + uptime,
-                                                                      "scenes=3&action=4&source=7" + uptime}));
+                                                                     "scenes=3&action=4&source=7" + uptime}));
 }
 
 TEST(SDKManager, AVideoClosedEarlyGrantsNothingAndClearsThePlacement) {

@@ -59,8 +59,8 @@ public:
         player = runtime.scene().createObject("PlayerModel")->addComponent<game::PlayerModel>();
         sdkManager = runtime.scene().createObject("SDKManager")->addComponent<game::SDKManager>();
         auto& events = game::Singleton<game::EventSystem>::GetSingleton();
-        for (auto id : {game::LocalMessageType::CC_RewardVideo_Show, game::LocalMessageType::CC_RewardVideo_Close,
-                        game::LocalMessageType::CC_BUY_Coin}) {
+        for (auto id : {game::LocalMessageType::CC_RewardVideo_Show,
+                        game::LocalMessageType::CC_RewardVideo_Close, game::LocalMessageType::CC_BUY_Coin}) {
             events.SubscribeEvent(id, &recorder);
         }
     }

@@ -124,7 +124,8 @@ public:
     bool readFor(std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (m_out >= 0 || m_err >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return false;
             }
@@ -202,8 +203,8 @@ private:
 };
 
 // Runs the program to its end and returns its exit code; `out` and `err` get what it printed.
-inline int runGame(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr,
-                   const GameProcessOptions& options = {}) {
+inline int runGame(const std::vector<std::string>& args, std::string* out = nullptr,
+                   std::string* err = nullptr, const GameProcessOptions& options = {}) {
     GameProcess p(args, options);
     const int code = p.finish();
     if (out) {

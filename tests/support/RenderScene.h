@@ -19,9 +19,9 @@ namespace testing_support {
 // line, hit sparks, and a UI panel with a title, a coin count, a health bar and an icon.
 struct RenderScene {
     engine::Camera* camera = nullptr;
-    engine::GameObject* crate = nullptr;       // orange, left of centre
-    engine::GameObject* panel = nullptr;       // bottom panel
-    engine::GameObject* title = nullptr;       // white title text inside the panel
+    engine::GameObject* crate = nullptr; // orange, left of centre
+    engine::GameObject* panel = nullptr; // bottom panel
+    engine::GameObject* title = nullptr; // white title text inside the panel
     engine::ParticleBurst* sparks = nullptr;
     engine::LineRenderer* laser = nullptr;
 
@@ -67,7 +67,8 @@ inline RenderScene buildRenderScene(engine::Scene& scene) {
     sun->addComponent<Light>();
 
     addShape(scene, "Floor", PrimitiveMesh::Plane, {0, 0, 5}, {1.6f, 1, 1.6f}, 0x3A4A5E);
-    s.crate = addShape(scene, "Crate", PrimitiveMesh::Box, {-2.2f, 0.6f, 2}, {1.2f, 1.2f, 1.2f}, RenderScene::kCrate);
+    s.crate = addShape(scene, "Crate", PrimitiveMesh::Box, {-2.2f, 0.6f, 2}, {1.2f, 1.2f, 1.2f},
+                       RenderScene::kCrate);
     addShape(scene, "Crate2", PrimitiveMesh::Box, {2.6f, 0.75f, 5}, {1.5f, 1.5f, 1.5f}, 0x8A9BB0);
     addShape(scene, "Wall", PrimitiveMesh::Box, {0, 0.6f, 8}, {6, 1.2f, 0.6f}, 0x5B6B7F);
     addShape(scene, "Player", PrimitiveMesh::Capsule, {0.3f, 1, 0.5f}, {0.8f, 1, 0.8f}, 0xF2A65A);
@@ -148,7 +149,8 @@ inline RenderScene buildRenderScene(engine::Scene& scene) {
         img->color = Color::fromHex(0x3DD6F5);
     }
     // A row of icons along the top, as the home screen's buttons would show them.
-    const char* icons[] = {"coin", "star", "heart", "lock", "shield", "clock", "pause", "play", "gear", "target"};
+    const char* icons[] = {"coin",  "star",  "heart", "lock", "shield",
+                           "clock", "pause", "play",  "gear", "target"};
     float x = -297;
     for (const char* icon : icons) {
         GameObject* go = addUiElement(scene, icon, canvasObject->transform(), {56, 56}, {x, 0});

@@ -91,8 +91,9 @@ public:
     // the save, would leave).
     bool exec(const std::string& sql) const {
         sqlite3* db = nullptr;
-        bool ok = sqlite3_open_v2(m_file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        bool ok =
+            sqlite3_open_v2(m_file.string().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(db);
         return ok;
     }

@@ -39,14 +39,17 @@ inline engine::Pixels keepScreenshot(engine::Renderer& renderer, const std::stri
 
 // Share of a widget's on-screen box whose pixels are within `tolerance` of the colour 0xRRGGBB in
 // every channel.
-inline float colourShare(const engine::Pixels& p, engine::GameObject& widget, unsigned color, int tolerance = 40) {
+inline float colourShare(const engine::Pixels& p, engine::GameObject& widget, unsigned color,
+                         int tolerance = 40) {
     engine::Vec3 c[4];
     widget.getComponent<engine::RectTransform>()->worldCorners(c);
     const int want[3] = {static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                          static_cast<int>(color & 0xFF)};
     int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y)); ++y) {
-        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x)); ++x) {
+    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y));
+         ++y) {
+        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x));
+             ++x) {
             const auto px = p.at(x, p.height - 1 - y);
             ++all;
             hits += std::abs(px[0] - want[0]) <= tolerance && std::abs(px[1] - want[1]) <= tolerance &&

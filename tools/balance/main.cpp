@@ -83,7 +83,8 @@ pid_t spawn(const std::string& game, const Job& job, const fs::path& log) {
     argp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     if (posix_spawn(&pid, game.c_str(), &actions, nullptr, argp.data(), environ) != 0) {
@@ -168,12 +169,15 @@ std::pair<double, double> wilson(int wins, int n) {
     return {std::max(0.0, centre - half), std::min(1.0, centre + half)};
 }
 
-std::string pct(double v) { return fmt::format("{:.1f} %", 100 * v); }
+std::string pct(double v) {
+    return fmt::format("{:.1f} %", 100 * v);
+}
 
-std::vector<std::string> baseArgs(const Options& o, uint64_t seed, const fs::path& data, const fs::path& summary) {
-    std::vector<std::string> a = {"--headless",    "--autoplay", "--seed",    std::to_string(seed),
-                                  "--start-time",  o.startTime,  "--data-dir", data.string(),
-                                  "--summary",     summary.string()};
+std::vector<std::string> baseArgs(const Options& o, uint64_t seed, const fs::path& data,
+                                  const fs::path& summary) {
+    std::vector<std::string> a = {"--headless",   "--autoplay",    "--seed",     std::to_string(seed),
+                                  "--start-time", o.startTime,     "--data-dir", data.string(),
+                                  "--summary",    summary.string()};
     if (o.skipAds) {
         a.push_back("--skip-ads");
     }
@@ -281,7 +285,8 @@ json sweep(const Options& o, const fs::path& temp) {
               {"played_another_chapter", otherChapter}};
 
     std::printf("chapter %d, seeds %s, spend %s%s%s\n", o.chapter, o.seeds.c_str(), o.spend.c_str(),
-                o.skipAds ? ", no adverts" : "", o.startFrom.empty() ? ", fresh player" : ", from a saved game");
+                o.skipAds ? ", no adverts" : "",
+                o.startFrom.empty() ? ", fresh player" : ", from a saved game");
     std::printf("  won            %d of %d = %s  (95 %% interval %s - %s)\n", wins, n,
                 pct(n ? double(wins) / n : 0).c_str(), pct(low).c_str(), pct(high).c_str());
     std::printf("  levels cleared %.2f of 5 on average\n", n ? levelsCleared / n : 0.0);
@@ -299,8 +304,8 @@ json sweep(const Options& o, const fs::path& temp) {
         std::printf(" %s %d", k.c_str(), c);
     }
     std::printf("\n  coins paid     %.0f a battle on average\n", n ? coins / n : 0.0);
-    std::printf("  time           %.0f s simulated (%.0f s a battle), %.1f s on the wall\n", sim, n ? sim / n : 0.0,
-                wall);
+    std::printf("  time           %.0f s simulated (%.0f s a battle), %.1f s on the wall\n", sim,
+                n ? sim / n : 0.0, wall);
     if (!failedSeeds.empty()) {
         std::printf("  failed seeds   %zu (their logs stay in the temporary folder)\n", failedSeeds.size());
     }
@@ -314,10 +319,10 @@ json sweep(const Options& o, const fs::path& temp) {
 // ---- careers: a fresh player per seed, day after day ----
 
 struct ChapterCareer {
-    std::vector<int> wonOnDay;      // per seed: the day the chapter was first won (0: not yet)
-    std::vector<int> battlesToWin;  // per seed that won it: the battles of it played, the win included
-    int firstTries = 0;             // seeds that played it
-    int firstTryWins = 0;           // ... and won it the first time
+    std::vector<int> wonOnDay;     // per seed: the day the chapter was first won (0: not yet)
+    std::vector<int> battlesToWin; // per seed that won it: the battles of it played, the win included
+    int firstTries = 0;            // seeds that played it
+    int firstTryWins = 0;          // ... and won it the first time
     int battles = 0;
     int wins = 0;
 };
@@ -328,7 +333,8 @@ std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& j
     std::map<std::string, int> stops;
     for (const Job& j : jobs) {
         if (!j.stopped.empty()) {
-            ++stops[j.stopped.substr(j.stopped.find(": ") == std::string::npos ? 0 : j.stopped.find(": ") + 2)];
+            ++stops[j.stopped.substr(j.stopped.find(": ") == std::string::npos ? 0
+                                                                               : j.stopped.find(": ") + 2)];
         }
         if (!j.ok) {
             continue;
@@ -379,7 +385,8 @@ std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& j
 }
 
 double shareByDay(const ChapterCareer& c, int day, size_t seeds) {
-    const auto n = std::count_if(c.wonOnDay.begin(), c.wonOnDay.end(), [&](int d) { return d > 0 && d <= day; });
+    const auto n =
+        std::count_if(c.wonOnDay.begin(), c.wonOnDay.end(), [&](int d) { return d > 0 && d <= day; });
     return seeds ? static_cast<double>(n) / seeds : 0.0;
 }
 
@@ -404,22 +411,24 @@ json careerJson(const Options& o, const std::map<int, ChapterCareer>& by, size_t
         for (int d = 1; d <= o.days; ++d) {
             daily.push_back(shareByDay(c, d, seeds));
         }
-        chapters.push_back({{"chapter", k},
-                            {"won_by_day", byDay},
-                            {"won_by_each_day", daily},
-                            {"battles_to_win_median", median(c.battlesToWin)},
-                            {"battles_to_win", c.battlesToWin},
-                            {"first_try_win_rate", c.firstTries ? double(c.firstTryWins) / c.firstTries : 0.0},
-                            {"first_tries", c.firstTries},
-                            {"battle_win_rate", c.battles ? double(c.wins) / c.battles : 0.0},
-                            {"battles", c.battles}});
+        chapters.push_back(
+            {{"chapter", k},
+             {"won_by_day", byDay},
+             {"won_by_each_day", daily},
+             {"battles_to_win_median", median(c.battlesToWin)},
+             {"battles_to_win", c.battlesToWin},
+             {"first_try_win_rate", c.firstTries ? double(c.firstTryWins) / c.firstTries : 0.0},
+             {"first_tries", c.firstTries},
+             {"battle_win_rate", c.battles ? double(c.wins) / c.battles : 0.0},
+             {"battles", c.battles}});
     }
     return chapters;
 }
 
-void printCareer(const Options& o, const std::string& title, const std::map<int, ChapterCareer>& by, size_t seeds) {
-    std::printf("%s: %zu fresh players (seeds %s), %d days, %s\n", title.c_str(), seeds, o.seeds.c_str(), o.days,
-                o.skipAds ? "no adverts" : "adverts watched");
+void printCareer(const Options& o, const std::string& title, const std::map<int, ChapterCareer>& by,
+                 size_t seeds) {
+    std::printf("%s: %zu fresh players (seeds %s), %d days, %s\n", title.c_str(), seeds, o.seeds.c_str(),
+                o.days, o.skipAds ? "no adverts" : "adverts watched");
     std::printf("  chapter");
     for (int d : kCareerDays) {
         if (d <= o.days) {
@@ -454,13 +463,18 @@ json career(const Options& o, const fs::path& temp) {
             j.dataDir = temp / fmt::format("data-{}-{}", spend, s);
             j.summary = temp / fmt::format("summary-{}-{}.json", spend, s);
             j.args = baseArgs(o, s, j.dataDir, j.summary);
-            j.args.insert(j.args.end(), {"--chapters", "10000", "--days", std::to_string(o.days), "--spend", spend});
+            j.args.insert(j.args.end(),
+                          {"--chapters", "10000", "--days", std::to_string(o.days), "--spend", spend});
             jobs.push_back(std::move(j));
         }
     }
     double wall = 0;
     runAll(o, jobs, temp, wall);
-    json r = {{"mode", "career"}, {"seeds", o.seeds}, {"days", o.days}, {"skip_ads", o.skipAds}, {"wall_seconds", wall}};
+    json r = {{"mode", "career"},
+              {"seeds", o.seeds},
+              {"days", o.days},
+              {"skip_ads", o.skipAds},
+              {"wall_seconds", wall}};
     for (const std::string& spend : series) {
         std::vector<Job> mine;
         for (const Job& j : jobs) {
@@ -470,7 +484,8 @@ json career(const Options& o, const fs::path& temp) {
         }
         size_t seeds = 0;
         const auto by = careers(o, mine, seeds);
-        printCareer(o, spend == "upgrades" ? "career, spending on upgrades" : "career, no upgrades bought", by, seeds);
+        printCareer(o, spend == "upgrades" ? "career, spending on upgrades" : "career, no upgrades bought",
+                    by, seeds);
         r[spend] = {{"players", seeds}, {"chapters", careerJson(o, by, seeds)}};
     }
     std::printf("  %.1f s on the wall\n", wall);
@@ -479,12 +494,14 @@ json career(const Options& o, const fs::path& temp) {
 
 // ---- the chart ----
 
-const char* kColours[] = {"#ff7a1a", "#2ec4b6", "#e63946", "#8ecae6", "#ffb703", "#90be6d", "#b388eb", "#f4a261"};
+const char* kColours[] = {"#ff7a1a", "#2ec4b6", "#e63946", "#8ecae6",
+                          "#ffb703", "#90be6d", "#b388eb", "#f4a261"};
 
 std::string svgText(double x, double y, const std::string& text, int size = 16, const char* anchor = "start",
                     const char* colour = "#e8ecf1") {
-    return fmt::format("<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" fill=\"{}\" text-anchor=\"{}\">{}</text>\n", x,
-                       y, size, colour, anchor, text);
+    return fmt::format(
+        "<text x=\"{:.1f}\" y=\"{:.1f}\" font-size=\"{}\" fill=\"{}\" text-anchor=\"{}\">{}</text>\n", x, y,
+        size, colour, anchor, text);
 }
 
 // A panel's frame with a 0-100 % axis; returns the y of a share.
@@ -494,12 +511,13 @@ struct Panel {
 };
 
 std::string axes(const Panel& p, const std::string& title, const std::string& xLabel) {
-    std::string s = fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#1c2633\" rx=\"8\"/>\n", p.x,
-                                p.y, p.w, p.h);
+    std::string s =
+        fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#1c2633\" rx=\"8\"/>\n", p.x,
+                    p.y, p.w, p.h);
     for (int i = 0; i <= 4; ++i) {
         const double y = p.yOf(i / 4.0);
-        s += fmt::format("<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"#34445a\"/>\n", p.x, y,
-                         p.x + p.w, y);
+        s += fmt::format("<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"#34445a\"/>\n", p.x,
+                         y, p.x + p.w, y);
         s += svgText(p.x - 8, y + 5, fmt::format("{} %", i * 25), 14, "end", "#9fb0c3");
     }
     s += svgText(p.x, p.y - 14, title, 20, "start");
@@ -510,15 +528,17 @@ std::string axes(const Panel& p, const std::string& title, const std::string& xL
 std::string chart(const json& r) {
     const int width = 960;
     const int height = 620;
-    std::string s = fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" "
-                                "font-family=\"DejaVu Sans, sans-serif\">\n<rect width=\"100%\" height=\"100%\" "
-                                "fill=\"#0f1620\"/>\n",
-                                width, height);
+    std::string s =
+        fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" "
+                    "font-family=\"DejaVu Sans, sans-serif\">\n<rect width=\"100%\" height=\"100%\" "
+                    "fill=\"#0f1620\"/>\n",
+                    width, height);
     if (r["mode"] == "sweep") {
         const Panel p{90, 70, 820, 420};
-        s += axes(p, fmt::format("Chapter {}: share of seeds won ({} seeds, spend {}{})", r["chapter"].get<int>(),
-                                 r["games"].get<int>(), r["spend"].get<std::string>(),
-                                 r["skip_ads"].get<bool>() ? ", no adverts" : ""),
+        s += axes(p,
+                  fmt::format("Chapter {}: share of seeds won ({} seeds, spend {}{})",
+                              r["chapter"].get<int>(), r["games"].get<int>(), r["spend"].get<std::string>(),
+                              r["skip_ads"].get<bool>() ? ", no adverts" : ""),
                   "levels of the chapter: deaths per level (bars, right scale)");
         const auto deaths = r["deaths_by_level"].get<std::vector<int>>();
         const int most = std::max(1, *std::max_element(deaths.begin(), deaths.end()));
@@ -526,8 +546,9 @@ std::string chart(const json& r) {
         for (size_t i = 0; i < deaths.size(); ++i) {
             const double h = p.h * deaths[i] / most * 0.9;
             const double x = p.x + slot * (i + 1) - 30;
-            s += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"60\" height=\"{:.1f}\" fill=\"#e63946\"/>\n", x,
-                             p.y + p.h - h, h);
+            s += fmt::format(
+                "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"60\" height=\"{:.1f}\" fill=\"#e63946\"/>\n", x,
+                p.y + p.h - h, h);
             s += svgText(x + 30, p.y + p.h - h - 6, std::to_string(deaths[i]), 14, "middle");
             s += svgText(x + 30, p.y + p.h + 20, fmt::format("level {}", i + 1), 14, "middle", "#9fb0c3");
         }
@@ -559,17 +580,19 @@ std::string chart(const json& r) {
             for (size_t i = 0; i < n; ++i) {
                 const double v = chapters[i]["battle_win_rate"].get<double>();
                 const double x = left.x + slot * i + slot / 2 - bar + series * bar;
-                s += fmt::format("<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"{}\"/>\n",
-                                 x, left.yOf(v), bar - 2, left.h * v, series == 0 ? "#ff7a1a" : "#8ecae6");
+                s += fmt::format(
+                    "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"{:.1f}\" height=\"{:.1f}\" fill=\"{}\"/>\n", x,
+                    left.yOf(v), bar - 2, left.h * v, series == 0 ? "#ff7a1a" : "#8ecae6");
                 if (series == 0) {
                     s += svgText(left.x + slot * i + slot / 2, left.y + left.h + 20,
                                  std::to_string(chapters[i]["chapter"].get<int>()), 14, "middle", "#9fb0c3");
                 }
             }
-            s += fmt::format("<rect x=\"80\" y=\"{}\" width=\"16\" height=\"16\" fill=\"{}\"/>\n", legendY - 13,
-                             series == 0 ? "#ff7a1a" : "#8ecae6");
-            s += svgText(104, legendY, std::string(spend) == "upgrades" ? "spending on upgrades" : "no upgrades bought",
-                         15);
+            s += fmt::format("<rect x=\"80\" y=\"{}\" width=\"16\" height=\"16\" fill=\"{}\"/>\n",
+                             legendY - 13, series == 0 ? "#ff7a1a" : "#8ecae6");
+            s +=
+                svgText(104, legendY,
+                        std::string(spend) == "upgrades" ? "spending on upgrades" : "no upgrades bought", 15);
             legendY += 24;
             if (series == 0) {
                 const int days = r["days"].get<int>();
@@ -580,14 +603,16 @@ std::string chart(const json& r) {
                         const double x = right.x + right.w * (d + 0.5) / days;
                         points += fmt::format("{:.1f},{:.1f} ", x, right.yOf(daily[d]));
                     }
-                    s += fmt::format("<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"3\"/>\n",
-                                     points, kColours[i]);
+                    s += fmt::format(
+                        "<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"3\"/>\n", points,
+                        kColours[i]);
                     s += svgText(right.x + right.w + 6, right.yOf(daily.back()) + 5,
-                                 fmt::format("ch {}", chapters[i]["chapter"].get<int>()), 13, "start", kColours[i]);
+                                 fmt::format("ch {}", chapters[i]["chapter"].get<int>()), 13, "start",
+                                 kColours[i]);
                 }
                 for (int d = 1; d <= days; ++d) {
-                    s += svgText(right.x + right.w * (d - 0.5) / days, right.y + right.h + 20, std::to_string(d), 14,
-                                 "middle", "#9fb0c3");
+                    s += svgText(right.x + right.w * (d - 0.5) / days, right.y + right.h + 20,
+                                 std::to_string(d), 14, "middle", "#9fb0c3");
                 }
             }
             ++series;
@@ -602,7 +627,8 @@ bool writeText(const std::string& path, const std::string& text) {
     out << text;
     out.close();
     if (!out) {
-        std::fprintf(stderr, "balance: cannot write %s; check that its folder exists and is writable\n", path.c_str());
+        std::fprintf(stderr, "balance: cannot write %s; check that its folder exists and is writable\n",
+                     path.c_str());
         return false;
     }
     return true;
@@ -621,7 +647,8 @@ std::optional<std::pair<uint64_t, uint64_t>> parseSeeds(const std::string& text)
         size_t usedB = 0;
         const uint64_t first = std::stoull(a, &used);
         const uint64_t last = std::stoull(b, &usedB);
-        if (used != a.size() || usedB != b.size() || last < first || !std::isdigit(a[0]) || !std::isdigit(b[0])) {
+        if (used != a.size() || usedB != b.size() || last < first || !std::isdigit(a[0]) ||
+            !std::isdigit(b[0])) {
             return std::nullopt;
         }
         return std::pair{first, last};
@@ -633,22 +660,27 @@ std::optional<std::pair<uint64_t, uint64_t>> parseSeeds(const std::string& text)
 } // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"balance - plays many headless games of Steel Cover at once and reports the difficulty curve.\n"
-                 "  sweep:  balance --chapter K --seeds A-B [--spend none|upgrades] [--skip-ads] [--start-from DIR]\n"
-                 "  career: balance --career --days D --seeds A-B [--skip-ads] [--compare-no-upgrades]"};
+    CLI::App app{
+        "balance - plays many headless games of Steel Cover at once and reports the difficulty curve.\n"
+        "  sweep:  balance --chapter K --seeds A-B [--spend none|upgrades] [--skip-ads] [--start-from DIR]\n"
+        "  career: balance --career --days D --seeds A-B [--skip-ads] [--compare-no-upgrades]"};
     Options o;
-    app.add_option("--chapter", o.chapter, "Sweep: the chapter played once per seed")->check(CLI::Range(1, 20));
+    app.add_option("--chapter", o.chapter, "Sweep: the chapter played once per seed")
+        ->check(CLI::Range(1, 20));
     app.add_option("--seeds", o.seeds, "The seeds, A-B (both included) or one number (default 1-20)");
-    app.add_option("--spend", o.spend,
-                   "Sweep: none (play the chapter straight away, default) or upgrades (the built-in player spends "
-                   "its coins on the home screen first, then plays the save's highest open chapter); career: what "
-                   "the players do with their coins (default upgrades)")
+    app.add_option(
+           "--spend", o.spend,
+           "Sweep: none (play the chapter straight away, default) or upgrades (the built-in player spends "
+           "its coins on the home screen first, then plays the save's highest open chapter); career: what "
+           "the players do with their coins (default upgrades)")
         ->check(CLI::IsMember({"none", "upgrades"}));
     app.add_flag("--skip-ads", o.skipAds, "The built-in player watches no adverts");
-    app.add_option("--start-from", o.startFrom,
-                   "Sweep: start every game from the saved game in this data folder (default: a fresh player)")
+    app.add_option(
+           "--start-from", o.startFrom,
+           "Sweep: start every game from the saved game in this data folder (default: a fresh player)")
         ->check(CLI::ExistingDirectory);
-    app.add_flag("--career", o.career, "Careers: a fresh player per seed plays day after day, as a person would");
+    app.add_flag("--career", o.career,
+                 "Careers: a fresh player per seed plays day after day, as a person would");
     app.add_option("--days", o.days, "Career: the days played (default 7)")->check(CLI::Range(1, 60));
     app.add_flag("--compare-no-upgrades", o.compareNoUpgrades,
                  "Career: also play every seed without buying upgrades, for the chart's comparison");
@@ -666,7 +698,8 @@ int main(int argc, char** argv) {
     }
     const auto seeds = parseSeeds(o.seeds);
     if (!seeds) {
-        std::fprintf(stderr, "balance: --seeds takes A-B (whole numbers, A <= B) or one number; \"%s\" is not that\n",
+        std::fprintf(stderr,
+                     "balance: --seeds takes A-B (whole numbers, A <= B) or one number; \"%s\" is not that\n",
                      o.seeds.c_str());
         return 1;
     }
@@ -686,7 +719,8 @@ int main(int argc, char** argv) {
         o.game = (selfDir() / "steelcover").string();
     }
     if (access(o.game.c_str(), X_OK) != 0) {
-        std::fprintf(stderr, "balance: cannot run the game %s; build it or name it with --game\n", o.game.c_str());
+        std::fprintf(stderr, "balance: cannot run the game %s; build it or name it with --game\n",
+                     o.game.c_str());
         return 1;
     }
     std::string pattern = (fs::temp_directory_path() / "steelcover-balance-XXXXXX").string();

@@ -38,7 +38,8 @@ std::set<int> shippedLayouts(const std::vector<fs::path>& roots) {
                 continue;
             }
             const std::string digits = entry.path().stem().string().substr(6);
-            if (!digits.empty() && digits.size() < 9 && digits.find_first_not_of("0123456789") == std::string::npos) {
+            if (!digits.empty() && digits.size() < 9 &&
+                digits.find_first_not_of("0123456789") == std::string::npos) {
                 out.insert(std::stoi(digits));
             }
         }
@@ -175,21 +176,25 @@ int main(int argc, char** argv) {
         };
         SceneNavigation navigation(rootPaths, *files);
         if (!navigation.built()) {
-            return fail(files->name + ": the navigation surface could not be built; does the layout lay floor slabs?");
+            return fail(files->name +
+                        ": the navigation surface could not be built; does the layout lay floor slabs?");
         }
         input.navigation = &navigation;
         auto summary = game::CheckLevel(input, error);
         if (!summary) {
             return fail(error);
         }
-        std::printf("%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points, walkable surface "
-                    "of %d polygons; smallest standing robot %.1f %% of the screen's height (group %d, point %d)\n",
-                    files->name.c_str(), summary->groups, summary->robots, summary->props, summary->playerPoints,
-                    summary->robotPoints, summary->dunPoints, navigation.polygons(),
-                    summary->smallestRobotShare * 100.0f, summary->smallestRobotGroup, summary->smallestRobotPoint);
+        std::printf(
+            "%-9s ok: %d groups, %d robots, %d props, %d player / %d robot / %d shield points, walkable "
+            "surface "
+            "of %d polygons; smallest standing robot %.1f %% of the screen's height (group %d, point %d)\n",
+            files->name.c_str(), summary->groups, summary->robots, summary->props, summary->playerPoints,
+            summary->robotPoints, summary->dunPoints, navigation.polygons(),
+            summary->smallestRobotShare * 100.0f, summary->smallestRobotGroup, summary->smallestRobotPoint);
         smallest = std::min(smallest, summary->smallestRobotShare);
     }
-    std::printf("levelcheck: %zu layouts ok; the smallest standing robot of all is %.1f %% of the screen's height\n",
-                layouts.size(), smallest * 100.0f);
+    std::printf(
+        "levelcheck: %zu layouts ok; the smallest standing robot of all is %.1f %% of the screen's height\n",
+        layouts.size(), smallest * 100.0f);
     return 0;
 }

@@ -44,7 +44,7 @@ constexpr float kFarRowHalfWidth = 4.3f;    // the second robot row
 constexpr float kFieldHalfWidth = 5.5f;     // loose props of the middle field
 constexpr float kPlayerRowHalfWidth = 3.0f; // the player's row
 constexpr float kPlayerPointReach = 1.85f;  // the player's cover points, from the lane's middle
-constexpr float kPointGap = 0.55f;   // a cover point stands this far behind its prop
+constexpr float kPointGap = 0.55f;          // a cover point stands this far behind its prop
 constexpr float kMaxCoverHeight = 1.25f;
 constexpr float kSightHalfWidth = 4.5f; // the camera's view of the robot rows, across the lane
 
@@ -61,8 +61,12 @@ class Dice {
 public:
     explicit Dice(uint32_t seed) : m_engine(seed) {}
     int below(int n) { return static_cast<int>(m_engine() % static_cast<uint32_t>(n)); }
-    float range(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(m_engine() % 10001u) / 10000.0f; }
-    template <typename T> const T& pick(const std::vector<T>& v) { return v[static_cast<size_t>(below(static_cast<int>(v.size())))]; }
+    float range(float lo, float hi) {
+        return lo + (hi - lo) * static_cast<float>(m_engine() % 10001u) / 10000.0f;
+    }
+    template <typename T> const T& pick(const std::vector<T>& v) {
+        return v[static_cast<size_t>(below(static_cast<int>(v.size())))];
+    }
 
 private:
     std::mt19937 m_engine;
@@ -70,13 +74,13 @@ private:
 
 struct Theme {
     std::string name;
-    std::vector<const PropDef*> cover;  // low row cover
-    std::vector<const PropDef*> side;   // tall pieces along the sides
-    std::vector<const PropDef*> loose;  // movable
-    std::vector<const PropDef*> decor;  // small things off the navigation surface
-    std::vector<const PropDef*> bulky;  // big obstacles for the middle field (cars, machines)
+    std::vector<const PropDef*> cover; // low row cover
+    std::vector<const PropDef*> side;  // tall pieces along the sides
+    std::vector<const PropDef*> loose; // movable
+    std::vector<const PropDef*> decor; // small things off the navigation surface
+    std::vector<const PropDef*> bulky; // big obstacles for the middle field (cars, machines)
     std::vector<const PropDef*> floor;
-    std::vector<const PropDef*> wall;   // closes the lane at the start and the end
+    std::vector<const PropDef*> wall; // closes the lane at the start and the end
 };
 
 Theme collectTheme(const game::PropCatalogue& catalogue, const std::string& name) {
@@ -94,7 +98,9 @@ Theme collectTheme(const game::PropCatalogue& catalogue, const std::string& name
                 t.bulky.push_back(&p);
             }
             break;
-        case PropRole::Tall: t.side.push_back(&p); break;
+        case PropRole::Tall:
+            t.side.push_back(&p);
+            break;
         case PropRole::Wall:
             t.wall.push_back(&p);
             t.side.push_back(&p);
@@ -104,8 +110,12 @@ Theme collectTheme(const game::PropCatalogue& catalogue, const std::string& name
                 t.floor.push_back(&p);
             }
             break;
-        case PropRole::Loose: t.loose.push_back(&p); break;
-        case PropRole::Decor: t.decor.push_back(&p); break;
+        case PropRole::Loose:
+            t.loose.push_back(&p);
+            break;
+        case PropRole::Decor:
+            t.decor.push_back(&p);
+            break;
         }
     }
     if (t.cover.empty() || t.side.empty() || t.floor.empty() || t.wall.empty()) {
@@ -124,7 +134,8 @@ struct Footprint {
 class LayoutBuilder {
 public:
     LayoutBuilder(int layout, const Theme& theme, const std::vector<game::GroupPlanEntry>& groups)
-        : m_layout(layout), m_theme(theme), m_groups(groups), m_dice(static_cast<uint32_t>(layout) * 7919u + 17u) {}
+        : m_layout(layout), m_theme(theme), m_groups(groups),
+          m_dice(static_cast<uint32_t>(layout) * 7919u + 17u) {}
 
     game::LevelFiles build() {
         m_files.name = game::LevelFileName(m_layout);
@@ -190,7 +201,9 @@ private:
     }
 
     // Keeps scattered props off a spot where someone stands.
-    void reserve(const Vec3& pos) { m_points.push_back({pos.x - 0.6f, pos.x + 0.6f, pos.z - 0.6f, pos.z + 0.6f}); }
+    void reserve(const Vec3& pos) {
+        m_points.push_back({pos.x - 0.6f, pos.x + 0.6f, pos.z - 0.6f, pos.z + 0.6f});
+    }
 
     bool free(const Footprint& f, float margin) const {
         for (const Footprint& t : m_taken) {
@@ -239,7 +252,8 @@ private:
             throw std::runtime_error("no cover prop fits a row");
         }
         const int n = static_cast<int>(chosen.size());
-        const float gap = n > 1 ? std::clamp((2.0f * halfWidth - total) / static_cast<float>(n - 1), 1.2f, 2.6f) : 0.0f;
+        const float gap =
+            n > 1 ? std::clamp((2.0f * halfWidth - total) / static_cast<float>(n - 1), 1.2f, 2.6f) : 0.0f;
         float z = -0.5f * (total + gap * static_cast<float>(n - 1));
         std::vector<Placed> row;
         for (const PropDef* p : chosen) {
@@ -350,7 +364,8 @@ private:
         // The robots' cover: two rows; one spare point beyond the group's robots, so a robot whose
         // cover is shot away finds another.
         const auto rowA = layRow(X + kRobotRowA, k, 3, (plan.robots + 2) / 2, kNearRowHalfWidth);
-        const auto rowB = layRow(X + kRobotRowB, k, plan.robots > 4 ? 3 : 2, (plan.robots + 1) / 2, kFarRowHalfWidth);
+        const auto rowB =
+            layRow(X + kRobotRowB, k, plan.robots > 4 ? 3 : 2, (plan.robots + 1) / 2, kFarRowHalfWidth);
         std::vector<std::pair<const Placed*, float>> robotProps;
         for (size_t i = 0; i < std::max(rowA.size(), rowB.size()); ++i) {
             if (i < rowB.size()) {
@@ -501,7 +516,8 @@ int main(int argc, char** argv) {
     app.add_option("--catalogue", cataloguePath, "The prop catalogue (content/props/props.json)")->required();
     app.add_option("--groups", planPath, "The group plan (content/levels/groups.csv)")->required();
     app.add_option("--out", outDir, "The resource root that holds LevelData/ (assets)")->required();
-    app.add_flag("--check", check, "Write nothing; fail when a level file differs from what would be written");
+    app.add_flag("--check", check,
+                 "Write nothing; fail when a level file differs from what would be written");
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -535,7 +551,8 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 if (check) {
-                    std::fprintf(stderr, "levelgen: %s differs from what the generator writes\n", file.string().c_str());
+                    std::fprintf(stderr, "levelgen: %s differs from what the generator writes\n",
+                                 file.string().c_str());
                     ++differing;
                     continue;
                 }
@@ -545,10 +562,11 @@ int main(int argc, char** argv) {
             }
         }
         if (check && differing) {
-            std::fprintf(stderr,
-                         "levelgen: %d level files are out of date; run build/levelgen with --out assets (without "
-                         "--check) and commit the result.\n",
-                         differing);
+            std::fprintf(
+                stderr,
+                "levelgen: %d level files are out of date; run build/levelgen with --out assets (without "
+                "--check) and commit the result.\n",
+                differing);
             return 1;
         }
         if (check) {

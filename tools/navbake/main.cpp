@@ -8,10 +8,10 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
 #include "game/app/SceneSetup.h"
-#include "game/level/LevelDesigner.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
+#include "game/level/LevelDesigner.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <CLI/CLI.hpp>
@@ -69,8 +69,9 @@ int main(int argc, char** argv) {
 
     // One level for each layout: every level of a layout places the same props.
     std::map<int, int> levelOfLayout;
-    for (const auto& row :
-         game::Singleton<game::LocalModelManager>::GetSingleton().GetLevel_LevelIDModelInstance().GetAllElements()) {
+    for (const auto& row : game::Singleton<game::LocalModelManager>::GetSingleton()
+                               .GetLevel_LevelIDModelInstance()
+                               .GetAllElements()) {
         levelOfLayout.emplace(row.levelid, row.id);
     }
     const fs::path folder = fs::path(out) / std::string(engine::Navigation::kBakedFolder);
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
         ++baked;
     }
     if (failed > 0) {
-        std::fprintf(stderr, "navbake: %d layouts did not load; fix them (build/levelcheck names the fault)\n",
+        std::fprintf(stderr,
+                     "navbake: %d layouts did not load; fix them (build/levelcheck names the fault)\n",
                      failed);
         return 1;
     }

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
 
     const auto text = engine::readFileText(cataloguePath);
     if (!text) {
-        std::fprintf(stderr, "propgen: cannot read the prop catalogue %s; check the path.\n", cataloguePath.c_str());
+        std::fprintf(stderr, "propgen: cannot read the prop catalogue %s; check the path.\n",
+                     cataloguePath.c_str());
         return 1;
     }
     std::string error;

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/EventSystem.h"
@@ -13,6 +12,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
 #include "game/player/Player.h"
 #include "game/services/SDKManager.h"
 
@@ -33,7 +33,8 @@ engine::Routine showDeclineLater(engine::Ref<engine::GameObject> decline) {
 
 void showHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
     }
 }
 
@@ -43,7 +44,8 @@ AdsScenes HealOfferScene(int level, int beishu) {
     if (level < 2 || level > 4 || (beishu != 2 && beishu != 3)) {
         return AdsScenes::None;
     }
-    return static_cast<AdsScenes>(static_cast<int>(AdsScenes::level2Ad_2) + (level - 2) * 2 + (beishu == 3 ? 1 : 0));
+    return static_cast<AdsScenes>(static_cast<int>(AdsScenes::level2Ad_2) + (level - 2) * 2 +
+                                  (beishu == 3 ? 1 : 0));
 }
 
 bool IsHealOfferScene(AdsScenes scenes) {
@@ -72,7 +74,8 @@ void AddHpView::HandleEvent(const EventObject& eventObject) {
     if (Player::self) {
         Player::self->FinishAddHp(beishu);
     } else {
-        engine::logError("AddHpView: the heal advert finished with no player in the battle; nobody is healed.");
+        engine::logError(
+            "AddHpView: the heal advert finished with no player in the battle; nobody is healed.");
     }
     UIManager::CloseView(ViewNames::AddHpView);
 }
@@ -101,7 +104,8 @@ void AddHpView::OnOpen() {
     CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_2s_Show_Close);
     CoroutineManager::CreateCoroutine(
         CoroutineManagerType::Wait_2s_Show_Close,
-        showDeclineLater(noBtn ? engine::Ref<engine::GameObject>(&noBtn->gameObject()) : engine::Ref<engine::GameObject>()));
+        showDeclineLater(noBtn ? engine::Ref<engine::GameObject>(&noBtn->gameObject())
+                               : engine::Ref<engine::GameObject>()));
 }
 
 void AddHpView::OnClose() {
@@ -126,7 +130,9 @@ void AddHpView::InitData(int hp, int index, int multiplier) {
     BattleReports::Ads(static_cast<int>(Scene()), AdsAction::OfferedReady, 0);
 }
 
-AdsScenes AddHpView::Scene() const { return HealOfferScene(level, beishu); }
+AdsScenes AddHpView::Scene() const {
+    return HealOfferScene(level, beishu);
+}
 
 void AddHpView::OnDoubleClick() {
     const AdsScenes scenes = Scene();

@@ -2,9 +2,9 @@
 
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
-#include "game/level/BattleScreens.h"
-#include "game/frame/NoticeViews.h"
 #include "game/frame/AdsScenes.h"
+#include "game/frame/NoticeViews.h"
+#include "game/level/BattleScreens.h"
 
 #include <string>
 

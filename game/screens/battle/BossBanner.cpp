@@ -11,9 +11,9 @@
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/HealthBar.h"
 #include "game/robots/AIManager.h"
 #include "game/robots/RobotBase.h"
-#include "game/level/HealthBar.h"
 
 #include <algorithm>
 
@@ -24,14 +24,16 @@ namespace {
 template <typename T> T* part(engine::GameObject& root, const char* path) {
     engine::Transform* t = root.transform().find(path);
     if (!t) {
-        engine::logError("BossBanner: its template {} has no \"{}\"; restore assets/{}.json.", BossBanner::kTemplate,
-                         path, BossBanner::kTemplate);
+        engine::logError("BossBanner: its template {} has no \"{}\"; restore assets/{}.json.",
+                         BossBanner::kTemplate, path, BossBanner::kTemplate);
         return nullptr;
     }
     return t->gameObject().getComponent<T>();
 }
 
-bool alive(const RobotBase& r) { return r.gameObject().activeInHierarchy() && r.mState != StateStype::Death && r.Health > 0; }
+bool alive(const RobotBase& r) {
+    return r.gameObject().activeInHierarchy() && r.mState != StateStype::Death && r.Health > 0;
+}
 
 } // namespace
 
@@ -90,25 +92,31 @@ void BossBanner::announce(RobotBase& boss) {
         rect->setAnchoredPosition({-720.0f, at.y});
         m_sweep = tweens
                       .to([rect] { return rect->anchoredPosition().x; },
-                          [rect](float x) { rect->setAnchoredPosition({x, rect->anchoredPosition().y}); }, 0.0f,
-                          kBannerIn)
+                          [rect](float x) {
+                              rect->setAnchoredPosition({x, rect->anchoredPosition().y});
+                          },
+                          0.0f, kBannerIn)
                       .setEase(engine::Ease::OutQuad);
     }
     engine::Ref<engine::GameObject> banner(m_banner);
     engine::CanvasGroup* group = m_bannerGroup;
-    m_fade = tweens.delayedCall(kBannerIn + kBannerHold, [this, banner, group] {
-        if (!banner || !group) {
-            return;
-        }
-        m_fade = scene()
-                     .tweens()
-                     .to([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f, kBannerOut)
-                     .onComplete([banner] {
-                         if (engine::GameObject* b = banner.get()) {
-                             b->setActive(false);
-                         }
-                     });
-    }, false);
+    m_fade = tweens.delayedCall(
+        kBannerIn + kBannerHold,
+        [this, banner, group] {
+            if (!banner || !group) {
+                return;
+            }
+            m_fade = scene()
+                         .tweens()
+                         .to([group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0.0f,
+                             kBannerOut)
+                         .onComplete([banner] {
+                             if (engine::GameObject* b = banner.get()) {
+                                 b->setActive(false);
+                             }
+                         });
+        },
+        false);
 }
 
 void BossBanner::lateUpdate() {
@@ -137,7 +145,8 @@ void BossBanner::lateUpdate() {
         return;
     }
     const HealthBar* own = boss->gameObject().getComponent<HealthBar>();
-    const float full = own && own->defaultHealth > 0 ? own->defaultHealth : static_cast<float>(std::max(1, boss->Health));
+    const float full =
+        own && own->defaultHealth > 0 ? own->defaultHealth : static_cast<float>(std::max(1, boss->Health));
     const float share = std::clamp(static_cast<float>(boss->Health) / full, 0.0f, 1.0f);
     if (m_fill) {
         m_fill->setFillAmount(share);
@@ -148,12 +157,17 @@ void BossBanner::lateUpdate() {
         m_trail->setFillAmount(trail);
     }
     if (m_value) {
-        m_value->setText(std::to_string(std::max(0, boss->Health)) + " / " + std::to_string(static_cast<int>(full)));
+        m_value->setText(std::to_string(std::max(0, boss->Health)) + " / " +
+                         std::to_string(static_cast<int>(full)));
     }
 }
 
-bool BossBanner::BannerShowing() const { return m_banner && m_banner->activeSelf(); }
+bool BossBanner::BannerShowing() const {
+    return m_banner && m_banner->activeSelf();
+}
 
-bool BossBanner::BarShowing() const { return m_bar && m_bar->activeSelf(); }
+bool BossBanner::BarShowing() const {
+    return m_bar && m_bar->activeSelf();
+}
 
 } // namespace game

@@ -21,9 +21,9 @@ class RobotBase;
 class BossBanner : public engine::Component {
 public:
     static constexpr const char* kTemplate = "UI/BossBanner";
-    static constexpr float kBannerIn = 0.2f;    // seconds the banner takes to sweep in
-    static constexpr float kBannerHold = 1.8f;  // seconds it stays
-    static constexpr float kBannerOut = 0.3f;   // seconds it fades
+    static constexpr float kBannerIn = 0.2f;   // seconds the banner takes to sweep in
+    static constexpr float kBannerHold = 1.8f; // seconds it stays
+    static constexpr float kBannerOut = 0.3f;  // seconds it fades
 
     void awake() override;
     void lateUpdate() override;

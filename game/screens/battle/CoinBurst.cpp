@@ -34,21 +34,24 @@ void Fly(engine::Transform& layer, const engine::Vec2& from, const engine::Vec2&
         const engine::Vec3 end{to.x, to.y, 0};
         const float wait = kPop + kStagger * static_cast<float>(i);
         tweens.move(coin->transform(), spread, kPop).setEase(engine::Ease::OutQuad);
-        tweens.delayedCall(wait, [self, end] {
-            engine::GameObject* c = self.get();
-            if (!c) {
-                return;
-            }
-            engine::scene()
-                .tweens()
-                .move(c->transform(), end, kFlight)
-                .setEase(engine::Ease::InQuad)
-                .onComplete([self] {
-                    if (engine::GameObject* landed = self.get()) {
-                        engine::scene().destroy(landed);
-                    }
-                });
-        }, false);
+        tweens.delayedCall(
+            wait,
+            [self, end] {
+                engine::GameObject* c = self.get();
+                if (!c) {
+                    return;
+                }
+                engine::scene()
+                    .tweens()
+                    .move(c->transform(), end, kFlight)
+                    .setEase(engine::Ease::InQuad)
+                    .onComplete([self] {
+                        if (engine::GameObject* landed = self.get()) {
+                            engine::scene().destroy(landed);
+                        }
+                    });
+            },
+            false);
     }
 }
 

@@ -83,7 +83,9 @@ void GameHeadView::Bind(engine::GameObject& root) {
     }
 }
 
-void GameHeadView::OnOpen() { SetLevelGroup(); }
+void GameHeadView::OnOpen() {
+    SetLevelGroup();
+}
 
 void GameHeadView::SetLevelGroup() {
     const BattleHooks& battle = battleHooks();
@@ -121,7 +123,8 @@ void GameHeadView::SetMoney(int money) {
                           0.3f * static_cast<float>(engine::device().screenHeight())};
         engine::Camera* cam = engine::Camera::main();
         if (cam && Player::self) {
-            const engine::Vec3 s = cam->worldToScreenPoint(Player::self->transform().position() + engine::Vec3(0, 1.5f, 0));
+            const engine::Vec3 s =
+                cam->worldToScreenPoint(Player::self->transform().position() + engine::Vec3(0, 1.5f, 0));
             from = {s.x, s.y};
         }
         engine::GameObject* icon = coin.get();
@@ -130,8 +133,9 @@ void GameHeadView::SetMoney(int money) {
     }
     // One count-up at a time: the new one starts from the total the previous one was heading for.
     CoroutineManager::DestroyCoroutine(CoroutineManagerType::Wait_3s_ShowCoinsADD);
-    CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_3s_ShowCoinsADD,
-                                      countUp(engine::Ref<engine::Text>(text), static_cast<float>(s), currentMoney, step));
+    CoroutineManager::CreateCoroutine(
+        CoroutineManagerType::Wait_3s_ShowCoinsADD,
+        countUp(engine::Ref<engine::Text>(text), static_cast<float>(s), currentMoney, step));
 }
 
 } // namespace game

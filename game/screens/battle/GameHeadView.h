@@ -2,8 +2,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
-#include "game/level/BattleScreens.h"
 #include "game/frame/NoticeViews.h"
+#include "game/level/BattleScreens.h"
 
 #include <string>
 #include <vector>

@@ -63,7 +63,8 @@ void PausedView::OnContinueClick() {
 
 void PausedView::OnHomeClick() {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
     }
     UIManager::CloseView(ViewNames::PausedView);
     if (GameManger::self) {

@@ -10,7 +10,8 @@
 
 namespace game {
 
-PlayerSkillViewModule::PlayerSkillViewModule() : NoticeView(ViewNames::PlayerSkillViewModule, "PlayerSkillView") {}
+PlayerSkillViewModule::PlayerSkillViewModule()
+    : NoticeView(ViewNames::PlayerSkillViewModule, "PlayerSkillView") {}
 
 void PlayerSkillViewModule::Bind(engine::GameObject& root) {
     const auto all = ViewTools::CollectAllGameObjects(root);
@@ -28,8 +29,9 @@ void PlayerSkillViewModule::Bind(engine::GameObject& root) {
 
 void PlayerSkillViewModule::OnShieldClick() {
     if (!Player::self) {
-        engine::logWarning("PlayerSkillViewModule: the shield was pressed with no player in the battle; nothing "
-                           "happens.");
+        engine::logWarning(
+            "PlayerSkillViewModule: the shield was pressed with no player in the battle; nothing "
+            "happens.");
         return;
     }
     Player::self->SetBug(kShieldSeconds);

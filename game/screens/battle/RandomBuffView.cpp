@@ -5,9 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
+#include "game/frame/AdsScenes.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/EventSystem.h"
@@ -17,8 +16,9 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
-#include "game/frame/AdsScenes.h"
 #include "game/services/SDKManager.h"
 
 #include <fmt/format.h>

@@ -13,7 +13,9 @@ namespace game {
 BattleCenterView::BattleCenterView() = default;
 BattleCenterView::~BattleCenterView() = default;
 
-void BattleCenterView::Awake() { ElementInit(); }
+void BattleCenterView::Awake() {
+    ElementInit();
+}
 
 void BattleCenterView::ElementInit() {
     sc = HomeKit::Need<engine::ScrollRect>(*this, "BattleCenterView", "Scroll View");

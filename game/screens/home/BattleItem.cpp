@@ -7,7 +7,9 @@
 
 namespace game {
 
-void BattleItem::Awake() { ElementInit(); }
+void BattleItem::Awake() {
+    ElementInit();
+}
 
 void BattleItem::ElementInit() {
     rt = HomeKit::Need<engine::RectTransform>(*this, "BattleItem", "Image");
@@ -22,7 +24,9 @@ void BattleItem::RefreshUI(float offset) {
     }
 }
 
-bool BattleItem::Locked() const { return !HomeKit::CardOpen(index, HomeKit::MaxLevel(), maxLv); }
+bool BattleItem::Locked() const {
+    return !HomeKit::CardOpen(index, HomeKit::MaxLevel(), maxLv);
+}
 
 void BattleItem::RefreshLevelData() {
     const bool locked = Locked();

@@ -6,7 +6,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/LocalMessageType.h"
@@ -14,6 +13,7 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/LevelDesigner.h"
 #include "game/screens/home/BattleCenterView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/HomeSeams.h"
@@ -38,7 +38,8 @@ void BattleView::Awake() {
 }
 
 void BattleView::ElementInit() {
-    mBattleCenterView = CreateElementWithGameObject<BattleCenterView>(HomeKit::Need(*this, kPart, "BattleCenter"));
+    mBattleCenterView =
+        CreateElementWithGameObject<BattleCenterView>(HomeKit::Need(*this, kPart, "BattleCenter"));
     mBattleCenterView->action = [this](int index, bool b, bool max) { BattleCenterBlock(index, b, max); };
     rt = gameObject ? gameObject->getComponent<engine::RectTransform>() : nullptr;
     if (rt) {
@@ -69,9 +70,10 @@ void BattleView::ReceiveMessage() {
                                        redPoint->setActive(shown && *shown);
                                    }
                                });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_UNLOCK_LEVEL), [this](NotificationMessage) {
-        mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv));
-    });
+    ReceiveNotificationMessage(
+        this, MessageId(LocalMessageType::CC_UNLOCK_LEVEL), [this](NotificationMessage) {
+            mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv));
+        });
 }
 
 void BattleView::ViewEnter() {

@@ -1,5 +1,5 @@
-#include "game/screens/home/BattleView.h"
 #include "game/screens/home/CenterView.h"
+#include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
 #include "game/screens/home/PowerView.h"
 #include "game/screens/home/SettingView.h"

@@ -53,7 +53,9 @@ void MoneyView::RefreshUI() {
 namespace {
 constexpr const char* kSpiritPart = "SpiritView";
 
-int spirit() { return PlayerModel::self ? PlayerModel::self->spirit : 0; }
+int spirit() {
+    return PlayerModel::self ? PlayerModel::self->spirit : 0;
+}
 
 engine::Routine everySecond(SpiritView* view) {
     for (;;) {
@@ -63,7 +65,9 @@ engine::Routine everySecond(SpiritView* view) {
 }
 } // namespace
 
-SpiritView::~SpiritView() { StopCoroutine(mClock); }
+SpiritView::~SpiritView() {
+    StopCoroutine(mClock);
+}
 
 void SpiritView::Awake() {
     ElementInit();
@@ -91,14 +95,15 @@ void SpiritView::ElementInit() {
 void SpiritView::ReceiveMessage() {
     ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Spirit_CHNAGE),
                                [this](NotificationMessage) { Spend(); });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYER_Spirit_CHANGE), [this](NotificationMessage) {
-        RefreshUI();
-        if (spirit() == kFull) {
-            // A full bar drops the queue, whatever refilled it.
-            PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
-            ShowCountDown(false);
-        }
-    });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYER_Spirit_CHANGE),
+                               [this](NotificationMessage) {
+                                   RefreshUI();
+                                   if (spirit() == kFull) {
+                                       // A full bar drops the queue, whatever refilled it.
+                                       PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
+                                       ShowCountDown(false);
+                                   }
+                               });
 }
 
 void SpiritView::RefreshUI() {
@@ -161,7 +166,8 @@ void SpiritView::GrantDue(int queued, double s) {
     }
     PlayerDataModule::SetInt(PlayerDataKey::spiritcount, left);
     if (left > 0) {
-        std::optional<DateTime> due = DateTime::ParseTicks(PlayerDataModule::GetString(PlayerDataKey::overtime, "0"));
+        std::optional<DateTime> due =
+            DateTime::ParseTicks(PlayerDataModule::GetString(PlayerDataKey::overtime, "0"));
         const DateTime next = due.value_or(DateTimeTool::NowTime()) + std::chrono::seconds(timeD);
         PlayerDataModule::SetString(PlayerDataKey::overtime, next.TicksText());
     }
@@ -195,7 +201,8 @@ void SpiritView::Tick(int queued) {
     }
     if (timeCoutDown) {
         const auto ms = static_cast<int64_t>(std::floor(s)) * 1000;
-        timeCoutDown->setText(DateTimeTool::DateTimeToString(DateTimeTool::MillisecondsToDateTime(ms), "mm:ss"));
+        timeCoutDown->setText(
+            DateTimeTool::DateTimeToString(DateTimeTool::MillisecondsToDateTime(ms), "mm:ss"));
     }
 }
 
@@ -226,7 +233,9 @@ void SpiritView::InitTime() {
 HomeHeadView::HomeHeadView() = default;
 HomeHeadView::~HomeHeadView() = default;
 
-void HomeHeadView::Awake() { ElementInit(); }
+void HomeHeadView::Awake() {
+    ElementInit();
+}
 
 void HomeHeadView::ElementInit() {
     mMoneyView = CreateElementWithGameObject<MoneyView>(HomeKit::Need(*this, "HomeHeadView", "Gold"));

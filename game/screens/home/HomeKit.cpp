@@ -49,7 +49,8 @@ float CardScale(float offset, int index, float step) {
 engine::GameObject* Need(const UIChildViewBase& part, std::string_view partName, std::string_view path) {
     engine::GameObject* g = part.FindChild(path);
     if (!g) {
-        engine::logError("Screen part {}: its template has no \"{}\"; add it to the template.", partName, path);
+        engine::logError("Screen part {}: its template has no \"{}\"; add it to the template.", partName,
+                         path);
     }
     return g;
 }

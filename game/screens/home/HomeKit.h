@@ -41,13 +41,13 @@ float CardScale(float offset, int index, float step);
 // A widget of a screen part found by path; logs which part lacks it (and how to mend the template)
 // and gives null when it is missing.
 engine::GameObject* Need(const UIChildViewBase& part, std::string_view partName, std::string_view path);
-template <typename T>
-T* Need(const UIChildViewBase& part, std::string_view partName, std::string_view path) {
+template <typename T> T* Need(const UIChildViewBase& part, std::string_view partName, std::string_view path) {
     engine::GameObject* g = Need(part, partName, path);
     T* found = g ? g->getComponent<T>() : nullptr;
     if (g && !found) {
-        engine::logError("Screen part {}: \"{}\" has no widget of the kind the part drives; fix the template.",
-                         partName, path);
+        engine::logError(
+            "Screen part {}: \"{}\" has no widget of the kind the part drives; fix the template.", partName,
+            path);
     }
     return found;
 }

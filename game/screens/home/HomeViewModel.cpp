@@ -24,7 +24,9 @@ namespace game {
 HomeViewModel::HomeViewModel() = default;
 HomeViewModel::~HomeViewModel() = default;
 
-std::string HomeViewModel::GetName() const { return std::string(ViewNames::HomeViewModel); }
+std::string HomeViewModel::GetName() const {
+    return std::string(ViewNames::HomeViewModel);
+}
 
 engine::GameObject* HomeViewModel::OnCreate() {
     engine::GameObject* root = ViewTools::InstantiateScreen("HomeViewModel");
@@ -35,7 +37,8 @@ engine::GameObject* HomeViewModel::OnCreate() {
     auto part = [root](const char* name) {
         engine::Transform* t = root->transform().find(name);
         if (!t) {
-            engine::logError("Screen HomeViewModel: its template has no \"{}\"; add it to the template.", name);
+            engine::logError("Screen HomeViewModel: its template has no \"{}\"; add it to the template.",
+                             name);
         }
         return t ? &t->gameObject() : nullptr;
     };
@@ -52,7 +55,8 @@ void HomeViewModel::OnOpen() {
     InitView(kBattlePage);
     OfferTimedReward();
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_POWER_REDPOINT, this));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_POWER_REDPOINT, this));
     }
 }
 
@@ -74,7 +78,8 @@ void HomeViewModel::OfferTimedReward() {
     }
     if (ShouldOfferTimedReward(clock->canTake, SDKManager::IsRewardedVideoReady(), clock->TimeSpanReward(),
                                PlayerModel::self->lixianGold)) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_OPEN_TIMEREWARD_VIEW, 0));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent(
+            EventObject(LocalMessageType::CC_OPEN_TIMEREWARD_VIEW, 0));
     }
 }
 

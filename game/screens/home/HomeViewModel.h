@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/core/Object.h"
+#include "game/frame/AdsScenes.h"
 #include "game/frame/Module.h"
 #include "game/frame/ScreenSeams.h"
-#include "game/frame/AdsScenes.h"
 
 #include <memory>
 #include <string>

@@ -10,6 +10,7 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TallyManager.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -17,7 +18,6 @@
 #include "game/screens/home/PowerItem.h"
 #include "game/screens/home/PowerUpBtn.h"
 #include "game/services/SDKManager.h"
-#include "game/frame/TallyManager.h"
 
 #include <algorithm>
 #include <string>

@@ -11,6 +11,7 @@
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/LocalMessageType.h"
 #include "game/frame/Singleton.h"
+#include "game/frame/TallyManager.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/Utils.h"
 #include "game/frame/ViewModuleManager.h"
@@ -20,7 +21,6 @@
 #include "game/screens/home/WeekView.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
-#include "game/frame/TallyManager.h"
 #include "game/tables/LocalModelManager.h"
 
 #include <fmt/format.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/frame/UIChildViewBase.h"
 #include "game/frame/AdsScenes.h"
+#include "game/frame/UIChildViewBase.h"
 
 #include <memory>
 #include <string>

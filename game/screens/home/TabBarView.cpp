@@ -87,16 +87,18 @@ void TabBarView::ElementInit() {
 }
 
 void TabBarView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_HOME_SWICHT), [this](NotificationMessage m) {
-        if (const int* index = std::any_cast<int>(&m.obj)) {
-            Highlight(*index);
-        }
-    });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_POWER_REDPOINT_OK), [this](NotificationMessage) {
-        if (redPoint && !redPoint->activeSelf()) {
-            redPoint->setActive(true);
-        }
-    });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_HOME_SWICHT),
+                               [this](NotificationMessage m) {
+                                   if (const int* index = std::any_cast<int>(&m.obj)) {
+                                       Highlight(*index);
+                                   }
+                               });
+    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_POWER_REDPOINT_OK),
+                               [this](NotificationMessage) {
+                                   if (redPoint && !redPoint->activeSelf()) {
+                                       redPoint->setActive(true);
+                                   }
+                               });
 }
 
 void TabBarView::Highlight(int index) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "game/data/UpgradePrices.h"
-#include "game/frame/UIChildViewBase.h"
 #include "game/frame/AdsScenes.h"
+#include "game/frame/UIChildViewBase.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "game/screens/home/WeaponView.h"
 
 #include "engine/ui/RectTransform.h"
+#include "game/frame/TallyManager.h"
 #include "game/screens/home/BulletproofView.h"
 #include "game/screens/home/GunView.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/frame/TallyManager.h"
 
 namespace game {
 

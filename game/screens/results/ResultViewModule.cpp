@@ -5,10 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/audio/AudioManager.h"
-#include "game/level/BattleReports.h"
-#include "game/level/CameraController.h"
 #include "game/battle/GameManger.h"
-#include "game/level/LevelDesigner.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/MoneyEnum.h"
@@ -25,6 +22,9 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
+#include "game/level/CameraController.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultsKit.h"
@@ -39,7 +39,9 @@ namespace kit = ResultsKit;
 
 namespace {
 
-std::string plus(int amount) { return fmt::format("+ {}", amount); }
+std::string plus(int amount) {
+    return fmt::format("+ {}", amount);
+}
 
 void post(LocalMessageType id, const void* sender = nullptr) {
     if (NotificationCenter::self) {
@@ -47,13 +49,19 @@ void post(LocalMessageType id, const void* sender = nullptr) {
     }
 }
 
-void dispatch(LocalMessageType id) { Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(id)); }
+void dispatch(LocalMessageType id) {
+    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(id));
+}
 
-int skillGold() { return PlayerModel::self ? PlayerModel::self->skillgold : 0; }
+int skillGold() {
+    return PlayerModel::self ? PlayerModel::self->skillgold : 0;
+}
 
 } // namespace
 
-std::string ResultViewModule::GetName() const { return std::string(ViewNames::ResultViewModule); }
+std::string ResultViewModule::GetName() const {
+    return std::string(ViewNames::ResultViewModule);
+}
 
 engine::GameObject* ResultViewModule::OnCreate() {
     engine::GameObject* root = ViewTools::InstantiateScreen("EndGame");
@@ -122,7 +130,8 @@ void ResultViewModule::OnOpen() {
 
 void ResultViewModule::OnClose() {
     StopTwinkle();
-    CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_2s_Show_Close, CoroutineManagerType::Wait_3s_ShowCoinsADD,
+    CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_2s_Show_Close,
+                                        CoroutineManagerType::Wait_3s_ShowCoinsADD,
                                         CoroutineManagerType::Wait_3s_ShowCoinsADD2});
 }
 
@@ -142,7 +151,8 @@ void ResultViewModule::HandleEvent(const EventObject& eventObject) {
     canClick = false;
     currentM = 2 * old;
     CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_3s_ShowCoinsADD, ShowCoins1(old, old));
-    engine::scene().tweens().delayedCall(2.0f, [this] { AddMoney(true); }, true);
+    engine::scene().tweens().delayedCall(
+        2.0f, [this] { AddMoney(true); }, true);
 }
 
 void ResultViewModule::InitUI(bool isComplete, bool finshLittleLevel) {
@@ -249,7 +259,8 @@ void ResultViewModule::OnDoubleBtnClick() {
     if (!canClick) {
         return;
     }
-    CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_3s_ShowCoinsADD, CoroutineManagerType::Wait_3s_ShowCoinsADD2});
+    CoroutineManager::DestroyCoroutine(
+        {CoroutineManagerType::Wait_3s_ShowCoinsADD, CoroutineManagerType::Wait_3s_ShowCoinsADD2});
     kit::SetText(addGold, plus(currentM));
     if (skillGold() >= 1) {
         kit::SetActive(coin2, true);
@@ -339,7 +350,8 @@ void ResultViewModule::UpgradeTip() {
     if (!price || PlayerModel::self->money < *price) {
         return; // the ladder's end, or not yet affordable
     }
-    if (auto* home = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<HomeViewModel>(ViewNames::HomeViewModel)) {
+    if (auto* home = Singleton<ViewModuleManager>::GetSingleton().GetViewModule<HomeViewModel>(
+            ViewNames::HomeViewModel)) {
         home->InitView(0); // the upgrades page
     }
     if (PlayerDataModule::GetInt(PlayerDataKey::player_first_finish_1_ResultViewModule, 0) == 0) {
@@ -353,9 +365,12 @@ engine::Routine ResultViewModule::ShowCoins1(int money1, int startMoney) {
     return CountUp(addGold, money1, startMoney, &currentM);
 }
 
-engine::Routine ResultViewModule::ShowCoins2(int money1) { return CountUp(addGold2, money1, 0, nullptr); }
+engine::Routine ResultViewModule::ShowCoins2(int money1) {
+    return CountUp(addGold2, money1, 0, nullptr);
+}
 
-engine::Routine ResultViewModule::CountUp(engine::Text* text, int money1, int startMoney, const int32_t* target) {
+engine::Routine ResultViewModule::CountUp(engine::Text* text, int money1, int startMoney,
+                                          const int32_t* target) {
     const float step = static_cast<float>(money1) / 30.0f;
     float v = static_cast<float>(startMoney);
     for (int frame = 0;; ++frame) {

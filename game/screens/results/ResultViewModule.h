@@ -4,8 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
 #include "engine/tweens/Tween.h"
-#include "game/level/BattleScreens.h"
 #include "game/frame/Module.h"
+#include "game/level/BattleScreens.h"
 
 #include <cstdint>
 #include <string>

@@ -3,18 +3,24 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/LevelDesigner.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventObject.h"
 #include "game/frame/NotificationCenter.h"
+#include "game/level/LevelDesigner.h"
 
 namespace game::ResultsKit {
 
-int LevelID() { return LevelDesigner::self ? LevelDesigner::self->LevelID : 1; }
+int LevelID() {
+    return LevelDesigner::self ? LevelDesigner::self->LevelID : 1;
+}
 
-int LevelGroup() { return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1; }
+int LevelGroup() {
+    return LevelDesigner::self ? LevelDesigner::self->levelGroup : 1;
+}
 
-int Revive() { return PlayerModel::self ? PlayerModel::self->revive : 0; }
+int Revive() {
+    return PlayerModel::self ? PlayerModel::self->revive : 0;
+}
 
 void SetText(engine::Text* text, std::string value) {
     if (text) {
@@ -54,7 +60,8 @@ bool IsRewardFor(const EventObject& eventObject, AdsScenes placement) {
 
 void ShowHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->PostNotification(
+            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
     }
 }
 

@@ -6,7 +6,9 @@
 
 namespace game {
 
-std::string SituResultDataModel::GetName() const { return std::string(DataNames::SituResultDataModel); }
+std::string SituResultDataModel::GetName() const {
+    return std::string(DataNames::SituResultDataModel);
+}
 
 void SituResultDataModel::SubscribeEvents(EventSystem& eventSystem) {
     eventSystem.SubscribeEvent(LocalMessageType::CC_Start_Game, this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/level/BattleScreens.h"
 #include "game/frame/Module.h"
+#include "game/level/BattleScreens.h"
 
 #include <cstdint>
 #include <string>

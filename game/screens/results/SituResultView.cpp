@@ -2,8 +2,6 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
-#include "game/level/BattleScreens.h"
 #include "game/battle/GameManger.h"
 #include "game/bullets/BulletController.h"
 #include "game/frame/CoroutineManager.h"
@@ -15,6 +13,8 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
+#include "game/level/BattleScreens.h"
 #include "game/player/Player.h"
 #include "game/screens/results/ResultsKit.h"
 #include "game/screens/results/SituResultDataModel.h"
@@ -26,7 +26,9 @@ namespace game {
 
 namespace kit = ResultsKit;
 
-std::string SituResultView::GetName() const { return std::string(ViewNames::SituResultView); }
+std::string SituResultView::GetName() const {
+    return std::string(ViewNames::SituResultView);
+}
 
 SituResultDataModel* SituResultView::Model() const {
     return Singleton<DataModuleManager>::GetSingleton().GetDataModule<SituResultDataModel>(
@@ -70,7 +72,8 @@ void SituResultView::OnOpen() {
 }
 
 void SituResultView::OnClose() {
-    CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_5s_Close_SituView, CoroutineManagerType::Wait_2s_Show_Close});
+    CoroutineManager::DestroyCoroutine(
+        {CoroutineManagerType::Wait_5s_Close_SituView, CoroutineManagerType::Wait_2s_Show_Close});
 }
 
 void SituResultView::SubscribeEvents(EventSystem& eventSystem) {
@@ -105,7 +108,8 @@ void SituResultView::FuHuo() {
 
 void SituResultView::OnLeftBtnClick() {
     BattleReports::Ads(static_cast<int>(AdsScenes::Fuhuo), AdsAction::Declined, 0);
-    CoroutineManager::DestroyCoroutine({CoroutineManagerType::Wait_5s_Close_SituView, CoroutineManagerType::Wait_2s_Show_Close});
+    CoroutineManager::DestroyCoroutine(
+        {CoroutineManagerType::Wait_5s_Close_SituView, CoroutineManagerType::Wait_2s_Show_Close});
     if (BulletController::self) {
         BulletController::self->ClearBullet();
     }

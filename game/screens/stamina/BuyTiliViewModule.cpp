@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
+#include "game/frame/AdsScenes.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
@@ -13,9 +13,9 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
 #include "game/screens/home/BattleView.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/frame/AdsScenes.h"
 #include "game/services/SDKManager.h"
 
 namespace game {

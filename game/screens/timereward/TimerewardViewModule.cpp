@@ -3,10 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/level/BattleReports.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/TimeWardDataModel.h"
+#include "game/frame/AdsScenes.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
 #include "game/frame/DateTimeTool.h"
@@ -17,8 +17,8 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
+#include "game/level/BattleReports.h"
 #include "game/screens/home/HomeKit.h"
-#include "game/frame/AdsScenes.h"
 #include "game/services/SDKManager.h"
 
 #include <fmt/format.h>
