@@ -86,11 +86,13 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
     const int trials = std::max(2, fromEnvironment("STEELCOVER_CRASH_TRIALS", 10));
     std::mt19937 random(static_cast<unsigned>(fromEnvironment("STEELCOVER_CRASH_SEED", 15)));
     std::uniform_real_distribution<double> within(0.0, 1.0);
-    // Trials go in rounds of ten: the first of a round plays to its end and sets the pace (slower on a
-    // busy machine); each of the other nine is killed at a random moment of its own ninth of that span,
-    // so the kills cover whole runs.
+    // Trials go in rounds of ten: the first of a round plays to its end and sets the pace in printed
+    // lines (each follows a save: a purchase, a level, a chapter); each of the other nine is killed at a
+    // random moment of its own ninth of those lines, a random part of a line's time after it, so the
+    // kills cover whole runs however busy the machine is.
     constexpr int kRound = 10;
     std::chrono::milliseconds span{0};
+    size_t paceLines = 1;
     int uncut = 0;
     TempDir dir;
     SaveFile save(dir.path());
@@ -114,17 +116,22 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
                          "--data-dir", dir.path().string()});
         ASSERT_TRUE(run.started());
         int delay = 0;
+        size_t line = 0;
         const int stratum = trial % kRound;
         if (stratum == 0) {
             const auto start = std::chrono::steady_clock::now();
-            ASSERT_TRUE(run.readFor(std::chrono::minutes(2))) << "trial " << trial << ", uncut, did not end";
+            ASSERT_TRUE(run.readFor(std::chrono::minutes(5))) << "trial " << trial << ", uncut, did not end";
             span = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                          start);
+            paceLines = std::max<size_t>(1, std::count(run.out().begin(), run.out().end(), '\n'));
             ++uncut;
         } else {
-            delay = static_cast<int>(static_cast<double>(span.count()) * (stratum - 1 + within(random)) /
-                                     (kRound - 1));
-            if (run.readFor(std::chrono::milliseconds(delay))) {
+            const double at = static_cast<double>(paceLines) * (stratum - 1 + within(random)) / (kRound - 1);
+            line = static_cast<size_t>(at);
+            delay = static_cast<int>(static_cast<double>(span.count()) / static_cast<double>(paceLines) *
+                                     (at - static_cast<double>(line)));
+            if (run.readUntilLines(line, std::chrono::minutes(5)) ||
+                run.readFor(std::chrono::milliseconds(delay))) {
                 ++finished;
             } else {
                 run.kill(SIGKILL);
@@ -155,9 +162,9 @@ TEST(CrashTrial, NoSavedCoinOrLevelIsEverLostToAKill) {
         }
         const bool lost = now.coins < expected.coins - spent || now.level < expected.level;
         losses += lost ? 1 : 0;
-        EXPECT_FALSE(lost) << "trial " << trial << " killed after " << delay << " ms: " << now.coins
-                           << " coins and level " << now.level << " saved, but " << expected.coins
-                           << " coins (" << spent << " spent) and level " << expected.level
+        EXPECT_FALSE(lost) << "trial " << trial << " killed " << delay << " ms after output line " << line
+                           << ": " << now.coins << " coins and level " << now.level << " saved, but "
+                           << expected.coins << " coins (" << spent << " spent) and level " << expected.level
                            << " were saved before\n"
                            << run.out();
         if (code != 0 && (now.coins != floor.coins || now.level != floor.level)) {

@@ -2,8 +2,10 @@
 
 #include "support/CrossEmulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -121,9 +123,14 @@ public:
     bool started() const { return m_pid > 0; }
 
     // Collects output until the program closes its end (it ended) or `limit` has passed; true when it ended.
-    bool readFor(std::chrono::milliseconds limit) {
+    bool readFor(std::chrono::milliseconds limit) { return readUntilLines(SIZE_MAX, limit); }
+
+    // Collects output until the program has printed `lines` whole lines, ended, or `limit` has passed;
+    // true when it ended.
+    bool readUntilLines(size_t lines, std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
-        while (m_out >= 0 || m_err >= 0) {
+        while ((m_out >= 0 || m_err >= 0) &&
+               static_cast<size_t>(std::count(m_stdout.begin(), m_stdout.end(), '\n')) < lines) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 until - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
@@ -136,7 +143,7 @@ public:
             drain(fds[0], m_out, m_stdout);
             drain(fds[1], m_err, m_stderr);
         }
-        return true;
+        return m_out < 0 && m_err < 0;
     }
 
     void kill(int signal) {
