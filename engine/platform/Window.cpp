@@ -138,7 +138,7 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     } else if (!displayNamed()) {
         // Without a display SDL would try every driver, and the display libraries print their own
         // errors on the terminal while it does.
-        return fail("there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+        return fail("no display is set: neither DISPLAY nor WAYLAND_DISPLAY");
     }
     // On a touch screen SDL turns the finger into the left mouse button, which is what the game reads.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");

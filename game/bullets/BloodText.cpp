@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/frame/NotificationCenter.h"
 
+#include <algorithm>
 #include <any>
 
 namespace game {
@@ -32,6 +33,17 @@ float BloodTextManager::NextSpread(const void* owner) {
     const float steps = static_cast<float>((k + 1) / 2);
     const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
     return side * steps * kSpreadStep * (scale > 0 ? scale : 1.0f);
+}
+
+engine::Vec3 BloodTextManager::Place(const void* owner, const engine::Vec3& at) {
+    const float width = static_cast<float>(engine::device().screenWidth());
+    const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
+    const float edge = kEdge * (scale > 0 ? scale : 1.0f);
+    float x = at.x + NextSpread(owner);
+    if (width > 2 * edge) {
+        x = std::clamp(x, edge, width - edge);
+    }
+    return {x, at.y, 0};
 }
 
 void BloodTextManager::awake() {

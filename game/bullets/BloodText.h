@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 #include "engine/core/FifoQueue.h"
@@ -57,7 +58,11 @@ public:
     // the last: numbers that follow each other on one fighter fan out left and right instead of
     // piling up; after a pause they start in the middle again.
     static float NextSpread(const void* owner);
-    static constexpr float kSpreadStep = 44.0f;
+    // Where the next number over `owner` goes for the screen point `at`: moved sideways by its
+    // spread and kept on the screen, clear of its edges.
+    static engine::Vec3 Place(const void* owner, const engine::Vec3& at);
+    static constexpr float kSpreadStep = 76.0f; // wider than a three-digit number
+    static constexpr float kEdge = 64.0f;       // from a number's middle to the screen's edge, at least
     static constexpr float kSpreadPause = 0.7f; // seconds
 
 private:

@@ -556,7 +556,7 @@ void Player::showNumber(int value, bool heal, bool red) {
     }
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
-        g->transform().setPosition({s.x + (heal ? 0.0f : BloodTextManager::NextSpread(this)), s.y, 0});
+        g->transform().setPosition(heal ? engine::Vec3(s.x, s.y, 0) : BloodTextManager::Place(this, s));
     }
     if (auto* number = g->getComponent<BloodText>()) {
         if (heal) {

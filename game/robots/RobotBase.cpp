@@ -514,7 +514,7 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
     const engine::Vec3 world(p.x, p.y + 3.5f, p.z + engine::device().random().range(-0.5f, 0.5f));
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Vec3 s = cam->worldToScreenPoint(world);
-        g->transform().setPosition({s.x + BloodTextManager::NextSpread(this), s.y, 0});
+        g->transform().setPosition(BloodTextManager::Place(this, s));
     }
     if (auto* number = g->getComponent<BloodText>()) {
         number->SetDesBlood(power - defence, true, doublehit);

@@ -8,7 +8,7 @@
 #include "game/app/SceneSetup.h"
 #include "game/app/WindowedRun.h"
 #include "game/frame/GameApp.h"
-#include "support/GLContext.h"
+#include "support/Screenshots.h"
 
 #include <gtest/gtest.h>
 

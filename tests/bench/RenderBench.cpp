@@ -1,5 +1,5 @@
-#include "support/GLContext.h"
 #include "support/RenderScene.h"
+#include "support/Screenshots.h"
 #include "support/TestRuntime.h"
 
 #include "engine/render/GLRenderer.h"

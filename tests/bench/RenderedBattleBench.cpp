@@ -1,4 +1,4 @@
-#include "support/GLContext.h"
+#include "support/Screenshots.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 

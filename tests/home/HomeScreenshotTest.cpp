@@ -1,4 +1,5 @@
-#include "HomeScreenshotFixture.h"
+#include "HomeFixture.h"
+#include "support/Screenshots.h"
 
 #include "game/screens/home/SettingItems.h"
 #include "game/screens/home/SettingView.h"
@@ -6,11 +7,10 @@
 
 namespace {
 
-class HomeScreenshotTest : public HomeScreenshotFixture {
+class HomeScreenshotTest : public testing_support::PictureTest<HomeFixture> {
 protected:
     static int brightness(const engine::Pixels& p, engine::Vec2 at) {
-        const auto c = colourAt(p, at);
-        return (c[0] + c[1] + c[2]) / 3;
+        return testing_support::brightness(testing_support::rgbAt(p, at));
     }
     // A point on the centred card's frame (the background band around its picture).
     engine::Vec2 frameOf(int card) {

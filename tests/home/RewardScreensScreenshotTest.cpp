@@ -1,4 +1,5 @@
-#include "HomeScreenshotFixture.h"
+#include "HomeFixture.h"
+#include "support/Screenshots.h"
 
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
@@ -13,10 +14,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // The stamina offer and the timed reward drawn at phone size.
-class RewardScreensScreenshotTest : public HomeScreenshotFixture {
+class RewardScreensScreenshotTest : public testing_support::PictureTest<HomeFixture> {
 protected:
     void SetUp() override {
-        HomeScreenshotFixture::SetUp();
+        PictureTest::SetUp();
         runtime->stepSeconds(1.5f); // the simulated adverts have loaded
     }
     // A point on the left of a button, clear of its label: where its fill shows.
@@ -38,11 +39,11 @@ TEST_F(RewardScreensScreenshotTest, StaminaOfferShowsTheBarThePriceAndTheAdvert)
     const engine::Pixels shot = shoot("stamina_offer.png");
     ASSERT_EQ(shot.width, 720);
     ASSERT_EQ(shot.height, 1280);
-    const auto buy = colourAt(shot, fillOf(offer->mBuyButton));
-    EXPECT_GT(buy[0], 230) << "the buy button is lit orange";
-    EXPECT_LT(buy[2], 60);
-    const auto look = colourAt(shot, fillOf(offer->lookBtn));
-    EXPECT_GT(look[1], 140) << "the advert button is lit green: an advert is ready";
+    const auto buy = testing_support::rgbAt(shot, fillOf(offer->mBuyButton));
+    EXPECT_GT(buy.r, 230) << "the buy button is lit orange";
+    EXPECT_LT(buy.b, 60);
+    const auto look = testing_support::rgbAt(shot, fillOf(offer->lookBtn));
+    EXPECT_GT(look.g, 140) << "the advert button is lit green: an advert is ready";
 }
 
 TEST_F(RewardScreensScreenshotTest, TimedRewardCountsDownThenOffersTheDoubleReward) {
@@ -53,8 +54,8 @@ TEST_F(RewardScreensScreenshotTest, TimedRewardCountsDownThenOffersTheDoubleRewa
     ASSERT_TRUE(views().IsOpened(game::ViewNames::TimerewardViewModule));
     const engine::Pixels waiting = shoot("timed_reward_countdown.png");
     EXPECT_EQ(screen->timeText->text(), "40:00");
-    const auto get = colourAt(waiting, fillOf(screen->getBtn));
-    EXPECT_LT(get[1], 120) << "the get button reads as unavailable while the hour runs";
+    const auto get = testing_support::rgbAt(waiting, fillOf(screen->getBtn));
+    EXPECT_LT(get.g, 120) << "the get button reads as unavailable while the hour runs";
 
     tap(*screen->mCloseButton);
     clock->advance(7h);
@@ -63,8 +64,8 @@ TEST_F(RewardScreensScreenshotTest, TimedRewardCountsDownThenOffersTheDoubleRewa
     const engine::Pixels claimable = shoot("timed_reward_claimable.png");
     EXPECT_EQ(screen->lingquMoney->text(), "+175");
     ASSERT_TRUE(screen->doubleBtn->gameObject().activeSelf());
-    const auto doubled = colourAt(claimable, fillOf(screen->doubleBtn));
-    EXPECT_GT(doubled[0], 230) << "the double button is lit orange";
+    const auto doubled = testing_support::rgbAt(claimable, fillOf(screen->doubleBtn));
+    EXPECT_GT(doubled.r, 230) << "the double button is lit orange";
 }
 
 } // namespace

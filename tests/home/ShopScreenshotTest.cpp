@@ -1,5 +1,4 @@
 #include "ShopFixture.h"
-#include "support/GLContext.h"
 #include "support/Screenshots.h"
 
 namespace {
@@ -12,25 +11,15 @@ constexpr unsigned kGreen = 0x30A46C;
 constexpr unsigned kNavy = 0x101828;
 
 // The coin shop drawn at phone size; the pictures land in the build folder's screenshots/.
-class ShopScreenshotTest : public ::testing::Test, public ShopFixture {
+class ShopScreenshotTest : public testing_support::PictureTest<ShopFixture> {
 protected:
-    void SetUp() override {
-        if (!drawing.attach(*runtime)) {
-            GTEST_SKIP() << testing_support::offscreenError();
-        }
-    }
-    // Lets the alerts float away first.
-    engine::Pixels shoot(const char* name) {
-        runtime->stepSeconds(2.0f);
-        return testing_support::keepScreenshot(*drawing.renderer, name);
-    }
+    ShopScreenshotTest() { settle = 2.0f; } // the alerts float away first
     engine::GameObject& claim(int gift) {
         return week().itemList[static_cast<size_t>(gift)]->buyBtn->gameObject();
     }
     engine::GameObject& label(int gift) {
         return week().itemList[static_cast<size_t>(gift)]->text->gameObject();
     }
-    testing_support::OffscreenDrawing drawing;
 };
 
 TEST_F(ShopScreenshotTest, TheShopReadsAtTheTopWithThePackBoughtAndOnceEveryGiftIsClaimed) {

@@ -7,32 +7,20 @@
 
 namespace {
 
-std::array<int, 3> rgb(const engine::Pixels& p, engine::Vec2 at) {
-    const auto c = p.at(static_cast<int>(at.x), p.height - 1 - static_cast<int>(at.y));
-    return {c[0], c[1], c[2]};
-}
+using testing_support::rgbAt;
+
 int brightness(const engine::Pixels& p, engine::Vec2 at) {
-    const auto c = rgb(p, at);
-    return (c[0] + c[1] + c[2]) / 3;
+    return testing_support::brightness(rgbAt(p, at));
 }
-bool orange(const std::array<int, 3>& c) {
-    return c[0] > 220 && c[1] > 70 && c[1] < 140 && c[2] < 60;
+bool orange(testing_support::Rgb c) {
+    return c.r > 220 && c.g > 70 && c.g < 140 && c.b < 60;
 }
 
 // The upgrades and weapons pages drawn at phone size; the pictures land in the build folder's
 // screenshots/.
-class UpgradePagesScreenshotTest : public ::testing::Test, public UpgradesFixture {
+class UpgradePagesScreenshotTest : public testing_support::PictureTest<UpgradesFixture> {
 protected:
-    void SetUp() override {
-        renderer = testing_support::offscreenRenderer(*runtime);
-        if (!renderer) {
-            GTEST_SKIP() << testing_support::offscreenError();
-        }
-    }
-    engine::Pixels shoot(const char* name) {
-        runtime->step();
-        return testing_support::keepScreenshot(*renderer, name);
-    }
+    UpgradePagesScreenshotTest() { settle = 0.0f; }
     // A point on the band the highlight ring draws round a tile: just outside its left edge.
     engine::Vec2 ringBand(game::PowerItemBase& t) {
         engine::Vec3 c[4];
@@ -45,7 +33,6 @@ protected:
         b.gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
         return {c[0].x + 14.0f, c[1].y - 14.0f};
     }
-    std::unique_ptr<engine::Renderer> renderer;
 };
 
 TEST_F(UpgradePagesScreenshotTest, TheUpgradesPageDuringAHighlightRunAndAfterIt) {
@@ -64,12 +51,12 @@ TEST_F(UpgradePagesScreenshotTest, TheUpgradesPageDuringAHighlightRunAndAfterIt)
     const engine::Pixels during = shoot("upgrades_highlight_run.png");
     ASSERT_EQ(during.width, 720);
     ASSERT_EQ(during.height, 1280);
-    EXPECT_TRUE(orange(rgb(during, ringBand(*lit)))) << "the ring is drawn round the tile it is on";
+    EXPECT_TRUE(orange(rgbAt(during, ringBand(*lit)))) << "the ring is drawn round the tile it is on";
     const int busyButton = brightness(during, buttonFace(*powerBtn().btn));
 
     runtime->stepSeconds(4.5f); // the run and its alert are over
     const engine::Pixels after = shoot("upgrades_after_run.png");
-    EXPECT_FALSE(orange(rgb(after, ringBand(*lit)))) << "the ring is gone";
+    EXPECT_FALSE(orange(rgbAt(after, ringBand(*lit)))) << "the ring is gone";
     EXPECT_EQ(tile(1).levelText->text(), "Lv.1");
     EXPECT_GT(brightness(after, buttonFace(*powerBtn().btn)), busyButton + 20)
         << "the button is lit again once it can be pressed";

@@ -140,6 +140,12 @@ TEST_F(BattleScreensTest, SuccessiveNumbersOverOneFighterSpreadSideways) {
     EXPECT_LT(offsets[1] * offsets[2], 0.0f) << "to either side in turn";
     EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&b), 0.0f)
         << "another fighter's numbers start in the middle";
+    // Near the screen's edge the fan stays on the screen.
+    for (int i = 0; i < 7; ++i) {
+        const float x = BloodTextManager::Place(&b, {20, 900, 0}).x;
+        EXPECT_GE(x, BloodTextManager::kEdge - 1e-3f);
+        EXPECT_LE(x, 720.0f - BloodTextManager::kEdge + 1e-3f);
+    }
     rt.stepSeconds(BloodTextManager::kSpreadPause + 0.1f);
     EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&a), 0.0f) << "after a pause, in the middle again";
 }

@@ -1,5 +1,6 @@
-#include "support/GLContext.h"
 #include "support/RenderScene.h"
+#include "support/Screenshots.h"
+#include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
 #include "engine/core/Log.h"
@@ -9,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 using namespace engine;
@@ -17,59 +17,38 @@ using testing_support::RenderScene;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-Rgb rgb(const Pixels& p, int x, int yFromBottom) {
-    const auto c = p.at(x, p.height - 1 - yFromBottom);
-    return {c[0], c[1], c[2]};
-}
-Rgb hex(unsigned v) {
-    return {static_cast<int>((v >> 16) & 0xFF), static_cast<int>((v >> 8) & 0xFF),
-            static_cast<int>(v & 0xFF)};
-}
-bool near(Rgb a, Rgb b, int tolerance) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
+using testing_support::hexRgb;
+using testing_support::nearRgb;
+using testing_support::Rgb;
+using testing_support::rgbAt;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        if (!pictures.attach(rt)) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = createRenderer(window);
-        ASSERT_FALSE(renderer->headless()) << "the offscreen context should draw with OpenGL";
-        rt.device().setScreenSize(720, 1280);
+        ASSERT_FALSE(pictures.renderer().headless()) << "the offscreen context should draw with OpenGL";
     }
     Runtime rt{testing_support::testOptions()};
-    Window* window = nullptr;
-    std::unique_ptr<Renderer> renderer;
-    testing_support::TempDir dir;
+    testing_support::Screenshots pictures;
 };
 
 TEST_F(ScreenshotTest, TestSceneShowsBackgroundShapesAndPanelText) {
     RenderScene s = testing_support::buildRenderScene(rt.scene());
-    rt.scene().addSystem<RenderSystem>(*renderer);
     rt.stepFrames(4); // sparks spread a little
 
-    const auto png = dir.path() / "scene.png";
-    ASSERT_TRUE(renderer->screenshot(png));
-    if (const char* keep = std::getenv("SC_KEEP_SCREENSHOT")) {
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    }
-    const Pixels p = readPng(png);
+    // Written as a PNG and read back.
+    const Pixels p = pictures.keep("render_scene.png");
     ASSERT_EQ(p.width, 720);
     ASSERT_EQ(p.height, 1280);
 
     // Above the far wall nothing is drawn: the clear colour.
-    EXPECT_TRUE(near(rgb(p, 10, 1270), hex(RenderScene::kBackground), 2));
+    EXPECT_TRUE(nearRgb(rgbAt(p, 10, 1270), hexRgb(RenderScene::kBackground), 2));
 
     // The crate is orange where the camera puts its centre.
     const Vec3 crate = s.camera->worldToScreenPoint(s.crate->transform().position());
-    const Rgb c = rgb(p, static_cast<int>(crate.x), static_cast<int>(crate.y));
+    const Rgb c = rgbAt(p, static_cast<int>(crate.x), static_cast<int>(crate.y));
     EXPECT_GT(c.r, 120);
     EXPECT_GT(c.r, c.g * 3 / 2) << "crate pixel " << c.r << "," << c.g << "," << c.b;
     EXPECT_GT(c.g, c.b);
@@ -77,13 +56,13 @@ TEST_F(ScreenshotTest, TestSceneShowsBackgroundShapesAndPanelText) {
     // The panel is drawn in its colour, and its title has light text pixels.
     Vec3 corners[4];
     s.panel->getComponent<RectTransform>()->worldCorners(corners);
-    EXPECT_TRUE(near(rgb(p, static_cast<int>(corners[0].x) + 30, static_cast<int>(corners[0].y) + 30),
-                     hex(RenderScene::kPanel), 3));
+    EXPECT_TRUE(nearRgb(rgbAt(p, static_cast<int>(corners[0].x) + 30, static_cast<int>(corners[0].y) + 30),
+                        hexRgb(RenderScene::kPanel), 3));
     s.title->getComponent<RectTransform>()->worldCorners(corners);
     int light = 0;
     for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[1].y); ++y) {
         for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {
-            light += near(rgb(p, x, y), hex(RenderScene::kText), 12) ? 1 : 0;
+            light += nearRgb(rgbAt(p, x, y), hexRgb(RenderScene::kText), 12) ? 1 : 0;
         }
     }
     EXPECT_GT(light, 800) << "title glyphs should cover a good part of the title box";
@@ -100,13 +79,14 @@ TEST_F(ScreenshotTest, SpritesAndMasksClipToTheScrollViewport) {
     GameObject* content =
         testing_support::addUiElement(rt.scene(), "Content", viewport->transform(), {300, 400}, {0, 0});
     content->addComponent<Image>()->color = Color::fromHex(0xFF6800);
-    rt.scene().addSystem<RenderSystem>(*renderer);
     rt.step();
-    const Pixels p = renderer->readPixels();
+    const Pixels p = pictures.renderer().readPixels();
     ASSERT_FALSE(p.empty());
-    EXPECT_TRUE(near(rgb(p, 360, 640), hex(0xFF6800), 2)) << "inside the viewport";
-    EXPECT_TRUE(near(rgb(p, 360, 640 + 150), hex(RenderScene::kBackground), 2)) << "content above is masked";
-    EXPECT_TRUE(near(rgb(p, 360, 640 - 150), hex(RenderScene::kBackground), 2)) << "content below is masked";
+    EXPECT_TRUE(nearRgb(rgbAt(p, 360, 640), hexRgb(0xFF6800), 2)) << "inside the viewport";
+    EXPECT_TRUE(nearRgb(rgbAt(p, 360, 640 + 150), hexRgb(RenderScene::kBackground), 2))
+        << "content above is masked";
+    EXPECT_TRUE(nearRgb(rgbAt(p, 360, 640 - 150), hexRgb(RenderScene::kBackground), 2))
+        << "content below is masked";
 }
 
 TEST(ScreenshotErrors, HeadlessRendererAndBadPathsReportInsteadOfWriting) {

@@ -1,6 +1,7 @@
 #include "ResultsFixture.h"
 
 #include "engine/app/Runtime.h"
+#include "game/screens/home/CoinBurst.h"
 #include <ostream>
 
 namespace {
@@ -226,6 +227,27 @@ TEST_P(DoublingTest, TheCollectedCoinsDoubleOnlyAfterTheAdvertWasWatched) {
 
 INSTANTIATE_TEST_SUITE_P(AdvertEnd, DoublingTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Watched" : "LeftEarly"); });
+
+// The coins of the run fly into the results' count as it counts up; a run without coins sends none.
+TEST_F(ResultScreenTest, TheCoinsOfTheRunPourIntoTheCount) {
+    auto flying = [&] {
+        int n = 0;
+        for (engine::Transform* t : results().mGameObject->transform().children()) {
+            n += t->gameObject().name() == "FlyingCoin" ? 1 : 0;
+        }
+        return n;
+    };
+    runtime->device().setReachability(engine::Reachability::NotReachable); // "Get" takes the coins
+    for (const float coins : {12.7f, 0.0f}) {
+        SCOPED_TRACE(coins);
+        endBattle(true, 1, coins);
+        EXPECT_EQ(flying(), coins > 0 ? game::CoinBurst::kCoins : 0);
+        runtime->stepSeconds(game::CoinBurst::kPop + game::CoinBurst::kFlight +
+                             game::CoinBurst::kStagger * game::CoinBurst::kCoins + 0.2f);
+        EXPECT_EQ(flying(), 0) << "every coin landed";
+        payOut(results().getBtn);
+    }
+}
 
 TEST_F(ResultScreenTest, TheRatingPromptShowsAboveTheFirstResultsOnly) {
     game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 0);

@@ -1,12 +1,6 @@
 #include "ResultsFixture.h"
 
-#include "support/GLContext.h"
 #include "support/Screenshots.h"
-
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -17,27 +11,20 @@ using namespace results_testing;
 class ResultsScreenshotTest : public ResultsTest {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        if (!pictures.attach(*runtime)) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        runtime->device().setScreenSize(720, 1280);
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
         game::PlayerModel::self->ADDPlayerSkill(game::PlayerPrefabData::gold, 2);
     }
-    engine::Pixels shoot(const std::string& name) {
-        runtime->step();
-        return testing_support::keepScreenshot(*renderer, name + ".png");
-    }
+    engine::Pixels shoot(const std::string& name) { return pictures.shoot(name + ".png"); }
     // The colour of the picture at a point inside a UI element, as a fraction of its rectangle.
     static engine::Color at(const engine::Pixels& p, engine::GameObject& element, float fx, float fy) {
         engine::Vec3 c[4];
         element.getComponent<engine::RectTransform>()->worldCorners(c);
         const int x = static_cast<int>(c[0].x + (c[2].x - c[0].x) * fx);
         const int y = static_cast<int>(c[0].y + (c[2].y - c[0].y) * fy);
-        const auto px = p.at(x, p.height - 1 - y);
-        return {px[0] / 255.0f, px[1] / 255.0f, px[2] / 255.0f, 1.0f};
+        const testing_support::Rgb px = testing_support::rgbAt(p, x, y);
+        return {px.r / 255.0f, px.g / 255.0f, px.b / 255.0f, 1.0f};
     }
     static void expectNear(const engine::Color& got, unsigned hex, const char* what) {
         const engine::Color want = engine::Color::fromHex(hex);
@@ -46,8 +33,7 @@ protected:
         EXPECT_NEAR(got.b, want.b, 0.04f) << what;
     }
 
-    engine::Window* window = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
+    testing_support::Screenshots pictures;
 };
 
 TEST_F(ResultsScreenshotTest, ReviveOfferAndBothResultsAreDrawnLegibly) {

@@ -1,19 +1,12 @@
 #include "robots/RobotFixture.h"
 
-#include "support/GLContext.h"
-#include "support/TempDir.h"
+#include "support/Screenshots.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
-#include "engine/render/GLRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
-
-#include <cstdlib>
-#include <filesystem>
 
 using namespace game;
 
@@ -39,36 +32,21 @@ const LineupCase kLineup[] = {{"Robot1", "", "", "Idle"},
 class RobotLineupTest : public RobotFixture {
 protected:
     void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
+        if (!pictures.attach(rt)) {
             GTEST_SKIP() << testing_support::offscreenError();
         }
-        renderer = engine::createRenderer(window);
-        rt.device().setScreenSize(720, 1280);
     }
-    engine::Window* window = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
-    testing_support::TempDir dir;
+    testing_support::Screenshots pictures;
 };
 
 // How many pixels of the picture's box around `centre` are within `tolerance` of `colour`.
 int pixelsNear(const engine::Pixels& p, engine::Vec2 centre, int half, const engine::Color& colour,
                int tolerance) {
-    int n = 0;
-    for (int y = std::max(0, static_cast<int>(centre.y) - half);
-         y < std::min(p.height, static_cast<int>(centre.y) + half); ++y) {
-        for (int x = std::max(0, static_cast<int>(centre.x) - half);
-             x < std::min(p.width, static_cast<int>(centre.x) + half); ++x) {
-            const auto c = p.at(x, p.height - 1 - y);
-            const int r = static_cast<int>(colour.r * 255), g = static_cast<int>(colour.g * 255),
-                      b = static_cast<int>(colour.b * 255);
-            if (std::abs(c[0] - r) <= tolerance && std::abs(c[1] - g) <= tolerance &&
-                std::abs(c[2] - b) <= tolerance) {
-                ++n;
-            }
-        }
-    }
-    return n;
+    const testing_support::Rgb want{static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255),
+                                    static_cast<int>(colour.b * 255)};
+    return testing_support::pixelsAround(p, centre, half, [&](testing_support::Rgb c) {
+        return testing_support::nearRgb(c, want, tolerance);
+    });
 }
 
 TEST_F(RobotLineupTest, EachBodyShowsItsAccentWhereItStands) {
@@ -104,14 +82,8 @@ TEST_F(RobotLineupTest, EachBodyShowsItsAccentWhereItStands) {
         robot->robotAnimator->play(c.pose);
         robots.push_back(robot);
     }
-    rt.scene().addSystem<engine::RenderSystem>(*renderer);
     steps(0.3f);
-    const auto png = dir.path() / "lineup.png";
-    ASSERT_TRUE(renderer->screenshot(png));
-    if (const char* keep = std::getenv("SC_KEEP_SCREENSHOT")) {
-        std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
-    }
-    const engine::Pixels p = engine::readPng(png);
+    const engine::Pixels p = pictures.keep("robot_lineup.png");
     for (size_t i = 0; i < robots.size(); ++i) {
         SCOPED_TRACE(kLineup[i].name);
         auto material = engine::Material::load("Prefabs/Role/Materials/" + robots[i]->mRobot_role->material);

@@ -1,18 +1,12 @@
-#include "support/GLContext.h"
+#include "screens/BattlePictureFixture.h"
 #include "support/Screenshots.h"
 #include "support/TapButton.h"
-#include "support/TempDir.h"
-#include "support/TestRuntime.h"
 
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
@@ -27,39 +21,18 @@
 #include "game/screens/battle/PausedView.h"
 #include "game/screens/battle/PlayerSkillViewModule.h"
 #include "game/screens/battle/RandomBuffView.h"
-#include "sdk/SdkMode.h"
-#include "sdk/SdkSettings.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
+#include <string_view>
 
 namespace {
 
 using game::ViewNames;
 
 using testing_support::colourShare;
-struct Rgb {
-    int r, g, b;
-};
-
-// Share of a widget's on-screen box whose pixels pass a test.
-float shareWhere(const engine::Pixels& p, engine::GameObject& widget, const std::function<bool(Rgb)>& test) {
-    engine::Vec3 c[4];
-    widget.getComponent<engine::RectTransform>()->worldCorners(c);
-    int hits = 0, all = 0;
-    for (int y = std::max(0, static_cast<int>(c[0].y)); y < std::min(p.height, static_cast<int>(c[1].y));
-         ++y) {
-        for (int x = std::max(0, static_cast<int>(c[0].x)); x < std::min(p.width, static_cast<int>(c[2].x));
-             ++x) {
-            const auto px = p.at(x, p.height - 1 - y);
-            ++all;
-            hits += test({px[0], px[1], px[2]}) ? 1 : 0;
-        }
-    }
-    return all ? static_cast<float>(hits) / static_cast<float>(all) : 0.0f;
-}
+using testing_support::Rgb;
+using testing_support::shareWhere;
 
 // Pixels where green clearly leads, whatever the bar's fade lets through of the floor.
 bool greenish(Rgb px) {
@@ -68,40 +41,10 @@ bool greenish(Rgb px) {
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
 // and a heal offer over it; the pictures land in the build folder's screenshots/.
-class BattleShotTest : public ::testing::Test {
+class BattleShotTest : public BattlePictureTest {
 protected:
-    void SetUp() override {
-        window = testing_support::offscreenWindow();
-        if (!window) {
-            GTEST_SKIP() << testing_support::offscreenError();
-        }
-        sdk::SetSdkMode(sdk::SdkMode::None);
-        sdk::SdkSettings::Reload();
-        renderer = engine::createRenderer(window);
-        runtime->device().setScreenSize(720, 1280);
-        start = game::BuildStartScene(*runtime);
-        runtime->step();
-    }
-    void TearDown() override {
-        game::GameApp::ReleaseAll();
-        sdk::SetSdkMode(sdk::SdkMode::Simulated);
-    }
-    // Draws one frame and keeps it; between pictures the battle runs without drawing, which is faster.
-    engine::Pixels shoot(const char* name) {
-        runtime->scene().addSystem<engine::RenderSystem>(*renderer);
-        runtime->step();
-        runtime->scene().removeSystem<engine::RenderSystem>();
-        return testing_support::keepScreenshot(*renderer, name);
-    }
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
     template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
-
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
-    engine::Window* window = nullptr;
-    std::unique_ptr<engine::Renderer> renderer;
 };
 
 TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {

@@ -13,7 +13,7 @@
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
 #include "game/player/Player.h"
-#include "game/screens/battle/CoinBurst.h"
+#include "game/screens/home/CoinBurst.h"
 
 namespace game {
 

@@ -26,6 +26,7 @@
 #include "game/level/CameraController.h"
 #include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
+#include "game/screens/home/CoinBurst.h"
 #include "game/screens/home/HomeViewModel.h"
 #include "game/screens/results/ResultsKit.h"
 #include "game/services/SDKManager.h"
@@ -176,6 +177,14 @@ void ResultViewModule::InitUI(bool isComplete, bool finshLittleLevel) {
     const float gold = PlayerModel::self ? PlayerModel::self->gold : 0.0f;
     currentR = static_cast<int32_t>(gold * static_cast<float>(currentM));
     CoroutineManager::CreateCoroutine(CoroutineManagerType::Wait_3s_ShowCoinsADD, ShowCoins1(currentM, 0));
+    // The coins of the run pour into the count.
+    if (engine::GameObject* root = mGameObject.get(); root && addGold && currentM > 0) {
+        const engine::Vec3 to = addGold->transform().position();
+        CoinBurst::Fly(root->transform(),
+                       {0.5f * static_cast<float>(engine::device().screenWidth()),
+                        0.45f * static_cast<float>(engine::device().screenHeight())},
+                       {to.x, to.y});
+    }
     if (skillGold() >= 1) {
         kit::SetActive(coin2, true);
         kit::SetText(addGold2, plus(0));

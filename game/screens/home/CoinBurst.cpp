@@ -1,4 +1,4 @@
-#include "game/screens/battle/CoinBurst.h"
+#include "game/screens/home/CoinBurst.h"
 
 #include "engine/app/Runtime.h"
 #include "engine/scene/GameObject.h"
