@@ -9,8 +9,6 @@
 #include "engine/ui/Widgets.h"
 #include "game/frame/NotificationCenter.h"
 
-#include <any>
-
 namespace game {
 
 BloodTextManager* BloodTextManager::self = nullptr;
@@ -53,13 +51,11 @@ void BloodTextManager::start() {
     if (!NotificationCenter::self) {
         return;
     }
-    NotificationCenter::self->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH,
-                                          [this](NotificationMessage msg) {
-                                              const bool* show = std::any_cast<bool>(&msg.obj);
-                                              if (show && cg) {
-                                                  cg->alpha = *show ? 1.0f : 0.0f;
-                                              }
-                                          });
+    NotificationCenter::self->AddObserver<LocalMessageType::CC_SHOW_HEALTH>(this, [this](bool show) {
+        if (cg) {
+            cg->alpha = show ? 1.0f : 0.0f;
+        }
+    });
 }
 
 void BloodTextManager::onDestroy() {
