@@ -16,7 +16,8 @@ public:
     bool Is(LocalMessageType type) const { return m_eventId == MessageId(type); }
     // The payload when this is event Id, else null.
     template <LocalMessageType Id>
-    requires(!PayloadLessMessage<Id>) const MessagePayload<Id>* Payload() const {
+    requires MessageWithPayload<Id>
+    const MessagePayload<Id>* Payload() const {
         return Is(Id) ? static_cast<const MessagePayload<Id>*>(m_eventObject) : nullptr;
     }
 

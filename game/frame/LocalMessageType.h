@@ -76,10 +76,12 @@ template <LocalMessageType Id> using MessagePayload = typename MessagePayloadTyp
 
 template <LocalMessageType Id>
 concept PayloadLessMessage = std::is_void_v<MessagePayload<Id>>;
+template <LocalMessageType Id>
+concept MessageWithPayload = !std::is_void_v<MessagePayload<Id>>;
 
 // A payload that message Id carries: exactly its own type, never one that would convert to it.
 template <typename T, LocalMessageType Id>
-concept PayloadOf = !PayloadLessMessage<Id> && std::same_as<std::remove_cvref_t<T>, MessagePayload<Id>>;
+concept PayloadOf = MessageWithPayload<Id> && std::same_as<std::remove_cvref_t<T>, MessagePayload<Id>>;
 
 // The member name of an id ("CC_Start_Game"), or "" for an id outside the list; for logs.
 std::string_view LocalMessageTypeName(int64_t id);

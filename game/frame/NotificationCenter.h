@@ -17,8 +17,11 @@ namespace game {
 
 namespace message_detail {
 
-// The parameter list of a callable that names its parameters (a lambda, a function, std::function).
-template <typename F> struct CallArgs {};
+// The parameter list of a callable that names its parameters (a lambda, a function, std::function);
+// none for a generic lambda.
+template <typename F, typename = void> struct CallArgs {};
+template <typename F>
+struct CallArgs<F, std::void_t<decltype(&F::operator())>> : CallArgs<decltype(&F::operator())> {};
 template <typename R, typename... A> struct CallArgs<R (*)(A...)> { using type = std::tuple<A...>; };
 template <typename C, typename R, typename... A> struct CallArgs<R (C::*)(A...)> {
     using type = std::tuple<A...>;
@@ -32,41 +35,38 @@ template <typename C, typename R, typename... A> struct CallArgs<R (C::*)(A...) 
 template <typename C, typename R, typename... A> struct CallArgs<R (C::*)(A...) const noexcept> {
     using type = std::tuple<A...>;
 };
-template <typename F>
-requires requires {
-    &F::operator();
-}
-struct CallArgs<F> : CallArgs<decltype(&F::operator())> {};
 
-// A parameter that reads a payload P: P itself or const P&, nothing it would convert from.
+// A parameter of type A reads a payload P: it is P or const P&, never a type P would convert to.
 template <typename A, typename P>
-concept ReadsPayload = std::same_as<std::remove_cvref_t<A>, P> &&
-    (!std::is_reference_v<A> ||
-     (std::is_lvalue_reference_v<A> && std::is_const_v<std::remove_reference_t<A>>));
+inline constexpr bool readsPayload = std::is_same_v<std::remove_cvref_t<A>, P> &&
+                                     (!std::is_reference_v<A> ||
+                                      (std::is_lvalue_reference_v<A> &&
+                                       std::is_const_v<std::remove_reference_t<A>>));
 
-template <typename A>
-concept ReadsSender = std::same_as < std::remove_cvref_t<A>,
-const void* > &&(!std::is_reference_v<A> || std::is_const_v<std::remove_reference_t<A>>);
+using Sender = const void*;
+template <typename A> inline constexpr bool readsSender = readsPayload<A, Sender>;
 
+// The parameter lists that fit payload P: (), (payload), (payload, sender); (sender) when P is void.
 template <typename Args, typename P> struct FitsPayload : std::false_type {};
 template <typename P> struct FitsPayload<std::tuple<>, P> : std::true_type {};
 template <typename A, typename P>
 struct FitsPayload<std::tuple<A>, P>
-    : std::bool_constant<std::is_void_v<P> ? ReadsSender<A> : ReadsPayload<A, P>> {};
+    : std::bool_constant<std::is_void_v<P> ? readsSender<A> : readsPayload<A, P>> {};
 template <typename A, typename S, typename P>
 struct FitsPayload<std::tuple<A, S>, P>
-    : std::bool_constant<!std::is_void_v<P> && ReadsPayload<A, P> && ReadsSender<S>> {};
+    : std::bool_constant<!std::is_void_v<P> && readsPayload<A, P> && readsSender<S>> {};
+
+template <typename F, typename P, typename = void> struct HandlerFits : std::false_type {};
+template <typename F, typename P>
+struct HandlerFits<F, P, std::void_t<typename CallArgs<F>::type>>
+    : FitsPayload<typename CallArgs<F>::type, P> {};
 
 } // namespace message_detail
 
 // A callback for message Id: it takes the payload as the id's own type (by value or const
 // reference), optionally followed by the sender (const void*), or takes nothing it does not read.
 template <typename F, LocalMessageType Id>
-concept MessageHandler = requires {
-    typename message_detail::CallArgs<std::decay_t<F>>::type;
-}
-&&message_detail::FitsPayload<typename message_detail::CallArgs<std::decay_t<F>>::type,
-                              MessagePayload<Id>>::value;
+concept MessageHandler = message_detail::HandlerFits<std::decay_t<F>, MessagePayload<Id>>::value;
 
 class EventSystem;
 
@@ -82,7 +82,7 @@ public:
 
     // Duplicates are allowed: the same receiver and callback registered twice are called twice.
     template <LocalMessageType Id, MessageHandler<Id> F> void AddObserver(const void* receiver, F callback) {
-        Observe(receiver, MessageId(Id), Erase<Id>(std::move(callback)));
+        Observe(receiver, MessageId(Id), Untyped<Id>(std::move(callback)));
     }
     // Removes the first registration of `receiver` for the id; nothing when there is none.
     void RemoveObserver(const void* receiver, int64_t msgID);
@@ -122,7 +122,7 @@ private:
         int delivering = 0; // nesting depth of deliveries walking this list
     };
 
-    template <LocalMessageType Id, typename F> static Callback Erase(F callback) {
+    template <LocalMessageType Id, typename F> static Callback Untyped(F callback) {
         using P = MessagePayload<Id>;
         constexpr size_t arity = std::tuple_size_v<typename message_detail::CallArgs<std::decay_t<F>>::type>;
         return [f = std::move(callback)](const void* payload, const void* sender) mutable {
