@@ -55,8 +55,8 @@ public:
             m_buffsSeen = granted->size();
         }
         if (NotificationCenter::self) {
-            NotificationCenter::self->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT,
-                                                  [this](NotificationMessage) { ++m_report.shots; });
+            NotificationCenter::self->AddObserver<LocalMessageType::CC_CHNAGE_ROBOT>(
+                this, [this] { ++m_report.shots; });
         }
     }
     ~LevelWatch() {

@@ -37,12 +37,9 @@ void BGMMusic::start() {
             gameObject().name());
         return;
     }
-    hub->AddObserver(this, LocalMessageType::CC_MUSIC_SW,
-                     [this](const NotificationMessage&) { ApplyMusicSwitch(); });
-    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Show,
-                     [this](const NotificationMessage&) { OnAdvertShown(); });
-    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close,
-                     [this](const NotificationMessage&) { OnAdvertClosed(); });
+    hub->AddObserver<LocalMessageType::CC_MUSIC_SW>(this, [this] { ApplyMusicSwitch(); });
+    hub->AddObserver<LocalMessageType::CC_RewardVideo_Show>(this, [this] { OnAdvertShown(); });
+    hub->AddObserver<LocalMessageType::CC_RewardVideo_Close>(this, [this] { OnAdvertClosed(); });
     m_observing = true;
 }
 

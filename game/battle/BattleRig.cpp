@@ -210,8 +210,7 @@ bool StartBattle(int levelID, std::function<void()> onFailed) {
         if (!lv->StartGame()) {
             // The error names the missing file or row; the home screen stays open.
             if (NotificationCenter::self) {
-                NotificationCenter::self->PostNotification(
-                    NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, false));
+                NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(false);
             }
             if (onFailed) {
                 onFailed();
@@ -228,7 +227,7 @@ bool StartBattle(int levelID, std::function<void()> onFailed) {
             HealthbarRoot::self->ResetChild();
         }
         if (lv->LevelID == 1) {
-            Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Show_Tips));
+            Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Show_Tips>();
         }
         UIManager::CloseView(ViewNames::HomeViewModel);
     };

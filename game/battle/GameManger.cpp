@@ -95,8 +95,7 @@ void GameManger::GoToNextLv() {
         BulletController::self->ClearBullet();
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(false, this);
     }
     auto next = [] {
         if (LevelDesigner::self) {

@@ -10,7 +10,6 @@
 #include "game/frame/NotificationCenter.h"
 
 #include <algorithm>
-#include <any>
 
 namespace game {
 
@@ -65,13 +64,11 @@ void BloodTextManager::start() {
     if (!NotificationCenter::self) {
         return;
     }
-    NotificationCenter::self->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH,
-                                          [this](NotificationMessage msg) {
-                                              const bool* show = std::any_cast<bool>(&msg.obj);
-                                              if (show && cg) {
-                                                  cg->alpha = *show ? 1.0f : 0.0f;
-                                              }
-                                          });
+    NotificationCenter::self->AddObserver<LocalMessageType::CC_SHOW_HEALTH>(this, [this](bool show) {
+        if (cg) {
+            cg->alpha = show ? 1.0f : 0.0f;
+        }
+    });
 }
 
 void BloodTextManager::onDestroy() {

@@ -24,6 +24,14 @@ int clampToInt(long long value) {
         std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// Without a hub in the scene nobody listens; the change is stored all the same.
+template <LocalMessageType Id, typename... Payload>
+void post(const PlayerModel* model, const Payload&... payload) {
+    if (NotificationCenter::self) {
+        NotificationCenter::self->Post<Id>(payload..., model);
+    }
+}
+
 int saturatingAdd(int a, int b) {
     return clampToInt(static_cast<long long>(a) + b);
 }
@@ -165,13 +173,13 @@ void PlayerModel::AddMoney(int gold, int /*id*/, MoneyEnum m) {
                              fmt::format("scenes={0}&coin_num={1}", static_cast<int>(m), std::llabs(gold)));
     }
     PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::money), money);
-    Post(LocalMessageType::CC_PLAYEGOLD_CHANGE, gold);
+    post<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, gold);
 }
 
 void PlayerModel::AddSpirit(int value) {
     spirit = std::min(saturatingAdd(spirit, value), kMaxSpirit);
     PlayerDataModule::SetInt(PlayerModelKey(PlayerPrefabData::spirit), spirit);
-    Post(LocalMessageType::CC_PLAYER_Spirit_CHANGE);
+    post<LocalMessageType::CC_PLAYER_Spirit_CHANGE>(this);
 }
 
 int* PlayerModel::CounterOf(PlayerPrefabData data) {
@@ -261,7 +269,7 @@ void PlayerModel::ADDPlayerSkill(PlayerPrefabData data, int value) {
         PlayerDataModule::SetInt(PlayerModelKey(data), *counter);
         Recompute(data);
     }
-    Post(LocalMessageType::CC_PLAYERMODEL_CHANGE, PlayerPrefabModel(data, value));
+    post<LocalMessageType::CC_PLAYERMODEL_CHANGE>(this, PlayerPrefabModel(data, value));
 }
 
 void PlayerModel::SetPlayerGun(int id) {
@@ -275,13 +283,6 @@ void PlayerModel::AddPlayerGun(int id) {
     }
     PlayerDataModule::SetString(PlayerDataKey::Player_GunList, joinIds(gunList));
     SetPlayerGun(id);
-}
-
-void PlayerModel::Post(LocalMessageType id, std::any payload) const {
-    // Without a hub in the scene nobody listens; the change is stored all the same.
-    if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(id, this, std::move(payload)));
-    }
 }
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerPrefabData.h"
 
-#include <any>
 #include <vector>
 
 namespace game {
@@ -92,7 +91,6 @@ private:
     // The stored counter behind a stat; null for `spirit` and `money`, which ADDPlayerSkill leaves alone.
     int* CounterOf(PlayerPrefabData data);
     void Recompute(PlayerPrefabData data);
-    void Post(LocalMessageType id, std::any payload = {}) const;
 };
 
 } // namespace game

@@ -2,7 +2,6 @@
 
 #include "game/data/StoredFallback.h"
 
-#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,13 +37,13 @@ std::optional<PlayerPrefabData> PlayerPrefabDataOfStoreKey(std::string_view stor
 // What a read of the stat gives when its saved entry fails its check (listed in PlayerPrefabData.cpp).
 StoredFallback FallbackOf(PlayerPrefabData data);
 
-// Payload of CC_PLAYERMODEL_CHANGE: the stat that changed and the boxed int that was added.
+// Payload of CC_PLAYERMODEL_CHANGE: the stat that changed and the value that was added.
 struct PlayerPrefabModel {
     PlayerPrefabData data = PlayerPrefabData::atk;
-    std::any obj;
+    int obj = 0;
 
     PlayerPrefabModel() = default;
-    PlayerPrefabModel(PlayerPrefabData changed, std::any added) : data(changed), obj(std::move(added)) {}
+    PlayerPrefabModel(PlayerPrefabData changed, int added) : data(changed), obj(added) {}
 };
 
 } // namespace game

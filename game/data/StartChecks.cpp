@@ -19,8 +19,7 @@ void CheckFirstStart() {
                                      static_cast<int>(LevelNumScene::GameStart), 0, 0,
                                      static_cast<int>(LevelNumAction::None)));
     if (PlayerDataModule::GetInt(PlayerDataKey::Player_LiXianOpen, 0) == 0) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(
-            EventObject(LocalMessageType::CC_OPEN_TIMEREWARD));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_OPEN_TIMEREWARD>();
         PlayerDataModule::SetInt(PlayerDataKey::Player_LiXianOpen, 1);
     }
     if (!PlayerModel::self) {
@@ -47,7 +46,7 @@ void CheckNewDay() {
     }
     const DateTime now = DateTimeTool::NowTime();
     if (!DateTimeTool::IsSameDay(*stored, now)) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Is_Same_Date));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Is_Same_Date>();
         PlayerDataModule::SetString(PlayerDataKey::DateTimeNow, now.TicksText());
     }
 }

@@ -151,14 +151,12 @@ void TimeWardDataModel::InitTime() {
     if (s >= kClaimSeconds) {
         canTake = true;
         if (Reward() >= kRedPointCoins && NotificationCenter::self) {
-            NotificationCenter::self->PostNotification(
-                NotificationMessage(LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT, this, true));
+            NotificationCenter::self->Post<LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT>(true, this);
         }
     } else {
         canTake = false;
     }
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(
-        EventObject(LocalMessageType::CC_TIME_REWARD_COUTDON, s));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_TIME_REWARD_COUTDON>(s);
 }
 
 void TimeWardDataModel::CheckTime() {

@@ -2,37 +2,33 @@
 
 #include "game/frame/LocalMessageType.h"
 
-#include <any>
-#include <cstdint>
-
 namespace game {
 
-// One event of the dispatcher: a LocalMessageType id and its payload (empty when there is none).
-struct EventObject {
-    int m_eventId = 0;
-    std::any m_eventObject;
+class EventSystem;
 
-    EventObject() = default;
-    EventObject(int eventId, std::any payload = {}) : m_eventId(eventId), m_eventObject(std::move(payload)) {}
-    EventObject(LocalMessageType eventId, std::any payload = {})
-        : m_eventId(MessageId(eventId)), m_eventObject(std::move(payload)) {}
+// One event of the dispatcher as its modules see it: a LocalMessageType id and, lent for the
+// dispatch only, its payload. Only the dispatcher makes one, so the payload is always the id's type.
+class EventObject {
+public:
+    EventObject(const EventObject&) = delete;
+    EventObject& operator=(const EventObject&) = delete;
 
     bool Is(LocalMessageType type) const { return m_eventId == MessageId(type); }
-};
+    // The payload when this is event Id, else null.
+    template <LocalMessageType Id>
+    requires MessageWithPayload<Id>
+    const MessagePayload<Id>* Payload() const {
+        return Is(Id) ? static_cast<const MessagePayload<Id>*>(m_eventObject) : nullptr;
+    }
 
-// One message of the hub; copied to each callback.
-struct NotificationMessage {
-    int64_t msgID = 0;
-    const void* sender = nullptr;
-    std::any obj;
+    const int m_eventId;
 
-    NotificationMessage() = default;
-    NotificationMessage(int64_t id, const void* from, std::any payload = {})
-        : msgID(id), sender(from), obj(std::move(payload)) {}
-    NotificationMessage(LocalMessageType id, const void* from, std::any payload = {})
-        : msgID(MessageId(id)), sender(from), obj(std::move(payload)) {}
+private:
+    friend class EventSystem;
+    EventObject(LocalMessageType eventId, const void* payload)
+        : m_eventId(MessageId(eventId)), m_eventObject(payload) {}
 
-    bool Is(LocalMessageType type) const { return msgID == MessageId(type); }
+    const void* m_eventObject;
 };
 
 } // namespace game

@@ -23,11 +23,10 @@ void EventSystem::UnSubscribeEvent(int eventId, EventObserver* eventObserver) {
     }
 }
 
-void EventSystem::DispatchEvent(const EventObject& eventObject) {
+void EventSystem::Dispatch(const EventObject& eventObject) {
     const bool hasObservers = Find(eventObject.m_eventId) != nullptr;
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(eventObject.m_eventId, this, eventObject.m_eventObject));
+        NotificationCenter::self->Deliver(eventObject.m_eventId, eventObject.m_eventObject, this);
     }
     if (!hasObservers) {
         return;

@@ -21,7 +21,19 @@ public:
     }
     // Removes the first occurrence.
     void UnSubscribeEvent(int eventId, EventObserver* eventObserver);
-    void DispatchEvent(const EventObject& eventObject);
+    void UnSubscribeEvent(LocalMessageType eventId, EventObserver* eventObserver) {
+        UnSubscribeEvent(MessageId(eventId), eventObserver);
+    }
+    // Dispatches event Id with its payload, which must be exactly the id's payload type.
+    template <LocalMessageType Id, PayloadOf<Id> T> void DispatchEvent(const T& payload) {
+        Dispatch(EventObject(Id, &payload));
+    }
+    template <LocalMessageType Id>
+    requires PayloadLessMessage<Id>
+    void DispatchEvent() { Dispatch(EventObject(Id, nullptr)); }
+
+private:
+    void Dispatch(const EventObject& eventObject);
 };
 
 } // namespace game

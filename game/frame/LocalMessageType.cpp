@@ -6,40 +6,21 @@ namespace game {
 
 namespace {
 constexpr std::array<std::string_view, kLocalMessageTypeCount> kNames = {
-    "CC_CLOSE_VIEW",
-    "CC_REFRESH_Life",
-    "EnvironmentDestroy",
-    "CC_PlayerArriveBuff",
-    "CC_PlayerArriveNav",
-    "CC_Start_Game",
-    "CC_End_Game",
-    "CC_CURRENT_ROBOT",
-    "CC_PLAYER_SHOOT",
-    "CC_CHNAGE_ROBOT",
-    "CC_Show_Tips",
-    "CC_Close_Tips",
-    "CC_HOME_SWICHT",
-    "CC_PLAYERMODEL_CHANGE",
-    "CC_PLAYEGOLD_CHANGE",
-    "CC_MUSIC_SW",
-    "CC_POWER_REDPOINT",
-    "CC_POWER_REDPOINT_OK",
-    "CC_PLAYER_DONW",
-    "CC_Spirit_CHNAGE",
-    "CC_PLAYER_Spirit_CHANGE",
-    "CC_OPEN_TIMEREWARD",
-    "CC_TIME_REWARD_COUTDON",
-    "CC_OPEN_TIMEREWARD_VIEW",
-    "CC_OPEN_TIMEREWARD_REDPOINT",
-    "CC_RewardVideo_Show",
-    "CC_RewardVideo_Close",
-    "CC_Is_Same_Date",
-    "CC_UNLOCK_LEVEL",
-    "CC_NEWUSERTIPS",
-    "CC_SHOW_HEALTH",
-    "CC_BUY_Coin",
-    "CC_Week_Reward",
+#define SC_LOCAL_MESSAGE_NAME(name, id, payload) #name,
+    SC_LOCAL_MESSAGES(SC_LOCAL_MESSAGE_NAME)
+#undef SC_LOCAL_MESSAGE_NAME
 };
+
+// The names are listed by position: the ids must run from 0 without gaps, in the list's order.
+constexpr bool idsRunInOrder() {
+    int next = 0;
+    bool inOrder = true;
+#define SC_LOCAL_MESSAGE_IN_ORDER(name, id, payload) inOrder = inOrder && (id) == next++;
+    SC_LOCAL_MESSAGES(SC_LOCAL_MESSAGE_IN_ORDER)
+#undef SC_LOCAL_MESSAGE_IN_ORDER
+    return inOrder && next == kLocalMessageTypeCount;
+}
+static_assert(idsRunInOrder());
 } // namespace
 
 std::string_view LocalMessageTypeName(int64_t id) {

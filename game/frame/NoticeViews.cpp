@@ -198,7 +198,7 @@ void LogoViewModule::Bind(engine::GameObject& root) {
         const int level = battle.currentLevel();
         battle.startBattle(level);
         if (level == 1) {
-            Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Show_Tips));
+            Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Show_Tips>();
         }
         UIManager::CloseView(ViewNames::LogoViewModule);
     });

@@ -16,7 +16,7 @@ NotificationCenter::~NotificationCenter() {
     }
 }
 
-void NotificationCenter::AddObserver(const void* receiver, int64_t msgID, Callback callback) {
+void NotificationCenter::Observe(const void* receiver, int64_t msgID, Callback callback) {
     auto& list = dic[msgID];
     if (!list) {
         list = std::make_shared<ObserverList>();
@@ -57,8 +57,8 @@ void NotificationCenter::Compact(ObserverList& list) {
     std::erase_if(list.entries, [](const ObserverDelegate& d) { return d.Cleared(); });
 }
 
-void NotificationCenter::PostNotification(const NotificationMessage& msg) {
-    auto it = dic.find(msg.msgID);
+void NotificationCenter::Deliver(int64_t msgID, const void* payload, const void* sender) {
+    auto it = dic.find(msgID);
     if (it == dic.end()) {
         return;
     }
@@ -72,7 +72,7 @@ void NotificationCenter::PostNotification(const NotificationMessage& msg) {
         }
         // The callback may add registrations (moving the list's storage): call through our own handle.
         std::shared_ptr<const Callback> callback = d.callBack;
-        (*callback)(msg);
+        (*callback)(payload, sender);
     }
     if (--list->delivering == 0) {
         Compact(*list);

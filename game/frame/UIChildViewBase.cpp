@@ -74,22 +74,8 @@ void UIChildViewBase::StopCoroutine(engine::RoutineHandle& routine) {
     }
 }
 
-void UIChildViewBase::SendNotificationMessage(int messageType, std::any obj) {
-    if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(messageType, nullptr, std::move(obj)));
-    }
-}
-
-void UIChildViewBase::ReceiveNotificationMessage(const void* receiver, int messageType,
-                                                 std::function<void(NotificationMessage)> callback) {
-    auto& ids = MessageTypeDic();
-    if (ids.contains(messageType)) {
-        return;
-    }
-    ids.emplace(messageType, receiver);
-    if (NotificationCenter::self) {
-        NotificationCenter::self->AddObserver(receiver, messageType, std::move(callback));
-    }
+bool UIChildViewBase::RememberSubscription(const void* receiver, int messageType) {
+    return MessageTypeDic().emplace(messageType, receiver).second;
 }
 
 void UIChildViewBase::Destory() {

@@ -2,10 +2,8 @@
 
 #include "engine/routines/Routine.h"
 #include "engine/scene/GameObject.h"
-#include "game/frame/EventObject.h"
+#include "game/frame/NotificationCenter.h"
 
-#include <any>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,9 +42,26 @@ public:
     engine::RoutineHandle StartCoroutine(engine::Routine routine);
     void StopCoroutine(engine::RoutineHandle& routine);
 
-    void SendNotificationMessage(int messageType, std::any obj);
-    void ReceiveNotificationMessage(const void* receiver, int messageType,
-                                    std::function<void(NotificationMessage)> callback);
+    // Posts message Id on the hub with no sender.
+    template <LocalMessageType Id, PayloadOf<Id> T> void SendNotificationMessage(const T& payload) {
+        if (NotificationCenter::self) {
+            NotificationCenter::self->Post<Id>(payload);
+        }
+    }
+    template <LocalMessageType Id>
+    requires PayloadLessMessage<Id>
+    void SendNotificationMessage() {
+        if (NotificationCenter::self) {
+            NotificationCenter::self->Post<Id>();
+        }
+    }
+    // Observes message Id on the hub; a second subscription to the same id is ignored.
+    template <LocalMessageType Id, MessageHandler<Id> F>
+    void ReceiveNotificationMessage(const void* receiver, F callback) {
+        if (RememberSubscription(receiver, MessageId(Id)) && NotificationCenter::self) {
+            NotificationCenter::self->AddObserver<Id>(receiver, std::move(callback));
+        }
+    }
 
     virtual void Awake() {}
     virtual void ElementInit() {}
@@ -63,6 +78,10 @@ public:
 
 protected:
     std::optional<std::map<int, const void*>> messageTypeDic;
+
+private:
+    // Notes the id's subscription; false when the sub-view holds one for the id already.
+    bool RememberSubscription(const void* receiver, int messageType);
 };
 
 // Where sub-views run their routines: the battle flow's component, set by the battle flow when it is

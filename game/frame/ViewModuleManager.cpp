@@ -73,8 +73,8 @@ void ViewModuleManager::CloseView(std::string_view viewName, bool needDestory) {
     }
     root->setActive(false);
     view->OnClose();
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(
-        EventObject(LocalMessageType::CC_CLOSE_VIEW, std::string(viewName)));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_CLOSE_VIEW>(
+        std::string(viewName));
     m_viewStates.insert_or_assign(std::string(viewName), false);
     if (needDestory) {
         // Looked up again: OnClose or an event handler may have changed the map.

@@ -70,8 +70,7 @@ void EnvironmentBase::DesHp(int powr) {
         BattleEffects::KickCamera(0.22f, 0.25f);
         gameObject().setActive(false);
         if (NotificationCenter::self) {
-            NotificationCenter::self->PostNotification(
-                NotificationMessage(LocalMessageType::EnvironmentDestroy, nullptr, static_cast<int32_t>(id)));
+            NotificationCenter::self->Post<LocalMessageType::EnvironmentDestroy>(static_cast<int32_t>(id));
         }
         return;
     }

@@ -24,12 +24,11 @@ void HealthbarRoot::start() {
     if (!NotificationCenter::self) {
         return;
     }
-    NotificationCenter::self->AddObserver(
-        this, LocalMessageType::CC_SHOW_HEALTH, [this](NotificationMessage msg) {
-            if (const bool* show = std::any_cast<bool>(&msg.obj); show && cg) {
-                cg->alpha = *show ? 1.0f : 0.0f;
-            }
-        });
+    NotificationCenter::self->AddObserver<LocalMessageType::CC_SHOW_HEALTH>(this, [this](bool show) {
+        if (cg) {
+            cg->alpha = show ? 1.0f : 0.0f;
+        }
+    });
 }
 
 void HealthbarRoot::onDestroy() {

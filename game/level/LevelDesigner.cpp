@@ -69,10 +69,9 @@ void LevelDesigner::onDestroy() {
 
 bool LevelDesigner::StartGame() {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, true));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(true);
     }
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Start_Game));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Start_Game>();
     BattleReports::LevelNum(LevelNumScene::BattleStart, LevelID, 1, LevelNumAction::LevelStarted);
     if (CameraController::self) {
         CameraController::self->StopTweener();

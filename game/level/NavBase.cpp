@@ -7,8 +7,6 @@
 #include "game/frame/PoolManager.h"
 #include "game/level/LevelDesigner.h"
 
-#include <any>
-
 namespace game {
 
 std::optional<NavType> NavTypeFromName(std::string_view name) {
@@ -26,13 +24,11 @@ void NavBase::start() {
         return;
     }
     m_observing = true;
-    NotificationCenter::self->AddObserver(this, LocalMessageType::EnvironmentDestroy,
-                                          [this](NotificationMessage msg) {
-                                              const int32_t* id = std::any_cast<int32_t>(&msg.obj);
-                                              if (id && type == NavType::None && *id == EnvironmentID) {
-                                                  canNav = false;
-                                              }
-                                          });
+    NotificationCenter::self->AddObserver<LocalMessageType::EnvironmentDestroy>(this, [this](int32_t id) {
+        if (type == NavType::None && id == EnvironmentID) {
+            canNav = false;
+        }
+    });
 }
 
 void NavBase::onDestroy() {

@@ -132,15 +132,14 @@ void GunBase::MouseDown() {
         p.isXuanYunDownUp = false;
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_PLAYER_SHOOT, nullptr));
+        NotificationCenter::self->Post<LocalMessageType::CC_PLAYER_SHOOT>();
     }
     if (!p.isDeath) {
         p.lastStateType = p.mState;
         p.mState = StateStype::Shot;
         p.Shot();
     }
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(LocalMessageType::CC_Close_Tips));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Close_Tips>();
 }
 
 void GunBase::Shooting() {
@@ -193,8 +192,7 @@ void GunBase::Shooting() {
             obj->transform().setRotation(muzzle->transform().rotation());
         } else {
             if (NotificationCenter::self) {
-                NotificationCenter::self->PostNotification(
-                    NotificationMessage(LocalMessageType::CC_CHNAGE_ROBOT, this, r));
+                NotificationCenter::self->Post<LocalMessageType::CC_CHNAGE_ROBOT>(r, this);
             }
             p.TurnToward(r->transform().position(), 0.3f);
             if (BulletController::self) {
@@ -240,8 +238,8 @@ void ThrowSmoke::awake() {
 void ThrowSmoke::onEnable() {
     if (NotificationCenter::self && !m_observing) {
         m_observing = true;
-        NotificationCenter::self->AddObserver(this, LocalMessageType::CC_End_Game,
-                                              [this](NotificationMessage) { DestroyMyself(); });
+        NotificationCenter::self->AddObserver<LocalMessageType::CC_End_Game>(this,
+                                                                             [this] { DestroyMyself(); });
     }
 }
 

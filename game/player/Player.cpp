@@ -53,9 +53,9 @@ NotificationCenter* hub() {
     return NotificationCenter::self;
 }
 
-void post(LocalMessageType id, const void* sender = nullptr, std::any payload = {}) {
+template <LocalMessageType Id, typename... Payload> void post(const Payload&... payloadAndSender) {
     if (hub()) {
-        hub()->PostNotification(NotificationMessage(id, sender, std::move(payload)));
+        hub()->Post<Id>(payloadAndSender...);
     }
 }
 
@@ -118,9 +118,8 @@ void Player::start() {
     if (!hub()) {
         return;
     }
-    hub()->AddObserver(this, LocalMessageType::EnvironmentDestroy, [this](NotificationMessage msg) {
-        const int32_t* id = std::any_cast<int32_t>(&msg.obj);
-        if (!id || !CurrentNav || *id != CurrentNav->EnvironmentID) {
+    hub()->AddObserver<LocalMessageType::EnvironmentDestroy>(this, [this](int32_t id) {
+        if (!CurrentNav || id != CurrentNav->EnvironmentID) {
             return;
         }
         CurrentNav->canNav = false;
@@ -184,7 +183,7 @@ void Player::StartGame() {
     }
     navRunTime = false;
     showHealthBar(true);
-    post(LocalMessageType::CC_PlayerArriveBuff);
+    post<LocalMessageType::CC_PlayerArriveBuff>();
     mState = StateStype::Idle;
     lastStateType = StateStype::Idle;
     if (xuanyunBuff) {
@@ -202,7 +201,7 @@ void Player::StartGame() {
 
 engine::Routine Player::delayedStart() {
     co_await engine::EndOfFrame{};
-    post(LocalMessageType::CC_SHOW_HEALTH, this, true);
+    post<LocalMessageType::CC_SHOW_HEALTH>(true, this);
     startNavPos = SetDestination();
 }
 
@@ -257,7 +256,7 @@ void Player::ArriveNav() {
         TurnToward(face->transform().position(), 0.3f);
     }
     SetState(StateStype::Dun);
-    post(LocalMessageType::CC_PlayerArriveNav);
+    post<LocalMessageType::CC_PlayerArriveNav>();
     // Rising takes a fresh press. A finger held down through the run does nothing here, so the hint
     // says again what does.
     if (!reverseState && engine::input().pointerHeld()) {
@@ -279,7 +278,7 @@ void Player::ArriveBuff() {
     isGotoNextBuff = false;
     startNavPos = SetDestination();
     BattleReports::LevelNum(LevelNumScene::InBattle, levelID(), levelGroup(), LevelNumAction::ArrivedAtGroup);
-    post(LocalMessageType::CC_PlayerArriveBuff);
+    post<LocalMessageType::CC_PlayerArriveBuff>();
 }
 
 float Player::SetNextGroup() {
@@ -385,7 +384,7 @@ void Player::Dun() {
         }
     }
     scene().tweens().delayedCall(
-        1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+        1.0f, [] { post<LocalMessageType::CC_PLAYER_DONW>(); }, true);
 }
 
 void Player::Shot() {
@@ -396,7 +395,7 @@ void Player::Shot() {
     tt = scene().tweens().delayedCall(
         0.05f,
         [this] {
-            post(LocalMessageType::CC_CURRENT_ROBOT, this, aimTarget());
+            post<LocalMessageType::CC_CURRENT_ROBOT>(aimTarget(), this);
             isShoot = true;
         },
         true);
@@ -750,7 +749,7 @@ void Player::FUHUO() {
             robotAnimator->play("Idle_dun");
         }
         scene().tweens().delayedCall(
-            1.0f, [] { post(LocalMessageType::CC_PLAYER_DONW); }, true);
+            1.0f, [] { post<LocalMessageType::CC_PLAYER_DONW>(); }, true);
     } else {
         mState = StateStype::Run;
         lastStateType = StateStype::Dun;
@@ -808,7 +807,7 @@ void Player::AddMaxHp(int value) {
 
 void Player::CompeleteGame() {
     isShoot = false;
-    post(LocalMessageType::CC_SHOW_HEALTH, this, false);
+    post<LocalMessageType::CC_SHOW_HEALTH>(false, this);
     reportPower(LevelPowerScene::Won);
     BattleReports::LevelNum(LevelNumScene::BattleEnd, levelID(), levelGroup(),
                             ReviveAllowed() ? LevelNumAction::WonWithRevivalLeft

@@ -69,11 +69,9 @@ constexpr float kHitFlashSeconds = 0.08f;
 // The wreck's parts fly for this long, within the time before the robot is put away.
 constexpr float kBreakSeconds = 0.6f;
 
-RobotBase* robotOf(const std::any& payload) {
-    if (const auto* r = std::any_cast<RobotTarget*>(&payload)) {
-        return static_cast<RobotBase*>(*r);
-    }
-    return nullptr;
+// Every robot the messages name is a robot of the spawner; null stays null.
+RobotBase* robotOf(RobotTarget* target) {
+    return static_cast<RobotBase*>(target);
 }
 
 } // namespace
@@ -429,25 +427,19 @@ void RobotBase::ReceiveMessages() {
         return;
     }
     m_subscribed = true;
-    hub->AddObserver(this, LocalMessageType::EnvironmentDestroy, [this](NotificationMessage m) {
-        if (const int32_t* id = std::any_cast<int32_t>(&m.obj)) {
-            EnvironmentDestroy(*id);
-        }
-    });
-    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveBuff, [this](NotificationMessage) {
+    hub->AddObserver<LocalMessageType::EnvironmentDestroy>(this,
+                                                           [this](int32_t id) { EnvironmentDestroy(id); });
+    hub->AddObserver<LocalMessageType::CC_PlayerArriveBuff>(this, [this] {
         canShot = true;
         PlayerArriveBuff();
     });
-    hub->AddObserver(this, LocalMessageType::CC_PlayerArriveNav,
-                     [this](NotificationMessage) { PlayerArriveNav(); });
-    hub->AddObserver(this, LocalMessageType::CC_CURRENT_ROBOT,
-                     [this](NotificationMessage m) { CurrentRobot(robotOf(m.obj)); });
-    hub->AddObserver(this, LocalMessageType::CC_PLAYER_SHOOT,
-                     [this](NotificationMessage) { PlayerShootting(); });
-    hub->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT,
-                     [this](NotificationMessage m) { ChangeRobot(robotOf(m.obj)); });
-    hub->AddObserver(this, LocalMessageType::CC_PLAYER_DONW,
-                     [this](NotificationMessage) { showMarker(false); });
+    hub->AddObserver<LocalMessageType::CC_PlayerArriveNav>(this, [this] { PlayerArriveNav(); });
+    hub->AddObserver<LocalMessageType::CC_CURRENT_ROBOT>(
+        this, [this](RobotTarget* r) { CurrentRobot(robotOf(r)); });
+    hub->AddObserver<LocalMessageType::CC_PLAYER_SHOOT>(this, [this] { PlayerShootting(); });
+    hub->AddObserver<LocalMessageType::CC_CHNAGE_ROBOT>(this,
+                                                        [this](RobotTarget* r) { ChangeRobot(robotOf(r)); });
+    hub->AddObserver<LocalMessageType::CC_PLAYER_DONW>(this, [this] { showMarker(false); });
 }
 
 void RobotBase::withdrawMessages() {

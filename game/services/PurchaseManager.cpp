@@ -174,8 +174,8 @@ void PurchaseManager::purchaseCompleteEvent(const std::string& obj) {
                 TallyManager::Report(TallyManager::voltarro_neigou,
                                      fmt::format("scenes={0}&action={1}", row->tally_sence,
                                                  static_cast<int>(PurchaseAction::Succeeded)));
-                Singleton<EventSystem>::GetSingleton().DispatchEvent(
-                    EventObject(LocalMessageType::CC_BUY_Coin, productId));
+                Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_BUY_Coin>(
+                    productId);
             }
         } else if (m_inProgress == 0) {
             UIManager::CloseView(std::string(ViewNames::LoadingViewModule));

@@ -70,8 +70,7 @@ void SDKManager::ShowRewardedVideoAd(AdsScenes scenes) {
     ReportAds(static_cast<int>(scenes), AdsAction::Requested);
     sdk::MarrowAdsManager::Instance().ShowRewardedVideoAd(static_cast<int>(scenes), 0, 0, 0);
     Utils::Log(fmt::format("ShowRewardedVideoAd = {}", AdsScenesName(scenes)));
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(
-        EventObject(LocalMessageType::CC_RewardVideo_Show, scenes));
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_RewardVideo_Show>(scenes);
 }
 
 void SDKManager::ShowInterstitialAd(int sences) {
@@ -87,8 +86,7 @@ void SDKManager::OnRewardedVideoClosed(bool isCompele) {
     mAdsScenes = AdsScenes::None;
     if (isCompele) {
         ReportAds(static_cast<int>(scenes), AdsAction::Finished);
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(
-            EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_RewardVideo_Close>(scenes);
     }
 }
 

@@ -101,10 +101,8 @@ TEST_F(SaveStartup, EditedFlagsClocksAndCoinsGainNothingAndStayAsTheyAre) {
     const game::StartScene s = game::BuildStartScene(*rt);
     int timeReward = 0;
     int newDay = 0;
-    s.hub->AddObserver(this, game::LocalMessageType::CC_OPEN_TIMEREWARD,
-                       [&](game::NotificationMessage) { ++timeReward; });
-    s.hub->AddObserver(this, game::LocalMessageType::CC_Is_Same_Date,
-                       [&](game::NotificationMessage) { ++newDay; });
+    s.hub->AddObserver<game::LocalMessageType::CC_OPEN_TIMEREWARD>(this, [&] { ++timeReward; });
+    s.hub->AddObserver<game::LocalMessageType::CC_Is_Same_Date>(this, [&] { ++newDay; });
     rt->step(); // the home screen's start-up checks
     EXPECT_EQ(PlayerModel::self->money, 0) << "no coins from the edit, and no second grant";
     EXPECT_EQ(timeReward, 0) << "the timed reward counts as switched on";

@@ -69,7 +69,10 @@ protected:
         }
         return frames;
     }
-    void post(LocalMessageType id) { hub->PostNotification(game::NotificationMessage(id, this)); }
+    // Posts as the game does, an advert message with its placement.
+    template <LocalMessageType Id, typename... Payload> void post(const Payload&... payload) {
+        hub->Post<Id>(payload..., this);
+    }
 
     testing_support::TempDir dir;
     std::unique_ptr<engine::Runtime> runtime;
@@ -277,13 +280,13 @@ TEST_F(MusicTest, AdvertPausesTheMusicAndItGoesOnFromWhereItHeld) {
     EXPECT_TRUE(music.isPlaying());
     runtime->stepFrames(30);
 
-    post(LocalMessageType::CC_RewardVideo_Show);
+    post<LocalMessageType::CC_RewardVideo_Show>(game::AdsScenes::Tili);
     EXPECT_FALSE(music.isPlaying());
     const float held = music.time();
     runtime->stepFrames(120);
     EXPECT_EQ(music.time(), held) << "nothing plays under the advert";
 
-    post(LocalMessageType::CC_RewardVideo_Close);
+    post<LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::Tili);
     EXPECT_TRUE(music.isPlaying());
     EXPECT_EQ(music.time(), held) << "goes on, not from the start";
     EXPECT_FALSE(music.mute());
@@ -295,18 +298,18 @@ TEST_F(MusicTest, MusicSwitchMutesAtOnceAndStaysMutedThroughAnAdvert) {
     EXPECT_FALSE(music.mute());
 
     model.SetMusic(false);
-    post(LocalMessageType::CC_MUSIC_SW);
+    post<LocalMessageType::CC_MUSIC_SW>();
     EXPECT_TRUE(music.mute());
     EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::game_setting_music, 1), 0);
 
-    post(LocalMessageType::CC_RewardVideo_Show);
+    post<LocalMessageType::CC_RewardVideo_Show>(game::AdsScenes::Tili);
     EXPECT_TRUE(music.mute());
-    post(LocalMessageType::CC_RewardVideo_Close);
+    post<LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::Tili);
     EXPECT_TRUE(music.mute());
     EXPECT_TRUE(music.isPlaying());
 
     model.SetMusic(true);
-    post(LocalMessageType::CC_MUSIC_SW);
+    post<LocalMessageType::CC_MUSIC_SW>();
     EXPECT_FALSE(music.mute());
 }
 
@@ -319,7 +322,8 @@ TEST_F(MusicTest, StoredMusicOffMutesTheMusicFromTheStartAndAGoneMusicObjectHear
     runtime->scene().destroy(&music.gameObject());
     runtime->step();
     EXPECT_EQ(hub->ObserverCount(game::MessageId(LocalMessageType::CC_RewardVideo_Show)), 0u);
-    post(LocalMessageType::CC_RewardVideo_Close); // must not reach the destroyed object
+    post<LocalMessageType::CC_RewardVideo_Close>(
+        game::AdsScenes::Tili); // must not reach the destroyed object
 }
 
 } // namespace

@@ -49,9 +49,9 @@ TEST_F(AudioStartupTest, TheStartSceneHasTheManagerAndHomeMusicOnASilentDevice) 
     EXPECT_TRUE(music->isPlaying());
     EXPECT_FALSE(music->mute());
 
-    s.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_RewardVideo_Show, this));
+    s.hub->Post<LocalMessageType::CC_RewardVideo_Show>(game::AdsScenes::Fuhuo, this);
     EXPECT_TRUE(music->isPaused());
-    s.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_RewardVideo_Close, this));
+    s.hub->Post<LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::Fuhuo, this);
     EXPECT_TRUE(music->isPlaying());
 
     game::AudioPlayer* shot = s.audioManager->PlayAudioClicp(game::SoundName::gun_m416, {0, 1, 0});

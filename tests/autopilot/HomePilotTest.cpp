@@ -69,8 +69,7 @@ class HomePilotStaminaTest : public ::testing::Test, public HomeFixture {
 protected:
     void playDownTo(int left) {
         while (game::PlayerModel::self->spirit > left) {
-            start.hub->PostNotification(
-                game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
+            start.hub->Post<game::LocalMessageType::CC_Spirit_CHNAGE>();
         }
     }
     // Runs the pilot until the battle has taken the screen or `frames` pass.

@@ -85,7 +85,7 @@ TEST_F(SpendPilotTest, LockedLevelsAndTheGunNotInUseAreLeftAlone) {
 TEST_F(SpendPilotTest, WithThePointerShowingItBuysThroughTheLiftedButton) {
     giveCoins(200);
     home().InitView(0);
-    start.hub->PostNotification(game::NotificationMessage(game::LocalMessageType::CC_NEWUSERTIPS, nullptr));
+    start.hub->Post<game::LocalMessageType::CC_NEWUSERTIPS>();
     game::SpendPilot pilot;
     ASSERT_EQ(spend(pilot), Result::Done);
     EXPECT_EQ(bought(pilot), std::vector<std::string>{"ATK SPD 1 150 50"});
@@ -95,7 +95,7 @@ TEST_F(SpendPilotTest, WithThePointerShowingItBuysThroughTheLiftedButton) {
 TEST_F(SpendPilotTest, OffItBuysNothingAndTapsThePointerAway) {
     giveCoins(5000);
     home().InitView(0);
-    start.hub->PostNotification(game::NotificationMessage(game::LocalMessageType::CC_NEWUSERTIPS, nullptr));
+    start.hub->Post<game::LocalMessageType::CC_NEWUSERTIPS>();
     game::SpendPilot pilot;
     pilot.enabled = false;
     ASSERT_EQ(spend(pilot), Result::Done);

@@ -4,6 +4,7 @@
 #include "game/frame/Module.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
+#include "game/player/RobotTarget.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,12 +21,14 @@ void BM_HubPostToObservers(benchmark::State& state) {
     std::vector<int> robots(static_cast<size_t>(observers));
     long hits = 0;
     for (int& r : robots) {
-        hub->AddObserver(&r, game::LocalMessageType::CC_CHNAGE_ROBOT,
-                         [&hits](game::NotificationMessage m) { hits += m.obj.has_value(); });
+        hub->AddObserver<game::LocalMessageType::CC_CHNAGE_ROBOT>(
+            &r, [&hits](game::RobotTarget* target) { hits += target != nullptr; });
     }
-    const game::NotificationMessage shot(game::LocalMessageType::CC_CHNAGE_ROBOT, nullptr, 7);
+    // The gun's message for each shot: the robot fired at, with the gun as the sender.
+    game::RobotTarget* target = rt.scene().createObject("Robot")->addComponent<game::RobotTarget>();
+    const int gun = 0;
     for (auto _ : state) {
-        hub->PostNotification(shot);
+        hub->Post<game::LocalMessageType::CC_CHNAGE_ROBOT>(target, &gun);
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations() * observers);
@@ -43,16 +46,14 @@ void BM_DispatchEventToModules(benchmark::State& state) {
     engine::Runtime rt;
     auto* hub = rt.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
     long hubSeen = 0;
-    hub->AddObserver(&hubSeen, game::LocalMessageType::CC_RewardVideo_Close,
-                     [&hubSeen](game::NotificationMessage) { ++hubSeen; });
+    hub->AddObserver<game::LocalMessageType::CC_RewardVideo_Close>(&hubSeen, [&hubSeen] { ++hubSeen; });
     std::vector<Listener> modules(6);
     auto& events = game::Singleton<game::EventSystem>::GetSingleton();
     for (auto& m : modules) {
         events.SubscribeEvent(game::LocalMessageType::CC_RewardVideo_Close, &m);
     }
-    const game::EventObject closeEvent(game::LocalMessageType::CC_RewardVideo_Close, 3);
     for (auto _ : state) {
-        events.DispatchEvent(closeEvent);
+        events.DispatchEvent<game::LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::DouableResult);
     }
     benchmark::DoNotOptimize(hubSeen);
     game::GameApp::ReleaseAll();

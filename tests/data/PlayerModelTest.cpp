@@ -28,9 +28,10 @@ namespace {
 struct Heard {
     LocalMessageType id;
     const void* sender;
-    std::any payload;
-    int storedMoney; // what the store held when the message arrived
-    int storedSpirit;
+    int gold = 0;                    // CC_PLAYEGOLD_CHANGE's payload
+    game::PlayerPrefabModel skill{}; // CC_PLAYERMODEL_CHANGE's payload
+    int storedMoney = 0;             // what the store held when the message arrived
+    int storedSpirit = 0;
 };
 
 class PlayerModelTest : public ::testing::Test {
@@ -38,14 +39,21 @@ protected:
     PlayerModelTest() {
         PlayerDataModule::Configure({"StlCov24", "Cover@08"});
         hub = rt.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
-        for (const LocalMessageType id :
-             {LocalMessageType::CC_PLAYEGOLD_CHANGE, LocalMessageType::CC_PLAYER_Spirit_CHANGE,
-              LocalMessageType::CC_PLAYERMODEL_CHANGE}) {
-            hub->AddObserver(this, id, [this, id](game::NotificationMessage m) {
-                heard.push_back({id, m.sender, m.obj, stored(PlayerPrefabData::money, -1),
-                                 stored(PlayerPrefabData::spirit, -1)});
+        hub->AddObserver<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, [this](int gold, const void* sender) {
+            hear(LocalMessageType::CC_PLAYEGOLD_CHANGE, sender).gold = gold;
+        });
+        hub->AddObserver<LocalMessageType::CC_PLAYER_Spirit_CHANGE>(
+            this, [this](const void* sender) { hear(LocalMessageType::CC_PLAYER_Spirit_CHANGE, sender); });
+        hub->AddObserver<LocalMessageType::CC_PLAYERMODEL_CHANGE>(
+            this, [this](const game::PlayerPrefabModel& skill, const void* sender) {
+                hear(LocalMessageType::CC_PLAYERMODEL_CHANGE, sender).skill = skill;
             });
-        }
+    }
+    Heard& hear(LocalMessageType id, const void* sender) {
+        return heard.emplace_back(Heard{.id = id,
+                                        .sender = sender,
+                                        .storedMoney = stored(PlayerPrefabData::money, -1),
+                                        .storedSpirit = stored(PlayerPrefabData::spirit, -1)});
     }
 
     static int stored(PlayerPrefabData data, int otherwise) {
@@ -130,9 +138,8 @@ TEST_F(PlayerModelTest, SkillRaisesItsDerivedStatStoresAndAnnounces) {
         ASSERT_EQ(heard.size(), 1u);
         EXPECT_EQ(heard[0].id, LocalMessageType::CC_PLAYERMODEL_CHANGE);
         EXPECT_EQ(heard[0].sender, &m);
-        const auto& payload = std::any_cast<const game::PlayerPrefabModel&>(heard[0].payload);
-        EXPECT_EQ(payload.data, c.data);
-        EXPECT_EQ(std::any_cast<int>(payload.obj), c.add);
+        EXPECT_EQ(heard[0].skill.data, c.data);
+        EXPECT_EQ(heard[0].skill.obj, c.add);
     }
     // A new run computes the same stats from the store.
     PlayerModel& again = load();
@@ -160,7 +167,8 @@ TEST_F(PlayerModelTest, SkillOnSpiritOrMoneyOnlyAnnounces) {
     EXPECT_EQ(m.spirit, 4);
     EXPECT_EQ(m.money, 0);
     ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(std::any_cast<const game::PlayerPrefabModel&>(heard[1].payload).data, PlayerPrefabData::money);
+    EXPECT_EQ(heard[1].skill.data, PlayerPrefabData::money);
+    EXPECT_EQ(heard[1].skill.obj, 7);
 }
 
 TEST_F(PlayerModelTest, SpiritIsCappedAtFourAndStoredBeforeTheAnnouncement) {
@@ -184,9 +192,9 @@ TEST_F(PlayerModelTest, MoneyIsStoredBeforeTheAnnouncement) {
     m.AddMoney(1200, 0, MoneyEnum::FinishGame);
     m.AddMoney(-500, 0, MoneyEnum::Weapon);
     ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(std::any_cast<int>(heard[0].payload), 1200);
+    EXPECT_EQ(heard[0].gold, 1200);
     EXPECT_EQ(heard[0].storedMoney, 1200);
-    EXPECT_EQ(std::any_cast<int>(heard[1].payload), -500);
+    EXPECT_EQ(heard[1].gold, -500);
     EXPECT_EQ(heard[1].storedMoney, 700);
     EXPECT_EQ(heard[1].sender, &m);
     EXPECT_EQ(load().money, 700);

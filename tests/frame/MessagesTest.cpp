@@ -8,7 +8,6 @@
 
 using game::EventObject;
 using game::LocalMessageType;
-using game::NotificationMessage;
 
 namespace {
 
@@ -17,7 +16,15 @@ struct Recorder : game::EventObserver {
     std::vector<std::string>* log;
     Recorder(std::string n, std::vector<std::string>* l) : name(std::move(n)), log(l) {}
     void HandleEvent(const EventObject& e) override {
-        log->push_back(name + ":" + std::to_string(e.m_eventId));
+        std::string line = name + ":" + std::to_string(e.m_eventId);
+        // A payload is read only as the type of the event's own id; another id gives none.
+        if (const game::AdsScenes* placement = e.Payload<LocalMessageType::CC_RewardVideo_Close>()) {
+            line += "/" + std::string(game::AdsScenesName(*placement));
+        }
+        if (e.Payload<LocalMessageType::CC_RewardVideo_Show>()) {
+            line += "/show";
+        }
+        log->push_back(line);
     }
 };
 
@@ -36,33 +43,42 @@ TEST_F(FrameTest, LocalMessageType_IdsRunWithoutGapsToWeekReward) {
 TEST_F(FrameTest, NotificationCenter_DuplicateRegistrationsRunTwiceAndRemoveTakesOnlyTheFirst) {
     int a = 0, b = 0;
     int receiver = 0;
-    hub->AddObserver(&receiver, LocalMessageType::CC_PLAYER_SHOOT, [&](NotificationMessage) { ++a; });
-    hub->AddObserver(&receiver, LocalMessageType::CC_PLAYER_SHOOT, [&](NotificationMessage) { ++b; });
-    hub->PostNotification({LocalMessageType::CC_PLAYER_SHOOT, nullptr});
+    hub->AddObserver<LocalMessageType::CC_PLAYER_SHOOT>(&receiver, [&] { ++a; });
+    hub->AddObserver<LocalMessageType::CC_PLAYER_SHOOT>(&receiver, [&] { ++b; });
+    hub->Post<LocalMessageType::CC_PLAYER_SHOOT>();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 1);
     hub->RemoveObserver(&receiver, LocalMessageType::CC_PLAYER_SHOOT);
-    hub->PostNotification({LocalMessageType::CC_PLAYER_SHOOT, nullptr});
+    hub->Post<LocalMessageType::CC_PLAYER_SHOOT>();
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 2);
     // Absent ids and receivers are ignored.
     hub->RemoveObserver(&a, LocalMessageType::CC_PLAYER_SHOOT);
     hub->RemoveObserver(&receiver, LocalMessageType::CC_End_Game);
-    hub->PostNotification({LocalMessageType::CC_End_Game, nullptr});
+    hub->Post<LocalMessageType::CC_End_Game>();
     EXPECT_EQ(hub->ObserverCount(game::MessageId(LocalMessageType::CC_PLAYER_SHOOT)), 1u);
 }
 
 TEST_F(FrameTest, NotificationCenter_PayloadAndSenderReachTheCallback) {
     int sender = 0;
-    int got = -1;
+    int32_t got = -1;
     const void* from = nullptr;
-    hub->AddObserver(this, LocalMessageType::EnvironmentDestroy, [&](NotificationMessage m) {
-        got = std::any_cast<int>(m.obj);
-        from = m.sender;
+    std::vector<std::string> products;
+    hub->AddObserver<LocalMessageType::EnvironmentDestroy>(this, [&](int32_t id, const void* s) {
+        got = id;
+        from = s;
     });
-    hub->PostNotification({LocalMessageType::EnvironmentDestroy, &sender, 42});
+    hub->AddObserver<LocalMessageType::CC_BUY_Coin>(
+        this, [&](const std::string& product) { products.push_back(product); });
+    hub->Post<LocalMessageType::EnvironmentDestroy>(int32_t{42}, &sender);
     EXPECT_EQ(got, 42);
     EXPECT_EQ(from, &sender);
+    // Without a sender the callback hears null; a payload is lent, so a temporary is fine.
+    hub->Post<LocalMessageType::EnvironmentDestroy>(int32_t{-3});
+    EXPECT_EQ(got, -3);
+    EXPECT_EQ(from, nullptr);
+    hub->Post<LocalMessageType::CC_BUY_Coin>(std::string("weekly_pack_499"));
+    EXPECT_EQ(products, (std::vector<std::string>{"weekly_pack_499"}));
 }
 
 // Each smoke drops its own registration while the end-of-game message is delivered: all are reached.
@@ -70,13 +86,12 @@ TEST_F(FrameTest, NotificationCenter_EveryObserverRemovingItselfDuringDeliveryIs
     int smokes[3] = {};
     int reached = 0;
     for (int& smoke : smokes) {
-        hub->AddObserver(&smoke, LocalMessageType::CC_End_Game, [&, s = &smoke](NotificationMessage) {
+        hub->AddObserver<LocalMessageType::CC_End_Game>(&smoke, [&, s = &smoke] {
             ++reached;
             hub->RemoveObserver(s, LocalMessageType::CC_End_Game);
         });
     }
-    game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
-        EventObject(LocalMessageType::CC_End_Game));
+    game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_End_Game>();
     EXPECT_EQ(reached, 3);
     EXPECT_EQ(hub->ObserverCount(game::MessageId(LocalMessageType::CC_End_Game)), 0u);
 }
@@ -86,25 +101,23 @@ TEST_F(FrameTest, NotificationCenter_EveryObserverRemovingItselfDuringDeliveryIs
 TEST_F(FrameTest, NotificationCenter_NestedDeliveryWithRemovalAndAdditionSkipsNobody) {
     std::vector<std::string> log;
     int r1 = 0, r2 = 0, r3 = 0, late = 0;
-    const auto id = LocalMessageType::EnvironmentDestroy;
-    hub->AddObserver(&r1, id, [&](NotificationMessage m) {
+    constexpr auto id = LocalMessageType::EnvironmentDestroy;
+    hub->AddObserver<id>(&r1, [&](int32_t prop) {
         log.push_back("r1");
-        if (std::any_cast<int>(m.obj) == 7) {
+        if (prop == 7) {
             hub->RemoveObserver(&r1, id);
             hub->RemoveObserver(&r2, id);
             // A nested post of the same id while the outer delivery walks the list.
-            hub->PostNotification({id, nullptr, 8});
-            hub->AddObserver(&late, id, [&](NotificationMessage) { log.push_back("late"); });
+            hub->Post<id>(int32_t{8});
+            hub->AddObserver<id>(&late, [&] { log.push_back("late"); });
         }
     });
-    hub->AddObserver(&r2, id, [&](NotificationMessage) { log.push_back("r2"); });
-    hub->AddObserver(&r3, id, [&](NotificationMessage m) {
-        log.push_back("r3:" + std::to_string(std::any_cast<int>(m.obj)));
-    });
-    hub->PostNotification({id, nullptr, 7});
+    hub->AddObserver<id>(&r2, [&] { log.push_back("r2"); });
+    hub->AddObserver<id>(&r3, [&](const int32_t& prop) { log.push_back("r3:" + std::to_string(prop)); });
+    hub->Post<id>(int32_t{7});
     EXPECT_EQ(log, (std::vector<std::string>{"r1", "r3:8", "r3:7", "late"}));
     log.clear();
-    hub->PostNotification({id, nullptr, 1});
+    hub->Post<id>(int32_t{1});
     EXPECT_EQ(log, (std::vector<std::string>{"r3:1", "late"}));
 }
 
@@ -113,21 +126,22 @@ TEST_F(FrameTest, EventSystem_HubCallbacksRunBeforeModulesInSubscriptionOrder) {
     Recorder addHp("AddHpView", &log), buyTili("BuyTiliViewModule", &log);
     events().SubscribeEvent(LocalMessageType::CC_RewardVideo_Close, &addHp);
     events().SubscribeEvent(LocalMessageType::CC_RewardVideo_Close, &buyTili);
-    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close, [&](NotificationMessage m) {
-        log.push_back("music:" + std::to_string(std::any_cast<int>(m.obj)));
-        EXPECT_EQ(m.sender, &events());
-    });
-    hub->AddObserver(this, LocalMessageType::CC_RewardVideo_Close,
-                     [&](NotificationMessage) { log.push_back("shop"); });
-    events().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Close, 3));
-    EXPECT_EQ(log, (std::vector<std::string>{"music:3", "shop", "AddHpView:26", "BuyTiliViewModule:26"}));
+    hub->AddObserver<LocalMessageType::CC_RewardVideo_Close>(
+        this, [&](game::AdsScenes placement, const void* sender) {
+            log.push_back("music:" + std::to_string(static_cast<int>(placement)));
+            EXPECT_EQ(sender, &events());
+        });
+    hub->AddObserver<LocalMessageType::CC_RewardVideo_Close>(this, [&] { log.push_back("shop"); });
+    events().DispatchEvent<LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::DouableResult);
+    EXPECT_EQ(log, (std::vector<std::string>{"music:3", "shop", "AddHpView:26/DouableResult",
+                                             "BuyTiliViewModule:26/DouableResult"}));
 
     log.clear();
     events().UnSubscribeEvent(26, &addHp);
-    events().DispatchEvent(EventObject(LocalMessageType::CC_RewardVideo_Close, 3));
-    EXPECT_EQ(log.back(), "BuyTiliViewModule:26");
+    events().DispatchEvent<LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::Tili);
+    EXPECT_EQ(log.back(), "BuyTiliViewModule:26/Tili");
     // No subscriber and no hub callback: nothing happens.
-    events().DispatchEvent(EventObject(LocalMessageType::CC_REFRESH_Life));
+    events().DispatchEvent<LocalMessageType::CC_REFRESH_Life>();
 }
 
 namespace {

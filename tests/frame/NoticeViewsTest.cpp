@@ -37,9 +37,8 @@ protected:
         runtime->device().setClock(
             std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
         start = game::BuildStartScene(*runtime);
-        start.hub->AddObserver(this, LocalMessageType::CC_CLOSE_VIEW, [this](game::NotificationMessage m) {
-            closed.push_back(std::any_cast<std::string>(m.obj));
-        });
+        start.hub->AddObserver<LocalMessageType::CC_CLOSE_VIEW>(
+            this, [this](const std::string& viewName) { closed.push_back(viewName); });
         runtime->step();
     }
     ~NoticeTest() override {
@@ -49,8 +48,8 @@ protected:
 
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
     template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
-    void dispatch(LocalMessageType id) {
-        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(game::EventObject(id));
+    template <LocalMessageType Id> void dispatch() {
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<Id>();
     }
     // Presses the centre of a button the way a finger does.
     void tap(engine::Button& b) {
@@ -151,17 +150,17 @@ TEST_F(NoticeTest, FirstBattleHintShowsOnlyInTheFirstGroupOfTheFirstLevel) {
     int level = 1, group = 2;
     game::battleHooks().currentLevel = [&] { return level; };
     game::battleHooks().currentGroup = [&] { return group; };
-    dispatch(LocalMessageType::CC_Show_Tips);
+    dispatch<LocalMessageType::CC_Show_Tips>();
     EXPECT_FALSE(views().IsOpened(ViewNames::NewPlayerTipsViewModule));
     level = 2, group = 1;
-    dispatch(LocalMessageType::CC_Show_Tips);
+    dispatch<LocalMessageType::CC_Show_Tips>();
     EXPECT_FALSE(views().IsOpened(ViewNames::NewPlayerTipsViewModule));
     level = 1;
-    dispatch(LocalMessageType::CC_Show_Tips);
+    dispatch<LocalMessageType::CC_Show_Tips>();
     EXPECT_TRUE(views().IsOpened(ViewNames::NewPlayerTipsViewModule));
-    dispatch(LocalMessageType::CC_Close_Tips);
+    dispatch<LocalMessageType::CC_Close_Tips>();
     EXPECT_FALSE(views().IsOpened(ViewNames::NewPlayerTipsViewModule));
-    dispatch(LocalMessageType::CC_Close_Tips); // closed already: no second close
+    dispatch<LocalMessageType::CC_Close_Tips>(); // closed already: no second close
     EXPECT_EQ(closed, (std::vector<std::string>{"NewPlayerTipsViewModule"}));
 }
 
@@ -247,10 +246,9 @@ struct CoinLabel : game::UIChildViewBase {
     }
     void ElementInit() override { label = FindChild("Row/Label"); }
     void ReceiveMessage() override {
-        ReceiveNotificationMessage(this, game::MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
-                                   [this](game::NotificationMessage) { ++first; });
-        ReceiveNotificationMessage(this, game::MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
-                                   [this](game::NotificationMessage) { ++second; });
+        ReceiveNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(
+            this, [this](int gold) { first += gold; });
+        ReceiveNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, [this] { ++second; });
     }
 };
 
@@ -266,8 +264,8 @@ TEST_F(NoticeTest, SubViewKeepsOneSubscriptionPerIdFindsByPathAndReordersItself)
     EXPECT_EQ(sub->label, label);
     EXPECT_EQ(sub->FindChild("Row/Missing"), nullptr);
 
-    sub->SendNotificationMessage(game::MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE), 50);
-    EXPECT_EQ(sub->first, 1);
+    sub->SendNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(50);
+    EXPECT_EQ(sub->first, 50);
     EXPECT_EQ(sub->second, 0); // the second callback for the same id was dropped
 
     sub->BringSelfToBack();
@@ -277,8 +275,8 @@ TEST_F(NoticeTest, SubViewKeepsOneSubscriptionPerIdFindsByPathAndReordersItself)
     EXPECT_EQ(panel->transform().child(0), &first->transform());
 
     sub->Destory();
-    sub->SendNotificationMessage(game::MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE), 50);
-    EXPECT_EQ(sub->first, 1);
+    sub->SendNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(50);
+    EXPECT_EQ(sub->first, 50);
     EXPECT_TRUE(sub->MessageTypeDic().empty());
 }
 

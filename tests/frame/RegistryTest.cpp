@@ -61,13 +61,13 @@ TEST_F(FrameTest, DataModuleManager_RegistersSubscribesAndFindsByExactName) {
     CountingModel week2{std::string(game::DataNames::WeekDataModel)};
     data.RegisterDataModule(week2);
     EXPECT_EQ(data.GetDataModule<CountingModel>("WeekDataModel"), &week2);
-    events().DispatchEvent(game::EventObject(game::LocalMessageType::CC_Start_Game));
+    events().DispatchEvent<game::LocalMessageType::CC_Start_Game>();
     EXPECT_EQ(week.events, 1);
     EXPECT_EQ(week2.events, 1);
 
     data.UnRegisterDataModule(week2);
     EXPECT_EQ(data.GetDataModule<CountingModel>("WeekDataModel"), nullptr);
-    events().DispatchEvent(game::EventObject(game::LocalMessageType::CC_Start_Game));
+    events().DispatchEvent<game::LocalMessageType::CC_Start_Game>();
     EXPECT_EQ(week2.events, 2);
 }
 

@@ -46,10 +46,8 @@ protected:
         b.runtime->device().setClock(std::make_unique<engine::FixedClock>(localNow));
         const game::StartScene s = game::BuildStartScene(*b.runtime);
         auto seen = b.seen;
-        s.hub->AddObserver(this, LocalMessageType::CC_Is_Same_Date,
-                           [seen](game::NotificationMessage) { ++seen->sameDate; });
-        s.hub->AddObserver(this, LocalMessageType::CC_OPEN_TIMEREWARD,
-                           [seen](game::NotificationMessage) { ++seen->timeReward; });
+        s.hub->AddObserver<LocalMessageType::CC_Is_Same_Date>(this, [seen] { ++seen->sameDate; });
+        s.hub->AddObserver<LocalMessageType::CC_OPEN_TIMEREWARD>(this, [seen] { ++seen->timeReward; });
         b.runtime->step(); // components start: UIManager opens the home screen and runs its checks
         return b;
     }

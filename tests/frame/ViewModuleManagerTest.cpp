@@ -36,9 +36,8 @@ protected:
         views().SetCanvas(&mainRoot->transform(), &overlay->transform());
         views().RegisterViewModule(addHp, game::ViewLayer::VL_NORMAL, game::MutexType::NONE_MUTEX);
         views().RegisterViewModule(pause, game::ViewLayer::VL_BOTTOM, game::MutexType::MUTEX_ONE);
-        hub->AddObserver(this, game::LocalMessageType::CC_CLOSE_VIEW, [this](game::NotificationMessage m) {
-            closed.push_back(std::any_cast<std::string>(m.obj));
-        });
+        hub->AddObserver<game::LocalMessageType::CC_CLOSE_VIEW>(
+            this, [this](const std::string& viewName) { closed.push_back(viewName); });
     }
     game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
 

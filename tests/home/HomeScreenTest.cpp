@@ -100,7 +100,7 @@ TEST_F(HomeScreenTest, RedDotShowsForAnAffordableUpgradeAndClearsOnTheUpgradesPa
     engine::GameObject* dot = home().mTabBarView->redPoint;
     ASSERT_NE(dot, nullptr);
     EXPECT_FALSE(dot->activeSelf());
-    start.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_POWER_REDPOINT_OK, nullptr));
+    start.hub->Post<LocalMessageType::CC_POWER_REDPOINT_OK>();
     EXPECT_TRUE(dot->activeSelf());
     home().TabBarBlock(1);
     EXPECT_TRUE(dot->activeSelf());

@@ -117,7 +117,7 @@ TEST_F(FreshLevelSelectTest, WonFirstChapterOpensCardOneWhenHomeReturns) {
     game::UIManager::CloseView(game::ViewNames::HomeViewModel);
     // The results pay-out stores the highest level and announces the unlock before home reopens.
     game::PlayerDataModule::SetInt(game::PlayerDataKey::player_max_level_11_18_1, 5);
-    start.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_UNLOCK_LEVEL, nullptr));
+    start.hub->Post<LocalMessageType::CC_UNLOCK_LEVEL>();
     game::UIManager::OpenView(game::ViewNames::HomeViewModel, true);
     runtime->step();
 
@@ -142,8 +142,7 @@ TEST_F(FreshLevelSelectTest, StartSpendsOneStaminaPointAndStartsTheRefillClock) 
 TEST_F(FreshLevelSelectTest, StartWithNoStaminaOffersStaminaAndSpendsNothing) {
     game::PlayerModel::self->AddSpirit(-4);
     int spends = 0;
-    start.hub->AddObserver(this, LocalMessageType::CC_Spirit_CHNAGE,
-                           [&](game::NotificationMessage) { ++spends; });
+    start.hub->AddObserver<LocalMessageType::CC_Spirit_CHNAGE>(this, [&] { ++spends; });
     tap(*battle().startBtn);
     EXPECT_EQ(spends, 0);
     EXPECT_EQ(game::PlayerModel::self->spirit, 0);

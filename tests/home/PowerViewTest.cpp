@@ -96,7 +96,7 @@ TEST_F(PowerViewTest, TwoQuickPressesBuyOneUpgradeAndTheRunKeepsItsTimesInGameTi
     giveCoins(1000);
     showPage(0);
     double bought = -1;
-    start.hub->AddObserver(this, LocalMessageType::CC_PLAYERMODEL_CHANGE, [&](game::NotificationMessage) {
+    start.hub->AddObserver<LocalMessageType::CC_PLAYERMODEL_CHANGE>(this, [&] {
         if (bought < 0) {
             bought = now();
         }
@@ -271,7 +271,7 @@ TEST_F(PowerViewTest, TheFirstTimePointerLiftsTheButtonAndItsPressBuysAndClosesT
     giveCoins(300);
     home().InitView(0);
     engine::Transform* page = powerBtn().btn->transform().parent();
-    start.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_NEWUSERTIPS, nullptr));
+    start.hub->Post<LocalMessageType::CC_NEWUSERTIPS>();
     auto* tips = views().GetViewModule<game::NewUserTips>(game::ViewNames::NewUserTips);
     ASSERT_TRUE(views().IsOpened(game::ViewNames::NewUserTips));
     EXPECT_EQ(powerBtn().btn->transform().parent(), &tips->Root()->transform());
@@ -287,7 +287,7 @@ TEST_F(PowerViewTest, ATapBesideTheButtonClosesTheFirstTimePointerWithoutBuying)
     giveCoins(300);
     home().InitView(0);
     engine::Transform* page = powerBtn().btn->transform().parent();
-    start.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_NEWUSERTIPS, nullptr));
+    start.hub->Post<LocalMessageType::CC_NEWUSERTIPS>();
     auto* tips = views().GetViewModule<game::NewUserTips>(game::ViewNames::NewUserTips);
     runtime->step();
     runtime->input().injectTap({360, 900});

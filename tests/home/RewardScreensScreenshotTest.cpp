@@ -30,8 +30,7 @@ TEST_F(RewardScreensScreenshotTest, StaminaOfferShowsTheBarThePriceAndTheAdvert)
     game::PlayerModel& player = *game::PlayerModel::self;
     player.AddMoney(1500, 0, game::MoneyEnum::FinishGame);
     for (int i = 0; i < 3; ++i) {
-        start.hub->PostNotification(
-            game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
+        start.hub->Post<game::LocalMessageType::CC_Spirit_CHNAGE>();
     }
     tap(*home().mHomeHeadView->mSpiritView->mButton);
     auto* offer = views().GetViewModule<game::BuyTiliViewModule>(game::ViewNames::BuyTiliViewModule);

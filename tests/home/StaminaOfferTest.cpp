@@ -26,8 +26,7 @@ protected:
     // Battles were fought until `left` points remain.
     void playDownTo(int left) {
         while (player().spirit > left) {
-            start.hub->PostNotification(
-                game::NotificationMessage(game::LocalMessageType::CC_Spirit_CHNAGE, nullptr));
+            start.hub->Post<game::LocalMessageType::CC_Spirit_CHNAGE>();
         }
     }
     void give(int coins) { player().AddMoney(coins, 0, game::MoneyEnum::FinishGame); }

@@ -22,9 +22,7 @@ class StaminaTest : public ::testing::Test, public HomeFixture {
 protected:
     using HomeFixture::HomeFixture;
     game::SpiritView& spirit() { return *home().mHomeHeadView->mSpiritView; }
-    void spend() {
-        start.hub->PostNotification(game::NotificationMessage(LocalMessageType::CC_Spirit_CHNAGE, nullptr));
-    }
+    void spend() { start.hub->Post<LocalMessageType::CC_Spirit_CHNAGE>(); }
     // The wall clock moves on and the display's clock ticks once.
     void later(std::chrono::seconds s) {
         clock->advance(s);

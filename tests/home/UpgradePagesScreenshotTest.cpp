@@ -66,7 +66,7 @@ TEST_F(UpgradePagesScreenshotTest, TheFirstTimePointerDimsThePageButNotTheButton
     giveCoins(200);
     home().InitView(0);
     const engine::Pixels before = shoot("upgrades_before_pointer.png");
-    start.hub->PostNotification(game::NotificationMessage(game::LocalMessageType::CC_NEWUSERTIPS, nullptr));
+    start.hub->Post<game::LocalMessageType::CC_NEWUSERTIPS>();
     runtime->stepSeconds(0.2f);
     const engine::Pixels p = shoot("upgrades_first_time_pointer.png");
     const engine::Vec2 face = buttonFace(*powerBtn().btn);

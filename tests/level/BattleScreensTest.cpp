@@ -42,9 +42,7 @@ protected:
         rt.step();
     }
     ~BattleScreensTest() override { BloodTextManager::prefabQueue.clear(); }
-    void post(bool show) {
-        hub->PostNotification(NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, nullptr, show));
-    }
+    void post(bool show) { hub->Post<LocalMessageType::CC_SHOW_HEALTH>(show); }
 
     engine::Runtime rt{testing_support::testOptions()};
     NotificationCenter* hub;

@@ -30,10 +30,8 @@ protected:
     GunTest() {
         model = rt.scene().createObject("PlayerModel")->addComponent<PlayerModel>();
         flow = rt.scene().createObject("GameManger")->addComponent<GameManger>();
-        hub->AddObserver(this, LocalMessageType::CC_CHNAGE_ROBOT, [this](NotificationMessage m) {
-            const auto* robot = std::any_cast<RobotTarget*>(&m.obj);
-            aimedAt.push_back(robot ? *robot : nullptr);
-        });
+        hub->AddObserver<LocalMessageType::CC_CHNAGE_ROBOT>(
+            this, [this](RobotTarget* robot) { aimedAt.push_back(robot); });
         clearUpgrades();
     }
     ~GunTest() override { hub->RemoveObserver(this, LocalMessageType::CC_CHNAGE_ROBOT); }

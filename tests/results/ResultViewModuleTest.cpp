@@ -220,7 +220,7 @@ TEST_P(DoublingTest, TheCollectedCoinsDoubleOnlyAfterTheAdvertWasWatched) {
     EXPECT_EQ(money(), 88);
     EXPECT_EQ(reports("voltarro_coin_level"), std::vector<std::string>{"level=5&coin_num=88&is_douable=1"});
 
-    dispatch(LocalMessageType::CC_RewardVideo_Close, AdsScenes::DouableResult);
+    dispatch<LocalMessageType::CC_RewardVideo_Close>(AdsScenes::DouableResult);
     runtime->stepSeconds(3.0f);
     EXPECT_EQ(money(), 88) << "a stray reward after the pay-out pays nothing";
 }

@@ -56,10 +56,12 @@ protected:
         level = start.battle.level.get();
         // A bare player: the screens read its coins and call its death and revival, and it needs no level.
         player = runtime->scene().createObject("Player")->addComponent<game::Player>();
-        for (LocalMessageType id : {LocalMessageType::CC_UNLOCK_LEVEL, LocalMessageType::CC_NEWUSERTIPS,
-                                    LocalMessageType::CC_SHOW_HEALTH, LocalMessageType::CC_End_Game}) {
-            start.hub->AddObserver(this, id, [this](game::NotificationMessage m) { posted.push_back(m); });
-        }
+        record<LocalMessageType::CC_UNLOCK_LEVEL>();
+        record<LocalMessageType::CC_NEWUSERTIPS>();
+        start.hub->AddObserver<LocalMessageType::CC_SHOW_HEALTH>(this, [this](bool show) {
+            posted.push_back({LocalMessageType::CC_SHOW_HEALTH, show});
+        });
+        record<LocalMessageType::CC_End_Game>();
         // The rating prompt belongs to the first results only; most tests are past it.
         game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
         runtime->step();
@@ -82,9 +84,8 @@ protected:
     bool opened(std::string_view view) { return views().IsOpened(view); }
 
     void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
-    void dispatch(LocalMessageType id, std::any payload = {}) {
-        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
-            game::EventObject(id, std::move(payload)));
+    template <LocalMessageType Id, typename... Payload> void dispatch(const Payload&... payload) {
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<Id>(payload...);
     }
     // Plays the advert on screen to its end (or closes it early) and lets its close arrive.
     void finishAdvert(bool watched) {
@@ -134,7 +135,16 @@ protected:
     game::GameManger* manager = nullptr;
     game::LevelDesigner* level = nullptr;
     game::Player* player = nullptr;
-    std::vector<game::NotificationMessage> posted;
+    // A message the results posted on the hub; `show` is the payload of CC_SHOW_HEALTH.
+    struct Posted {
+        LocalMessageType id;
+        bool show = false;
+        bool Is(LocalMessageType type) const { return id == type; }
+    };
+    template <LocalMessageType Id> void record() {
+        start.hub->AddObserver<Id>(this, [this] { posted.push_back({Id}); });
+    }
+    std::vector<Posted> posted;
 };
 
 // A real battle of the start scene: the level loads behind the fade and the battle's own player

@@ -58,7 +58,7 @@ TEST_F(ResultsScreenshotTest, ReviveOfferAndBothResultsAreDrawnLegibly) {
         interstitial->Close();
     }
     runtime->stepSeconds(1.2f);
-    dispatch(LocalMessageType::CC_Start_Game);
+    dispatch<LocalMessageType::CC_Start_Game>();
     level->LevelID = 5;
     player->currentMoney = 40;
     player->CompeleteGame();

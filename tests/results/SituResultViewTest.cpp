@@ -31,7 +31,7 @@ protected:
         EXPECT_TRUE(manager->isStartGame);
         ASSERT_FALSE(posted.empty());
         EXPECT_TRUE(posted.back().Is(LocalMessageType::CC_SHOW_HEALTH));
-        EXPECT_TRUE(std::any_cast<bool>(posted.back().obj));
+        EXPECT_TRUE(posted.back().show);
     }
 };
 
@@ -103,7 +103,7 @@ TEST_P(ReviveAllowanceTest, EachWatchedAdvertRevivesUntilTheBattleHasNoneLeft) {
     if (c.reviveSkill > 0) {
         game::PlayerModel::self->ADDPlayerSkill(game::PlayerPrefabData::revive, c.reviveSkill);
     }
-    dispatch(LocalMessageType::CC_Start_Game);
+    dispatch<LocalMessageType::CC_Start_Game>();
     for (const std::string& remaining : c.offers) {
         runtime->stepSeconds(1.2f); // the next advert loads a moment after the last one
         die();
@@ -120,7 +120,7 @@ TEST_P(ReviveAllowanceTest, EachWatchedAdvertRevivesUntilTheBattleHasNoneLeft) {
     runtime->stepSeconds(1.0f);
     EXPECT_FALSE(opened(ViewNames::SituResultView));
 
-    dispatch(LocalMessageType::CC_Start_Game);
+    dispatch<LocalMessageType::CC_Start_Game>();
     EXPECT_TRUE(model().canSitu) << "a new battle gives the revivals back";
     EXPECT_EQ(model().situTime, 0);
 }
@@ -144,12 +144,12 @@ TEST_F(ReviveOfferTest, OnlyAWatchedReviveAdvertWhileTheOfferIsOpenRevives) {
     EXPECT_EQ(v.time->text(), frozen) << "the count-down waits once the advert was asked for";
     EXPECT_TRUE(v.leftBtn->gameObject().activeSelf()) << "the way out still appears";
 
-    dispatch(LocalMessageType::CC_RewardVideo_Close, AdsScenes::DouableResult);
+    dispatch<LocalMessageType::CC_RewardVideo_Close>(AdsScenes::DouableResult);
     EXPECT_TRUE(opened(ViewNames::SituResultView)) << "another screen's reward is not a revival";
     EXPECT_TRUE(player->isDeath);
 
     tap(v.leftBtn);
-    dispatch(LocalMessageType::CC_RewardVideo_Close, AdsScenes::Fuhuo);
+    dispatch<LocalMessageType::CC_RewardVideo_Close>(AdsScenes::Fuhuo);
     EXPECT_TRUE(player->isDeath) << "a reward arriving after the give-up does not bring the battle back";
     EXPECT_TRUE(opened(ViewNames::ResultViewModule));
 }

@@ -45,9 +45,8 @@ protected:
         player = runtime->scene().createObject("Player")->addComponent<game::Player>();
         game::battleHooks().currentLevel = [this] { return level; };
         game::battleHooks().currentGroup = [] { return 1; };
-        start.hub->AddObserver(this, LocalMessageType::CC_SHOW_HEALTH, [this](game::NotificationMessage m) {
-            healthShown.push_back(std::any_cast<bool>(m.obj));
-        });
+        start.hub->AddObserver<LocalMessageType::CC_SHOW_HEALTH>(
+            this, [this](bool show) { healthShown.push_back(show); });
         runtime->step();
         // In a battle the home screen, which start-up opens, is closed.
         game::UIManager::CloseView(ViewNames::HomeViewModel);
@@ -63,8 +62,8 @@ protected:
     bool opened(std::string_view name) { return views().IsOpened(name); }
     void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
     void finishAdvert(game::AdsScenes scenes) {
-        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
-            game::EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
+        game::Singleton<game::EventSystem>::GetSingleton()
+            .DispatchEvent<LocalMessageType::CC_RewardVideo_Close>(scenes);
     }
     std::vector<std::string> reports(const std::string& table) const {
         std::vector<std::string> out;

@@ -149,9 +149,8 @@ public:
         fight.healthAtStart = p.Health;
         fight.maxHp = p.maxHp;
         fight.barFull = p.healthBar() ? p.healthBar()->GetDefaultHealth() : 0.0f;
-        game::NotificationCenter::self->AddObserver(
-            this, game::LocalMessageType::CC_CHNAGE_ROBOT,
-            [&](game::NotificationMessage) { fight.shotFrames.push_back(frame); });
+        game::NotificationCenter::self->AddObserver<game::LocalMessageType::CC_CHNAGE_ROBOT>(
+            this, [&] { fight.shotFrames.push_back(frame); });
         std::set<engine::GameObject*> shown;
         int lastHealth = p.Health;
         const engine::Vec2 finger{360, 700};

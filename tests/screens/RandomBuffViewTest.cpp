@@ -57,8 +57,7 @@ protected:
         player->Health = 150;
     }
     void startBattle() {
-        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent(
-            game::EventObject(LocalMessageType::CC_Start_Game));
+        game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_Start_Game>();
     }
     void setLevel(int id) {
         level = id;

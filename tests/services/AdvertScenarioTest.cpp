@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <any>
 #include <memory>
 
 using game::AdsScenes;
@@ -24,8 +23,8 @@ namespace {
 class RewardScreen : public game::EventObserver {
 public:
     void HandleEvent(const game::EventObject& e) override {
-        if (e.Is(game::LocalMessageType::CC_RewardVideo_Close)) {
-            closes.push_back(std::any_cast<AdsScenes>(e.m_eventObject));
+        if (const AdsScenes* placement = e.Payload<game::LocalMessageType::CC_RewardVideo_Close>()) {
+            closes.push_back(*placement);
         }
     }
     std::vector<AdsScenes> closes;

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <any>
 #include <fstream>
 #include <memory>
 
@@ -35,8 +34,8 @@ namespace {
 class PurchaseHeard : public game::EventObserver {
 public:
     void HandleEvent(const game::EventObject& e) override {
-        if (e.Is(game::LocalMessageType::CC_BUY_Coin)) {
-            bought.push_back(std::any_cast<std::string>(e.m_eventObject));
+        if (const std::string* product = e.Payload<game::LocalMessageType::CC_BUY_Coin>()) {
+            bought.push_back(*product);
         }
     }
     std::vector<std::string> bought;

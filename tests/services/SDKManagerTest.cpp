@@ -28,24 +28,23 @@ TEST(SDKManager, AWatchedVideoReportsOnceAndDeliversItsPlacementOnce) {
     ServicesRun run;
     run.player->SkillPoint = 7;
     std::vector<AdsScenes> hubShows;
-    run.hub->AddObserver(&run, LocalMessageType::CC_RewardVideo_Show, [&](game::NotificationMessage m) {
-        hubShows.push_back(std::any_cast<AdsScenes>(m.obj));
-    });
+    run.hub->AddObserver<LocalMessageType::CC_RewardVideo_Show>(
+        &run, [&](AdsScenes placement) { hubShows.push_back(placement); });
     waitForRewardedVideo(run);
 
     SDKManager::ShowRewardedVideoAd(AdsScenes::DouableResult);
     EXPECT_EQ(SDKManager::mAdsScenes, AdsScenes::DouableResult);
     EXPECT_EQ(hubShows, std::vector<AdsScenes>{AdsScenes::DouableResult}) << "the music pauses";
-    EXPECT_EQ(run.recorder.payloads<AdsScenes>(LocalMessageType::CC_RewardVideo_Show),
+    EXPECT_EQ(run.recorder.payloads<LocalMessageType::CC_RewardVideo_Show>(),
               std::vector<AdsScenes>{AdsScenes::DouableResult});
     ASSERT_NE(overlay(), nullptr);
 
     run.runtime.stepSeconds(5.2f);
-    EXPECT_TRUE(run.recorder.payloads<AdsScenes>(LocalMessageType::CC_RewardVideo_Close).empty());
+    EXPECT_TRUE(run.recorder.payloads<LocalMessageType::CC_RewardVideo_Close>().empty());
     run.tap(overlay()->closeButton());
     run.runtime.stepFrames(3);
 
-    EXPECT_EQ(run.recorder.payloads<AdsScenes>(LocalMessageType::CC_RewardVideo_Close),
+    EXPECT_EQ(run.recorder.payloads<LocalMessageType::CC_RewardVideo_Close>(),
               std::vector<AdsScenes>{AdsScenes::DouableResult});
     EXPECT_EQ(SDKManager::mAdsScenes, AdsScenes::None);
     const std::string uptime = "&uptime=1773480600";
@@ -61,7 +60,7 @@ TEST(SDKManager, AVideoClosedEarlyGrantsNothingAndClearsThePlacement) {
     run.tap(overlay()->closeButton());
     run.runtime.stepFrames(3);
 
-    EXPECT_TRUE(run.recorder.payloads<AdsScenes>(LocalMessageType::CC_RewardVideo_Close).empty());
+    EXPECT_TRUE(run.recorder.payloads<LocalMessageType::CC_RewardVideo_Close>().empty());
     EXPECT_EQ(SDKManager::mAdsScenes, AdsScenes::None);
     const auto ads = run.reports("voltarro_ads");
     ASSERT_EQ(ads.size(), 1u) << "only the request";
@@ -97,7 +96,7 @@ TEST(SDKManager, AnInterstitialReportsItsPlacementWhenShownAndWhenClosed) {
     ASSERT_EQ(ads.size(), 2u);
     EXPECT_EQ(ads[0], "scenes=101&action=3&source=0&uptime=1773480600");
     EXPECT_EQ(ads[1], "scenes=101&action=4&source=0&uptime=1773480600");
-    EXPECT_TRUE(run.recorder.payloads<AdsScenes>(LocalMessageType::CC_RewardVideo_Close).empty());
+    EXPECT_TRUE(run.recorder.payloads<LocalMessageType::CC_RewardVideo_Close>().empty());
 }
 
 TEST(SDKManager, TheDebugLogNamesThePlacement) {

@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <any>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -27,20 +26,38 @@
 
 namespace services_testing {
 
-// What reached the screens: events through the dispatcher (as the screens' modules hear them).
+// What reached the screens: the payloads of the advert and purchase events, in order, as the screens'
+// modules hear them through the dispatcher.
 class EventRecorder : public game::EventObserver {
 public:
-    void HandleEvent(const game::EventObject& e) override { events.push_back(e); }
-    template <typename T> std::vector<T> payloads(game::LocalMessageType id) const {
-        std::vector<T> out;
-        for (const auto& e : events) {
-            if (e.Is(id)) {
-                out.push_back(std::any_cast<T>(e.m_eventObject));
-            }
-        }
-        return out;
+    using LocalMessageType = game::LocalMessageType;
+
+    void HandleEvent(const game::EventObject& e) override {
+        keep<LocalMessageType::CC_RewardVideo_Show>(e, shows);
+        keep<LocalMessageType::CC_RewardVideo_Close>(e, closes);
+        keep<LocalMessageType::CC_BUY_Coin>(e, products);
     }
-    std::vector<game::EventObject> events;
+    template <LocalMessageType Id> const std::vector<game::MessagePayload<Id>>& payloads() const {
+        if constexpr (Id == LocalMessageType::CC_RewardVideo_Show) {
+            return shows;
+        } else if constexpr (Id == LocalMessageType::CC_RewardVideo_Close) {
+            return closes;
+        } else {
+            static_assert(Id == LocalMessageType::CC_BUY_Coin,
+                          "the recorder keeps advert and purchase events");
+            return products;
+        }
+    }
+
+private:
+    template <LocalMessageType Id>
+    static void keep(const game::EventObject& e, std::vector<game::MessagePayload<Id>>& out) {
+        if (const auto* payload = e.Payload<Id>()) {
+            out.push_back(*payload);
+        }
+    }
+    std::vector<game::AdsScenes> shows, closes;
+    std::vector<std::string> products;
 };
 
 // A headless run of the services: the hub, the player model and the advert facade on a scene, a

@@ -33,8 +33,7 @@ engine::Routine showDeclineLater(engine::Ref<engine::GameObject> decline) {
 
 void showHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(show, sender);
     }
 }
 
@@ -62,7 +61,7 @@ void AddHpView::HandleEvent(const EventObject& eventObject) {
     if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
         return;
     }
-    const AdsScenes* scenes = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+    const AdsScenes* scenes = eventObject.Payload<LocalMessageType::CC_RewardVideo_Close>();
     if (!scenes || !IsHealOfferScene(*scenes)) {
         return;
     }

@@ -63,8 +63,7 @@ void PausedView::OnContinueClick() {
 
 void PausedView::OnHomeClick() {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, this, false));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(false, this);
     }
     UIManager::CloseView(ViewNames::PausedView);
     if (GameManger::self) {

@@ -41,8 +41,7 @@ int levelID() {
 
 void showHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(show, sender);
     }
 }
 
@@ -114,7 +113,7 @@ void RandomBuffView::HandleEvent(const EventObject& eventObject) {
     if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
         return;
     }
-    const AdsScenes* scenes = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+    const AdsScenes* scenes = eventObject.Payload<LocalMessageType::CC_RewardVideo_Close>();
     if (!scenes || *scenes != AdsScenes::buffAd) {
         return;
     }

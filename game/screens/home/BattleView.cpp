@@ -19,7 +19,6 @@
 #include "game/screens/home/HomeSeams.h"
 
 #include <algorithm>
-#include <any>
 #include <string>
 
 namespace game {
@@ -61,19 +60,14 @@ void BattleView::ElementInit() {
 }
 
 void BattleView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_OPEN_TIMEREWARD),
-                               [this](NotificationMessage) { RefreshUI(); });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT),
-                               [this](NotificationMessage m) {
-                                   const bool* shown = std::any_cast<bool>(&m.obj);
-                                   if (redPoint) {
-                                       redPoint->setActive(shown && *shown);
-                                   }
-                               });
-    ReceiveNotificationMessage(
-        this, MessageId(LocalMessageType::CC_UNLOCK_LEVEL), [this](NotificationMessage) {
-            mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv));
-        });
+    ReceiveNotificationMessage<LocalMessageType::CC_OPEN_TIMEREWARD>(this, [this] { RefreshUI(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT>(this, [this](bool shown) {
+        if (redPoint) {
+            redPoint->setActive(shown);
+        }
+    });
+    ReceiveNotificationMessage<LocalMessageType::CC_UNLOCK_LEVEL>(
+        this, [this] { mBattleCenterView->SetIndex(HomeKit::HighestOpenCard(HomeKit::MaxLevel(), maxLv)); });
 }
 
 void BattleView::ViewEnter() {
@@ -109,7 +103,7 @@ void BattleView::OnStart() {
         return;
     }
     if (PlayerModel::self && PlayerModel::self->spirit >= 1) {
-        SendNotificationMessage(MessageId(LocalMessageType::CC_Spirit_CHNAGE), {});
+        SendNotificationMessage<LocalMessageType::CC_Spirit_CHNAGE>();
         StartChapterBattle();
         return;
     }

@@ -71,7 +71,7 @@ UIChildViewBase* CenterView::Page(int index) const {
 }
 
 void CenterView::Post(int index) {
-    SendNotificationMessage(MessageId(LocalMessageType::CC_HOME_SWICHT), index);
+    SendNotificationMessage<LocalMessageType::CC_HOME_SWICHT>(index);
 }
 
 void CenterView::SetIndex(int index) {

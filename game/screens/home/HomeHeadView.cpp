@@ -38,8 +38,7 @@ void MoneyView::ElementInit() {
 }
 
 void MoneyView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
-                               [this](NotificationMessage) { RefreshUI(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, [this] { RefreshUI(); });
 }
 
 void MoneyView::RefreshUI() {
@@ -93,17 +92,15 @@ void SpiritView::ElementInit() {
 }
 
 void SpiritView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Spirit_CHNAGE),
-                               [this](NotificationMessage) { Spend(); });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYER_Spirit_CHANGE),
-                               [this](NotificationMessage) {
-                                   RefreshUI();
-                                   if (spirit() == kFull) {
-                                       // A full bar drops the queue, whatever refilled it.
-                                       PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
-                                       ShowCountDown(false);
-                                   }
-                               });
+    ReceiveNotificationMessage<LocalMessageType::CC_Spirit_CHNAGE>(this, [this] { Spend(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_PLAYER_Spirit_CHANGE>(this, [this] {
+        RefreshUI();
+        if (spirit() == kFull) {
+            // A full bar drops the queue, whatever refilled it.
+            PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
+            ShowCountDown(false);
+        }
+    });
 }
 
 void SpiritView::RefreshUI() {

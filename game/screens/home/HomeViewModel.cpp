@@ -55,8 +55,7 @@ void HomeViewModel::OnOpen() {
     InitView(kBattlePage);
     OfferTimedReward();
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_POWER_REDPOINT, this));
+        NotificationCenter::self->Post<LocalMessageType::CC_POWER_REDPOINT>(this);
     }
 }
 
@@ -78,8 +77,7 @@ void HomeViewModel::OfferTimedReward() {
     }
     if (ShouldOfferTimedReward(clock->canTake, SDKManager::IsRewardedVideoReady(), clock->TimeSpanReward(),
                                PlayerModel::self->lixianGold)) {
-        Singleton<EventSystem>::GetSingleton().DispatchEvent(
-            EventObject(LocalMessageType::CC_OPEN_TIMEREWARD_VIEW, 0));
+        Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_OPEN_TIMEREWARD_VIEW>();
     }
 }
 

@@ -66,16 +66,14 @@ void PowerUpBtn::ElementInit() {
 }
 
 void PowerUpBtn::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
-                               [this](NotificationMessage) { RefreshUI(); });
-    ReceiveNotificationMessage(
-        this, MessageId(LocalMessageType::CC_POWER_REDPOINT), [this](NotificationMessage) {
-            RefreshUI();
-            if (state && redPoint) {
-                redPoint->setActive(true);
-                SendNotificationMessage(MessageId(LocalMessageType::CC_POWER_REDPOINT_OK), {});
-            }
-        });
+    ReceiveNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, [this] { RefreshUI(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_POWER_REDPOINT>(this, [this] {
+        RefreshUI();
+        if (state && redPoint) {
+            redPoint->setActive(true);
+            SendNotificationMessage<LocalMessageType::CC_POWER_REDPOINT_OK>();
+        }
+    });
 }
 
 void PowerUpBtn::RefreshUI() {

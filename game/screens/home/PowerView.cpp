@@ -94,8 +94,7 @@ void PowerView::ElementInit() {
 }
 
 void PowerView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_NEWUSERTIPS),
-                               [this](NotificationMessage) { ShowFirstTimePointer(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_NEWUSERTIPS>(this, [this] { ShowFirstTimePointer(); });
 }
 
 void PowerView::ViewEnter() {

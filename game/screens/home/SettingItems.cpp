@@ -86,7 +86,7 @@ bool BackGroundMusicView::ReadSwitch(const SettingDataModel& model) const {
 
 void BackGroundMusicView::WriteSwitch(SettingDataModel& model, bool on) {
     model.SetMusic(on);
-    SendNotificationMessage(MessageId(LocalMessageType::CC_MUSIC_SW), on);
+    SendNotificationMessage<LocalMessageType::CC_MUSIC_SW>();
 }
 
 bool EffectMusicView::ReadSwitch(const SettingDataModel& model) const {

@@ -26,7 +26,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <any>
 #include <optional>
 
 namespace game {
@@ -150,25 +149,20 @@ void ShopView::ElementInit() {
 }
 
 void ShopView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_RewardVideo_Close),
-                               [this](NotificationMessage m) {
-                                   const auto* scene = std::any_cast<AdsScenes>(&m.obj);
-                                   // The payout does not depend on the page being current: the way back may
-                                   // already have left it.
-                                   if (scene && shopPlacement(*scene)) {
-                                       payOut(*scene);
-                                   }
-                               });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Is_Same_Date),
-                               [this](NotificationMessage) {
-                                   // A new day gives the free adverts back; the bonus of the adverts already
-                                   // paid stays.
-                                   PlayerDataModule::SetInt(PlayerDataKey::AddCoin_Free_5, kFreeAdverts);
-                                   refreshCount();
-                               });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_BUY_Coin), [](NotificationMessage) {
-        UIManager::CloseView(ViewNames::LoadingViewModule);
+    ReceiveNotificationMessage<LocalMessageType::CC_RewardVideo_Close>(this, [this](AdsScenes scene) {
+        // The payout does not depend on the page being current: the way back may already have left it.
+        if (shopPlacement(scene)) {
+            payOut(scene);
+        }
     });
+    ReceiveNotificationMessage<LocalMessageType::CC_Is_Same_Date>(this, [this] {
+        // A new day gives the free adverts back; the bonus of the adverts already
+        // paid stays.
+        PlayerDataModule::SetInt(PlayerDataKey::AddCoin_Free_5, kFreeAdverts);
+        refreshCount();
+    });
+    ReceiveNotificationMessage<LocalMessageType::CC_BUY_Coin>(
+        this, [] { UIManager::CloseView(ViewNames::LoadingViewModule); });
 }
 
 void ShopView::ViewEnter() {

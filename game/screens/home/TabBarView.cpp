@@ -7,8 +7,6 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/screens/home/HomeKit.h"
 
-#include <any>
-
 namespace game {
 
 namespace {
@@ -87,18 +85,13 @@ void TabBarView::ElementInit() {
 }
 
 void TabBarView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_HOME_SWICHT),
-                               [this](NotificationMessage m) {
-                                   if (const int* index = std::any_cast<int>(&m.obj)) {
-                                       Highlight(*index);
-                                   }
-                               });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_POWER_REDPOINT_OK),
-                               [this](NotificationMessage) {
-                                   if (redPoint && !redPoint->activeSelf()) {
-                                       redPoint->setActive(true);
-                                   }
-                               });
+    ReceiveNotificationMessage<LocalMessageType::CC_HOME_SWICHT>(this,
+                                                                 [this](int index) { Highlight(index); });
+    ReceiveNotificationMessage<LocalMessageType::CC_POWER_REDPOINT_OK>(this, [this] {
+        if (redPoint && !redPoint->activeSelf()) {
+            redPoint->setActive(true);
+        }
+    });
 }
 
 void TabBarView::Highlight(int index) {

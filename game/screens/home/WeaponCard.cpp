@@ -61,8 +61,7 @@ void WeaponCard::ElementInit() {
 }
 
 void WeaponCard::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_PLAYEGOLD_CHANGE),
-                               [this](NotificationMessage) { RefreshUI(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_PLAYEGOLD_CHANGE>(this, [this] { RefreshUI(); });
 }
 
 void WeaponCard::ShowName(std::string_view name) {

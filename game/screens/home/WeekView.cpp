@@ -18,7 +18,6 @@
 
 #include <fmt/format.h>
 
-#include <any>
 #include <string>
 
 namespace game {
@@ -41,14 +40,6 @@ WeekDataModel* model() {
         engine::logError("WeekView: no \"WeekDataModel\" is registered; register it at start-up.");
     }
     return m;
-}
-
-// The product id a completed purchase announced, or "" for any other payload.
-std::string productOf(const std::any& payload) {
-    if (const auto* id = std::any_cast<std::string>(&payload)) {
-        return *id;
-    }
-    return {};
 }
 
 } // namespace
@@ -132,7 +123,7 @@ void WeekItem::BtnClick() {
         UIManager::ShowAlert(fmt::format("Add {0} Atk!", gift));
         break;
     }
-    SendNotificationMessage(MessageId(LocalMessageType::CC_Week_Reward), {});
+    SendNotificationMessage<LocalMessageType::CC_Week_Reward>();
 }
 
 // --- the card ---
@@ -171,8 +162,8 @@ void WeekView::ElementInit() {
 }
 
 void WeekView::ReceiveMessage() {
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_BUY_Coin), [this](NotificationMessage m) {
-        if (productOf(m.obj) != PurchaseManager::weekly_pack_499) {
+    ReceiveNotificationMessage<LocalMessageType::CC_BUY_Coin>(this, [this](const std::string& productId) {
+        if (productId != PurchaseManager::weekly_pack_499) {
             return; // another product: the pack is not concerned
         }
         if (WeekDataModel* week = model()) {
@@ -180,8 +171,7 @@ void WeekView::ReceiveMessage() {
         }
         Refresh();
     });
-    ReceiveNotificationMessage(this, MessageId(LocalMessageType::CC_Week_Reward),
-                               [this](NotificationMessage) { Refresh(); });
+    ReceiveNotificationMessage<LocalMessageType::CC_Week_Reward>(this, [this] { Refresh(); });
 }
 
 void WeekView::Refresh() {

@@ -44,14 +44,14 @@ std::string plus(int amount) {
     return fmt::format("+ {}", amount);
 }
 
-void post(LocalMessageType id, const void* sender = nullptr) {
+template <LocalMessageType Id> void post(const void* sender = nullptr) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(NotificationMessage(id, sender));
+        NotificationCenter::self->Post<Id>(sender);
     }
 }
 
-void dispatch(LocalMessageType id) {
-    Singleton<EventSystem>::GetSingleton().DispatchEvent(EventObject(id));
+template <LocalMessageType Id> void dispatch() {
+    Singleton<EventSystem>::GetSingleton().DispatchEvent<Id>();
 }
 
 int skillGold() {
@@ -314,7 +314,7 @@ void ResultViewModule::AddMoney(bool isDouble) {
     if (GameManger::self) {
         GameManger::self->SetGamePause(false);
     }
-    dispatch(LocalMessageType::CC_Close_Tips);
+    dispatch<LocalMessageType::CC_Close_Tips>();
     if (CameraController::self) {
         CameraController::self->StopTweener();
     }
@@ -329,7 +329,7 @@ void ResultViewModule::AddMoney(bool isDouble) {
 
 void ResultViewModule::ReturnHome() {
     UnlockLevel();
-    dispatch(LocalMessageType::CC_End_Game);
+    dispatch<LocalMessageType::CC_End_Game>();
     if (LevelDesigner::self) {
         LevelDesigner::self->ClearAll();
     }
@@ -347,7 +347,7 @@ void ResultViewModule::UnlockLevel() {
     // A lost battle stores the last level cleared, never the level the player fell in.
     const int reached = mComplete || finshlittlelevel ? levelID : levelID - 1;
     if (LevelProgress::Raise(reached)) {
-        post(LocalMessageType::CC_UNLOCK_LEVEL);
+        post<LocalMessageType::CC_UNLOCK_LEVEL>();
     }
 }
 
@@ -365,7 +365,7 @@ void ResultViewModule::UpgradeTip() {
     }
     if (PlayerDataModule::GetInt(PlayerDataKey::player_first_finish_1_ResultViewModule, 0) == 0) {
         PlayerDataModule::SetInt(PlayerDataKey::player_first_finish_1_ResultViewModule, 1);
-        post(LocalMessageType::CC_NEWUSERTIPS, this);
+        post<LocalMessageType::CC_NEWUSERTIPS>(this);
     }
 }
 

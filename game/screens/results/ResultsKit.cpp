@@ -51,17 +51,13 @@ void SetClickable(engine::Button* b, bool clickable) {
 }
 
 bool IsRewardFor(const EventObject& eventObject, AdsScenes placement) {
-    if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
-        return false;
-    }
-    const AdsScenes* scene = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+    const AdsScenes* scene = eventObject.Payload<LocalMessageType::CC_RewardVideo_Close>();
     return scene && *scene == placement;
 }
 
 void ShowHealthBars(const void* sender, bool show) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_SHOW_HEALTH, sender, show));
+        NotificationCenter::self->Post<LocalMessageType::CC_SHOW_HEALTH>(show, sender);
     }
 }
 

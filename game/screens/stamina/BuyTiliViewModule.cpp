@@ -111,7 +111,7 @@ void BuyTiliViewModule::HandleEvent(const EventObject& eventObject) {
     if (!eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
         return;
     }
-    const AdsScenes* scenes = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+    const AdsScenes* scenes = eventObject.Payload<LocalMessageType::CC_RewardVideo_Close>();
     // Only the open screen pays: the advert covers it until it closes.
     if (!scenes || *scenes != AdsScenes::Tili ||
         !Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName())) {
@@ -129,8 +129,7 @@ void BuyTiliViewModule::Refilled() {
         return;
     }
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_Spirit_CHNAGE, this));
+        NotificationCenter::self->Post<LocalMessageType::CC_Spirit_CHNAGE>(this);
     }
     StartChapterBattle();
 }

@@ -153,7 +153,7 @@ void TimerewardViewModule::RefreshUI(bool canTake, const std::string& str) {
 }
 
 void TimerewardViewModule::RefreshData(const EventObject& eventObject) {
-    const double* st = std::any_cast<double>(&eventObject.m_eventObject);
+    const double* st = eventObject.Payload<LocalMessageType::CC_TIME_REWARD_COUTDON>();
     const TimeWardDataModel* clock = model();
     if (st && clock) {
         SetData(clock->canTake, *st);
@@ -168,7 +168,7 @@ void TimerewardViewModule::HandleEvent(const EventObject& eventObject) {
     } else if (eventObject.Is(LocalMessageType::CC_OPEN_TIMEREWARD_VIEW)) {
         UIManager::OpenView(ViewNames::TimerewardViewModule, true);
     } else if (eventObject.Is(LocalMessageType::CC_RewardVideo_Close)) {
-        const AdsScenes* scenes = std::any_cast<AdsScenes>(&eventObject.m_eventObject);
+        const AdsScenes* scenes = eventObject.Payload<LocalMessageType::CC_RewardVideo_Close>();
         // Only the open screen pays: the advert covers it until it closes.
         if (scenes && *scenes == AdsScenes::DouableTimeReward && IsOpen()) {
             DoubleRewardAdBlock();
@@ -193,8 +193,7 @@ void TimerewardViewModule::DoubleRewardAdBlock() {
 
 void TimerewardViewModule::Claim(int coins) {
     if (NotificationCenter::self) {
-        NotificationCenter::self->PostNotification(
-            NotificationMessage(LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT, this, false));
+        NotificationCenter::self->Post<LocalMessageType::CC_OPEN_TIMEREWARD_REDPOINT>(false, this);
     }
     if (PlayerModel::self) {
         PlayerModel::self->AddMoney(coins, 4, MoneyEnum::LixianReward);
