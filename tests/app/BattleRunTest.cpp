@@ -3,10 +3,10 @@
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
 #include "game/app/GameRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -30,7 +30,7 @@ namespace {
 class BattleRunTest : public ::testing::Test {
 protected:
     BattleRunTest() { BuildStartScene(rt); }
-    ~BattleRunTest() override { GameApp::ReleaseAll(); }
+    ~BattleRunTest() override { ReleaseGameProcess(&rt); }
 
     // The "data" of every report of `table` in the data folder's report log, in order.
     std::vector<std::string> reports(const std::string& table) const {
@@ -152,7 +152,6 @@ TEST(GameRun, UnusableStoreSettingsStopTheStartWithAnErrorExit) {
     unsetenv(PlayerStoreSettings::kKeyVariable);
     EXPECT_NE(code, 0);
     EXPECT_NE(err.find("cannot start"), std::string::npos) << err;
-    GameApp::ReleaseAll();
 }
 
 TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
@@ -192,13 +191,11 @@ TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("seed 424242 (play this run again with --seed 424242)"), std::string::npos) << out;
     EXPECT_NE(out.find("(seed 424242)"), std::string::npos) << "the closing line names it too: " << out;
-    GameApp::ReleaseAll();
 
     o.seedDrawn = false; // chosen on the command line: nothing extra to say
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGame(o), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("play this run again"), std::string::npos);
-    GameApp::ReleaseAll();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "support/TestRuntime.h"
 
 #include "game/app/BattleRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
-#include "game/frame/GameApp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +20,7 @@ namespace {
 class BuffRunTest : public ::testing::TestWithParam<bool> {
 protected:
     BuffRunTest() { BuildStartScene(rt); }
-    ~BuffRunTest() override { GameApp::ReleaseAll(); }
+    ~BuffRunTest() override { ReleaseGameProcess(&rt); }
 
     // The fields of every report of the buff offer's placement, in order (without the time).
     std::vector<std::string> buffReports() const {

@@ -11,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
@@ -114,13 +115,13 @@ TEST(PlayerTemplate, AValueOfTheWrongKindNamesTheFileAndThePathAndTheGameStillSt
     ASSERT_NE(Player::self, nullptr) << "the rest of the player is built";
     EXPECT_EQ(Player::self->gameObject().getComponentInChildren<engine::CapsuleCollider>(true), nullptr);
     EXPECT_NE(Player::self->agent, nullptr);
-    GameApp::ReleaseAll();
+    ReleaseGameProcess(&rt);
 }
 
 class BattleRigTest : public ::testing::Test {
 protected:
     BattleRigTest() : scene(BuildStartScene(rt)) {}
-    ~BattleRigTest() override { GameApp::ReleaseAll(); }
+    ~BattleRigTest() override { ReleaseGameProcess(&rt); }
 
     // Steps until the fade has run its action and cleared again.
     void stepThroughFade() {
@@ -208,12 +209,7 @@ TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothin
 // The battle scene on level data of the test's own, laid over the shipped files.
 class BattleDataTest : public ::testing::Test {
 protected:
-    BattleDataTest() { Singleton<LocalModelManager>::Release(); }
-    ~BattleDataTest() override {
-        GameApp::ReleaseAll();
-        PoolManager::Reset();
-        Singleton<LocalModelManager>::Release();
-    }
+    ~BattleDataTest() override { ReleaseGameProcess(rt.get()); }
 
     // Builds the start scene on the files written so far and lets start-up make its own first writes.
     void start() {
@@ -293,9 +289,8 @@ TEST_F(BattleDataTest, ALevelWhoseGroupCouldNeverBeClearedIsRefused) {
         engine::LogCapture log;
         EXPECT_FALSE(enters(1));
         EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.expected));
-        GameApp::ReleaseAll();
+        ReleaseGameProcess(rt.get());
         rt.reset();
-        Singleton<LocalModelManager>::Release();
     }
 }
 

@@ -1,10 +1,10 @@
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
@@ -34,7 +34,7 @@ protected:
         BuildStartScene(rt);
         rt.stepFrames(2);
     }
-    ~LevelOneScenario() override { GameApp::ReleaseAll(); }
+    ~LevelOneScenario() override { ReleaseGameProcess(&rt); }
 
     // Steps until `done` holds, at most `seconds` of game time; false when it never did.
     bool stepUntil(const std::function<bool()>& done, float seconds) {

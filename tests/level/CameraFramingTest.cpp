@@ -4,6 +4,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/GameApp.h"
@@ -58,7 +59,7 @@ protected:
         rt.device().setScreenSize(720, 1280);
         scene = BuildStartScene(rt);
     }
-    ~CameraFramingTest() override { GameApp::ReleaseAll(); }
+    ~CameraFramingTest() override { ReleaseGameProcess(&rt); }
 
     testing_support::TempDir dir;
     engine::Runtime rt{testing_support::testOptions(dir.path())};

@@ -8,11 +8,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
@@ -83,7 +83,7 @@ protected:
         runtime->step();
     }
     void TearDown() override {
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(runtime.get());
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
     }
     // Draws one frame and keeps it; between pictures the battle runs without drawing, which is faster.
