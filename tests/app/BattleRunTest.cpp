@@ -1,3 +1,4 @@
+#include "support/StartSceneFixture.h"
 #include "support/TestRuntime.h"
 
 #include "engine/store/DataFolder.h"
@@ -27,33 +28,21 @@ using namespace game;
 
 namespace {
 
-class BattleRunTest : public ::testing::Test {
+class BattleRunTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
-    BattleRunTest() { BuildStartScene(rt); }
-    ~BattleRunTest() override { ReleaseGameProcess(&rt); }
+    BattleRunTest() { boot(); }
 
-    // The "data" of every report of `table` in the data folder's report log, in order.
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == table) {
-                out.push_back(j.value("data", ""));
-            }
-        }
-        return out;
+    // The "data" of every report of `table` in the data folder's report log, in order, with its time.
+    std::vector<std::string> reportsWithTime(const std::string& table) const {
+        return testing_support::reportsOf(dataDir.path(), table);
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
 };
 
 TEST_F(BattleRunTest, TheAutopilotPlaysLevelOneToItsEnd) {
     BattleRunSettings s;
     s.firstLevel = 1;
     s.levelCount = 1;
-    const BattleReport r = PlayBattle(rt, s);
+    const BattleReport r = PlayBattle(*runtime, s);
     ASSERT_TRUE(r.reachedEnd()) << r.error;
     EXPECT_EQ(r.result, "won");
     ASSERT_EQ(r.levels.size(), 1u);
@@ -72,11 +61,11 @@ TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSec
     BattleRunSettings s;
     s.firstLevel = ChapterFirstLevel(1);
     s.levelCount = 5;
-    const BattleReport r = PlayBattle(rt, s);
+    const BattleReport r = PlayBattle(*runtime, s);
     ASSERT_TRUE(r.reachedEnd()) << r.error;
     ASSERT_TRUE(r.result == "won" || r.result == "lost") << r.result;
 
-    const auto progress = reports("voltarro_levelnum");
+    const auto progress = reportsWithTime("voltarro_levelnum");
     ASSERT_FALSE(progress.empty());
     const std::regex shape(R"(scenes=(\d+)&level=(\d+)&group_level=(\d+)&action=(\d+)&uptime=\d+)");
     int lastLevel = 0;

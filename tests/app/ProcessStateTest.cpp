@@ -1,7 +1,9 @@
+#include "support/RunSummary.h"
+#include "support/SaveFile.h"
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
-#include "engine/store/Store.h"
+#include "engine/resources/Resources.h"
 #include "game/app/GameRun.h"
 #include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
@@ -13,6 +15,7 @@
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
+#include "game/bullets/DamageReceiver.h"
 #include "game/data/MoneyEnum.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/BattleHooks.h"
@@ -28,7 +31,11 @@
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
+#include "game/level/BattleSeams.h"
+#include "game/level/CameraController.h"
+#include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
+#include "game/player/RobotTarget.h"
 #include "game/robots/AIManager.h"
 #include "game/services/PurchaseManager.h"
 #include "game/services/SDKManager.h"
@@ -44,47 +51,13 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace game;
 
 namespace {
-
-std::string fileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The summary of a run without its wall-clock times, the only part that may differ between runs.
-nlohmann::json withoutWallTimes(nlohmann::json j) {
-    if (j.is_object()) {
-        j.erase("wall_ms");
-        for (auto& [key, value] : j.items()) {
-            value = withoutWallTimes(value);
-        }
-    } else if (j.is_array()) {
-        for (auto& value : j) {
-            value = withoutWallTimes(value);
-        }
-    }
-    return j;
-}
-
-// Every saved entry of a data folder, by key.
-std::map<std::string, std::string> savedGame(const std::filesystem::path& dataDir) {
-    engine::Runtime rt(testing_support::testOptions(dataDir));
-    std::map<std::string, std::string> out;
-    for (const std::string& key : rt.store().keys()) {
-        out[key] = rt.store().get(key).value_or("");
-    }
-    return out;
-}
 
 // One headless battle of level 1 through the game's command-line entry, from start to quit, on a
 // fresh data folder with a fixed seed and clock.
@@ -109,9 +82,10 @@ PlayedRun playLevelOne() {
     testing::internal::CaptureStdout();
     r.code = RunGame(o);
     testing::internal::GetCapturedStdout();
-    r.summary = withoutWallTimes(nlohmann::json::parse(fileText(o.summaryFile), nullptr, false));
-    r.reports = fileText(dir.path() / "reports.jsonl");
-    r.saved = savedGame(dir.path());
+    r.summary = testing_support::withoutWallTimes(
+        nlohmann::json::parse(engine::readFileText(o.summaryFile).value_or(""), nullptr, false));
+    r.reports = engine::readFileText(dir.path() / "reports.jsonl").value_or("");
+    r.saved = testing_support::SaveFile(dir.path()).rows();
     return r;
 }
 
@@ -232,6 +206,15 @@ TEST(ProcessState, AFreshStartAfterAQuitInTheMiddleOfEverythingSeesNoneOfIt) {
     EXPECT_EQ(freshStart(), first);
 }
 
+bool anyObjectPool() {
+    for (int t = 0; t < kGameObjTypeCount; ++t) {
+        if (PoolManager::HasPool(static_cast<GameObjType>(t))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // After a quit the process holds nothing of the run: no application, registries, tables or pools,
 // no scene instance, no subscriber of the SDK, no SDK facade started.
 TEST(ProcessState, AQuitLeavesNothingOfTheRunBehind) {
@@ -250,7 +233,7 @@ TEST(ProcessState, AQuitLeavesNothingOfTheRunBehind) {
         {"the event dispatcher", Singleton<EventSystem>::HasInstance()},
         {"the tables", Singleton<LocalModelManager>::HasInstance()},
         {"the resource cache", ResourcesManager::CachedCount() > 0},
-        {"the object pools", PoolManager::Holder() != nullptr},
+        {"the object pools", anyObjectPool() || PoolManager::Holder() != nullptr},
         {"the bullet pools", !BulletPoolManager::PoolDic.empty()},
         {"the damage numbers", !BloodTextManager::prefabQueue.empty()},
         {"the battle hooks", static_cast<bool>(battleHooks().currentLevel)},
@@ -262,6 +245,14 @@ TEST(ProcessState, AQuitLeavesNothingOfTheRunBehind) {
         {"the advert facade", SDKManager::self != nullptr},
         {"the store facade", PurchaseManager::self != nullptr},
         {"the audio manager", AudioManager::self != nullptr},
+        {"the level loader", LevelDesigner::self != nullptr},
+        {"the robot spawner", AIManager::self != nullptr},
+        {"the battle flow", GameManger::self != nullptr || BattleFlow::current != nullptr},
+        {"the battle camera", CameraController::self != nullptr},
+        {"the level's player", ILevelPlayer::current != nullptr},
+        {"the level's robots", ILevelRobots::current != nullptr},
+        {"the robots' target", BulletTarget::current != nullptr},
+        {"the player's aim", IRobotAim::current != nullptr},
         {"the SDK's start", sdk::SdkIntegrateManager::IsInitialized()},
         {"the advert SDK", sdk::MarrowAdsManager::Instance().initialized()},
         {"the report SDK", sdk::MarrowUtils::Instance().initialized()},

@@ -1,3 +1,4 @@
+#include "support/StartSceneFixture.h"
 #include "support/TableOverlay.h"
 #include "support/TestRuntime.h"
 
@@ -118,26 +119,21 @@ TEST(PlayerTemplate, AValueOfTheWrongKindNamesTheFileAndThePathAndTheGameStillSt
     ReleaseGameProcess(&rt);
 }
 
-class BattleRigTest : public ::testing::Test {
+class BattleRigTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
-    BattleRigTest() : scene(BuildStartScene(rt)) {}
-    ~BattleRigTest() override { ReleaseGameProcess(&rt); }
+    BattleRigTest() { boot(); }
 
     // Steps until the fade has run its action and cleared again.
     void stepThroughFade() {
         for (int i = 0; i < 120 && NextLevel::self && NextLevel::self->fading(); ++i) {
-            rt.step();
+            runtime->step();
         }
-        rt.step();
+        runtime->step();
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
-    StartScene scene;
 };
 
 TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
-    const BattleRig& b = scene.battle;
+    const BattleRig& b = start.battle;
     EXPECT_EQ(b.level, LevelDesigner::self);
     EXPECT_EQ(b.robots, AIManager::self);
     EXPECT_EQ(b.flow, GameManger::self);
@@ -158,7 +154,7 @@ TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
     const engine::Vec3 euler = cam->transform().localEulerAngles();
     EXPECT_NEAR(euler.x, CameraFraming::kPitch, 1e-3);
     EXPECT_NEAR(std::fmod(euler.y + 360.0f, 360.0f), std::fmod(CameraFraming::kYaw + 360.0f, 360.0f), 1e-3);
-    EXPECT_TRUE(b.healthBars->transform().isChildOf(scene.healthCanvas->transform()));
+    EXPECT_TRUE(b.healthBars->transform().isChildOf(start.healthCanvas->transform()));
     ASSERT_TRUE(battleHooks().enterBattle);
 }
 
@@ -187,11 +183,11 @@ TEST_F(BattleRigTest, TheLevelAskedForLoadsEvenWhenTheHomeScreenOpensDuringTheFa
 }
 
 TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothing) {
-    rt.stepFrames(10); // the start-up's own first writes
+    runtime->stepFrames(10); // the start-up's own first writes
     const auto saved = [&] {
         std::map<std::string, std::string> values;
-        for (const std::string& key : rt.store().keys()) {
-            values[key] = rt.store().get(key).value_or("");
+        for (const std::string& key : runtime->store().keys()) {
+            values[key] = runtime->store().get(key).value_or("");
         }
         return values;
     };
