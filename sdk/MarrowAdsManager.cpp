@@ -33,6 +33,13 @@ void MarrowAdsManager::Initialize() {
                      GetSdkMode() == SdkMode::Simulated ? "are loading" : "are switched off");
 }
 
+void MarrowAdsManager::Release() {
+    m_initialized = false;
+    m_slots[0] = m_slots[1] = Slot{};
+    m_clockScene = nullptr;
+    m_overlay.reset();
+}
+
 bool MarrowAdsManager::ready(AdKind kind) {
     if (!m_initialized || GetSdkMode() != SdkMode::Simulated || IsShowing()) {
         return false;

@@ -22,6 +22,8 @@ public:
     // Starts loading both kinds of advert (called by SdkIntegrateManager::Initialize).
     void Initialize();
     bool initialized() const { return m_initialized; }
+    // Back to before Initialize: nothing loading, the advert on screen (if any) forgotten.
+    void Release();
 
     bool IsRewardedVideoReady();
     bool IsInterstitialReady();

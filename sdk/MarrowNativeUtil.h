@@ -10,6 +10,7 @@ public:
     // The platform's in-app review flow. The desktop has none: the call opens nothing and returns.
     void pullupAppReview();
     int reviewRequests() const { return m_reviewRequests; }
+    void Release() { m_reviewRequests = 0; }
 
 private:
     int m_reviewRequests = 0;

@@ -56,6 +56,16 @@ void MarrowPurchaseUtils::Initialize() {
     self.m_token.clear();
 }
 
+void MarrowPurchaseUtils::Release() {
+    m_initialized = false;
+    m_connected = false;
+    m_endpoint.clear();
+    m_gameId.clear();
+    m_token.clear();
+    m_orders = 0;
+    m_dialog.reset();
+}
+
 void MarrowPurchaseUtils::InitPurchaseSDK(const std::string& url, const std::string& /*userID*/,
                                           const std::string& /*platformType*/,
                                           const std::string& productIdJsonArray, const std::string& gameID,

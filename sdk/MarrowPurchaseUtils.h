@@ -45,6 +45,9 @@ public:
     SdkEvent<const std::string&> PurchaseComplete;
     SdkEvent<const std::string&> RestoreComplete;
 
+    // Back to before Initialize: no store connected, no order numbered, the dialog (if any) forgotten.
+    void Release();
+
     bool storeReady() const { return m_connected; }
     const std::string& endpoint() const { return m_endpoint; }
     SandboxStoreDialog* CurrentDialog() const { return m_dialog.get(); }

@@ -14,6 +14,7 @@ public:
     void ReportData(const std::string& tableName, const std::string& data);
 
     bool initialized() const { return m_initialized; }
+    void Release() { m_initialized = false; }
 
 private:
     bool m_initialized = false;

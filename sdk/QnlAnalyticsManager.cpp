@@ -24,6 +24,10 @@ bool QnlAnalyticsManager::IsInitialized() {
     return g_initialized;
 }
 
+void QnlAnalyticsManager::Release() {
+    g_initialized = false;
+}
+
 void QnlAnalyticsManager::track() {
     event("session_start", nlohmann::json::object());
 }

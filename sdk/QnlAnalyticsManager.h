@@ -15,6 +15,7 @@ public:
     // Starts the session's tracking (the first "session_start" line of the run).
     static void track();
     static bool IsInitialized();
+    static void Release();
 
     static void TrackEvent(const std::string& name, const std::optional<std::string>& label = std::nullopt);
     static void ReportLevel(LevelEvent event, const std::string& level);

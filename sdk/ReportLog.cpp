@@ -32,6 +32,10 @@ void lost(const std::filesystem::path& file, const char* what) {
 }
 } // namespace
 
+void ReportLog::Release() {
+    g_failing.clear();
+}
+
 std::filesystem::path ReportLog::FilePath() {
     if (!engine::Runtime::hasCurrent() || engine::Runtime::current().dataDir().empty()) {
         return {};

@@ -19,6 +19,8 @@ public:
     static bool Append(nlohmann::json entry);
     // The file of the current runtime; empty when the run has no data folder.
     static std::filesystem::path FilePath();
+    // Forgets a run of failures: the next lost line warns again.
+    static void Release();
 };
 
 } // namespace sdk

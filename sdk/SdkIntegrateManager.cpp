@@ -2,6 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "sdk/MarrowAdsManager.h"
+#include "sdk/MarrowNativeUtil.h"
+#include "sdk/MarrowPurchaseUtils.h"
+#include "sdk/MarrowUtils.h"
+#include "sdk/QnlAnalyticsManager.h"
+#include "sdk/ReportLog.h"
 #include "sdk/SdkMode.h"
 #include "sdk/SdkSettings.h"
 
@@ -22,6 +27,17 @@ void SdkIntegrateManager::Initialize() {
 
 bool SdkIntegrateManager::IsInitialized() {
     return g_initialized;
+}
+
+void SdkIntegrateManager::Release() {
+    g_initialized = false;
+    MarrowAdsManager::Instance().Release();
+    MarrowPurchaseUtils::Instance().Release();
+    MarrowUtils::Instance().Release();
+    MarrowNativeUtil::Instance().Release();
+    QnlAnalyticsManager::Release();
+    ReportLog::Release();
+    SdkSettings::Release();
 }
 
 } // namespace sdk

@@ -10,6 +10,10 @@ public:
 
     static void Initialize();
     static bool IsInitialized();
+    // Takes the whole SDK layer back to before its first start: every facade uninitialised, no
+    // advert loading or on screen, no store connected, no review asked for, the settings read again
+    // on next use. The callbacks stay with their subscribers, who end them when they go.
+    static void Release();
 };
 
 } // namespace sdk

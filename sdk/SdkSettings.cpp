@@ -165,6 +165,10 @@ const SdkSettings& SdkSettings::Get() {
     return *current();
 }
 
+void SdkSettings::Release() {
+    current().reset();
+}
+
 const SdkSettings& SdkSettings::Reload() {
     current() = std::make_unique<SdkSettings>(Load(engine::resources()));
     return *current();

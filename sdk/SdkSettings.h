@@ -35,6 +35,8 @@ struct SdkSettings {
     static const SdkSettings& Get();
     // Reads them again (after a change of the environment or of the resource roots).
     static const SdkSettings& Reload();
+    // Forgets them: the next Get reads them again.
+    static void Release();
 };
 
 // True for "https://host" or "https://host:port" with nothing after the host.

@@ -270,7 +270,7 @@ WindowedRunResult runWindowed(const GameOptions& o, std::string& error, const Re
             return StartBattle(level);
         },
         &error);
-    ReleaseGameProcess();
+    ReleaseGameProcess(&runtime); // the window is closed: the game quits
     return result;
 }
 
@@ -467,7 +467,7 @@ int runHeadless(const GameOptions& o, const ReplayFile* replay) {
                     "(and --autoplay) to play a battle.\n",
                     static_cast<int>(runtime.scene().time().frameCount()));
     }
-    ReleaseGameProcess();
+    ReleaseGameProcess(&runtime); // the run is over: the game quits
     return code;
 }
 
@@ -557,7 +557,8 @@ int RunGame(const GameOptions& options) {
         return run(options);
     } catch (const std::exception& e) {
         // Start-up refuses settings it cannot use (the saved game's cipher texts, for one) before
-        // touching anything saved.
+        // touching anything saved. What it had built goes as at any quit.
+        ReleaseGameProcess();
         return fail(std::string("cannot start: ") + e.what());
     }
 }

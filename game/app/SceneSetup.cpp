@@ -14,7 +14,6 @@
 #include "game/app/GameModules.h"
 #include "game/app/ProcessState.h"
 #include "game/audio/AudioManager.h"
-#include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
@@ -46,8 +45,7 @@ engine::RectTransform* stretchFull(engine::GameObject& g) {
 
 StartScene BuildStartScene(engine::Runtime& runtime) {
     registerGameComponents();
-    ReleaseGameProcess();
-    LevelProgress::EnterFromLevelSelect(); // no battle entered yet, by a jump or otherwise
+    ReleaseGameProcess(); // among it: no battle entered yet, by a jump or otherwise
 
     engine::Scene& scene = runtime.scene();
     engine::uiSystem(scene);

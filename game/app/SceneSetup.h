@@ -47,8 +47,7 @@ struct StartScene {
 //      battle overlay, under the battle's screens.
 // Unusable store settings, or a save written with other ones (StoreSettingsError), stop the build
 // before any saved value is touched.
-// Anything left from an earlier run in this process (registries, caches, pools, routine slots) is
-// dropped first.
+// Anything left from an earlier run in this process is dropped first (ReleaseGameProcess).
 StartScene BuildStartScene(engine::Runtime& runtime);
 
 class LevelDesigner;

@@ -233,7 +233,7 @@ VisitsReport PlayVisits(const VisitSettings& s, const std::function<void(const L
             report.loop.levels = part.levels;
             utc = rt.device().utcNow();
             // The person closes the game.
-            ReleaseGameProcess();
+            ReleaseGameProcess(&rt);
         }
         v.closedAt = localText(utc + s.localOffset);
         v.chapters = static_cast<int>(part.chapters.size());

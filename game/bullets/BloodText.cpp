@@ -17,6 +17,11 @@ BloodTextManager* BloodTextManager::self = nullptr;
 engine::FifoQueue<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
 std::map<const void*, BloodTextManager::Spread> BloodTextManager::s_spread;
 
+void BloodTextManager::Reset() {
+    prefabQueue.clear();
+    s_spread.clear();
+}
+
 float BloodTextManager::NextSpread(const void* owner) {
     const double now = engine::time().time();
     for (auto it = s_spread.begin(); it != s_spread.end();) {

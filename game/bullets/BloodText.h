@@ -53,6 +53,8 @@ public:
     static engine::GameObject* GetGameObject(bool red);
     static void Recovery(engine::GameObject* g);
     static engine::GameObject* GetPrefab();
+    // Empties the pool of number objects and forgets the fighters' spreads.
+    static void Reset();
 
     // How far sideways (overlay pixels at 720 × 1280) the next number over `owner` stands from
     // the last: numbers that follow each other on one fighter fan out left and right instead of

@@ -141,6 +141,12 @@ void PlayerDataModule::Configure(const PlayerStoreSettings& settings) {
     lastRunState() = RunState{};
 }
 
+void PlayerDataModule::Release() {
+    cipherSlot().reset();
+    sources() = {};
+    lastRunState() = RunState{};
+}
+
 void PlayerDataModule::OpenSave() {
     engine::Store& store = engine::store();
     runState() = RunState{store.serial(), {}, {}};

@@ -34,6 +34,9 @@ public:
     // throws StoreSettingsError naming the settings to check, leaving the save as it is. A new save, or
     // one from before the check entry, gets its check entry now.
     static void OpenSave();
+    // Forgets the cipher settings and what this run learnt about the store's entries, as before
+    // the first start: the next start configures and opens its save again.
+    static void Release();
 
     // Each returns false when the value was not saved (logged): the entry failed its check in this run
     // and is kept, or the device refused the write.

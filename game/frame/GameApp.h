@@ -49,7 +49,8 @@ public:
 
     // Drops the application, its registries, the resource cache, the pools, the routine slots and the
     // battle hooks, so the next start-up begins from nothing: the registries and the dispatcher go
-    // before the modules they borrow.
+    // before the modules they borrow. The application frame's part of ReleaseGameProcess, which
+    // releases the rest of the process with it; a quit or a test calls that one.
     static void ReleaseAll();
 
 private:

@@ -1,12 +1,13 @@
+#include "support/StartSceneFixture.h"
 #include "support/TestRuntime.h"
 
 #include "engine/store/DataFolder.h"
 #include "game/app/BattleRun.h"
 #include "game/app/GameRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
@@ -27,33 +28,21 @@ using namespace game;
 
 namespace {
 
-class BattleRunTest : public ::testing::Test {
+class BattleRunTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
-    BattleRunTest() { BuildStartScene(rt); }
-    ~BattleRunTest() override { GameApp::ReleaseAll(); }
+    BattleRunTest() { boot(); }
 
-    // The "data" of every report of `table` in the data folder's report log, in order.
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == table) {
-                out.push_back(j.value("data", ""));
-            }
-        }
-        return out;
+    // The "data" of every report of `table` in the data folder's report log, in order, with its time.
+    std::vector<std::string> reportsWithTime(const std::string& table) const {
+        return testing_support::reportsOf(dataDir.path(), table);
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
 };
 
 TEST_F(BattleRunTest, TheAutopilotPlaysLevelOneToItsEnd) {
     BattleRunSettings s;
     s.firstLevel = 1;
     s.levelCount = 1;
-    const BattleReport r = PlayBattle(rt, s);
+    const BattleReport r = PlayBattle(*runtime, s);
     ASSERT_TRUE(r.reachedEnd()) << r.error;
     EXPECT_EQ(r.result, "won");
     ASSERT_EQ(r.levels.size(), 1u);
@@ -72,11 +61,11 @@ TEST_F(BattleRunTest, AHeadlessChapterLogsItsLevelProgressInOrderWithWholeUtcSec
     BattleRunSettings s;
     s.firstLevel = ChapterFirstLevel(1);
     s.levelCount = 5;
-    const BattleReport r = PlayBattle(rt, s);
+    const BattleReport r = PlayBattle(*runtime, s);
     ASSERT_TRUE(r.reachedEnd()) << r.error;
     ASSERT_TRUE(r.result == "won" || r.result == "lost") << r.result;
 
-    const auto progress = reports("voltarro_levelnum");
+    const auto progress = reportsWithTime("voltarro_levelnum");
     ASSERT_FALSE(progress.empty());
     const std::regex shape(R"(scenes=(\d+)&level=(\d+)&group_level=(\d+)&action=(\d+)&uptime=\d+)");
     int lastLevel = 0;
@@ -152,7 +141,6 @@ TEST(GameRun, UnusableStoreSettingsStopTheStartWithAnErrorExit) {
     unsetenv(PlayerStoreSettings::kKeyVariable);
     EXPECT_NE(code, 0);
     EXPECT_NE(err.find("cannot start"), std::string::npos) << err;
-    GameApp::ReleaseAll();
 }
 
 TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
@@ -192,13 +180,11 @@ TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("seed 424242 (play this run again with --seed 424242)"), std::string::npos) << out;
     EXPECT_NE(out.find("(seed 424242)"), std::string::npos) << "the closing line names it too: " << out;
-    GameApp::ReleaseAll();
 
     o.seedDrawn = false; // chosen on the command line: nothing extra to say
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGame(o), 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("play this run again"), std::string::npos);
-    GameApp::ReleaseAll();
 }
 
 } // namespace

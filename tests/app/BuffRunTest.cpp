@@ -1,8 +1,9 @@
+#include "support/StartSceneFixture.h"
 #include "support/TestRuntime.h"
 
 #include "game/app/BattleRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
-#include "game/frame/GameApp.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,23 +18,16 @@ using namespace game;
 namespace {
 
 // A chapter played by the built-in player, with or without watching adverts.
-class BuffRunTest : public ::testing::TestWithParam<bool> {
+class BuffRunTest : public ::testing::TestWithParam<bool>, public testing_support::StartSceneFixture {
 protected:
-    BuffRunTest() { BuildStartScene(rt); }
-    ~BuffRunTest() override { GameApp::ReleaseAll(); }
+    BuffRunTest() { boot(); }
 
     // The fields of every report of the buff offer's placement, in order (without the time).
     std::vector<std::string> buffReports() const {
         std::vector<std::string> out;
-        std::ifstream in(dir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (!j.is_object() || j.value("table", "") != "voltarro_ads") {
-                continue;
-            }
-            const std::string data = j.value("data", "");
+        for (const std::string& data : reports("voltarro_ads")) {
             if (data.rfind("scenes=9&", 0) == 0) {
-                out.push_back(data.substr(0, data.find("&uptime=")));
+                out.push_back(data);
             }
         }
         return out;
@@ -41,9 +35,6 @@ protected:
     static int count(const std::vector<std::string>& all, const std::string& one) {
         return static_cast<int>(std::count(all.begin(), all.end(), one));
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
 };
 
 TEST_P(BuffRunTest, EveryOfferIsTakenForAReadyAdvertOrDeclinedAndTheTakenOnesAreListed) {
@@ -51,7 +42,7 @@ TEST_P(BuffRunTest, EveryOfferIsTakenForAReadyAdvertOrDeclinedAndTheTakenOnesAre
     BattleRunSettings s;
     s.firstLevel = ChapterFirstLevel(1);
     s.watchAdverts = watch;
-    const BattleReport r = PlayBattle(rt, s);
+    const BattleReport r = PlayBattle(*runtime, s);
     ASSERT_TRUE(r.reachedEnd()) << r.error;
 
     const auto ads = buffReports();

@@ -5,6 +5,7 @@
 // never be played by the next build. The tests therefore record their battles with the program under
 // test and replay them at once; the kept fixture (recorded by another build) checks the refusal.
 #include "support/GameProcess.h"
+#include "support/RunSummary.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ std::string readText(const std::filesystem::path& p) {
 
 // The summary as written, less the machine's own timing of each level.
 std::string battleOf(const std::filesystem::path& summary) {
-    nlohmann::json j = nlohmann::json::parse(readText(summary));
-    for (auto& level : j["levels"]) {
-        level.erase("wall_ms");
-    }
-    return j.dump(2);
+    return testing_support::withoutWallTimes(nlohmann::json::parse(readText(summary))).dump(2);
 }
 
 class Replay : public ::testing::Test {

@@ -7,11 +7,11 @@
 #include "engine/store/SqliteStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/BattleRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
@@ -31,7 +31,7 @@ namespace {
 
 class SaveStartup : public ::testing::Test {
 protected:
-    ~SaveStartup() override { game::GameApp::ReleaseAll(); }
+    ~SaveStartup() override { game::ReleaseGameProcess(); }
 
     std::unique_ptr<engine::Runtime> runtime() {
         return std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
@@ -46,7 +46,7 @@ TEST_F(SaveStartup, AStartWithAnotherKeyStopsBeforeAnythingIsReadOrWritten) {
         game::BuildStartScene(*rt);
         rt->step();
         PlayerModel::self->AddMoney(750, 0, game::MoneyEnum::FinishGame);
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(rt.get());
     }
     testing_support::SaveFile save(dir.path());
     const std::string before = save.bytes();
@@ -62,7 +62,7 @@ TEST_F(SaveStartup, AStartWithAnotherKeyStopsBeforeAnythingIsReadOrWritten) {
             EXPECT_NE(std::string(e.what()).find(game::PlayerStoreSettings::kKeyVariable), std::string::npos);
         }
         EXPECT_EQ(PlayerModel::self, nullptr) << "the player model was never loaded";
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(rt.get());
     }
     unsetenv(game::PlayerStoreSettings::kKeyVariable);
     EXPECT_EQ(save.bytes(), before);
@@ -80,7 +80,7 @@ TEST_F(SaveStartup, EditedFlagsClocksAndCoinsGainNothingAndStayAsTheyAre) {
         rt->step();
         PlayerModel::self->AddMoney(300, 0, game::MoneyEnum::FinishGame);
         PlayerModel::self->AddPlayerGun(2); // two guns, and the 5000-coin grant is made at the next start
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(rt.get());
     }
     // The grant's flag, the timed reward's switch and the coins are given values from another key; the
     // day check is moved back to a day long past.

@@ -1,3 +1,4 @@
+#include "support/RunSummary.h"
 #include "support/TestRuntime.h"
 
 #include "game/app/GameRun.h"
@@ -111,13 +112,7 @@ std::vector<std::string> reportLines(const std::filesystem::path& dataDir) {
 
 // The summary without the machine's own timings.
 nlohmann::json withoutWallTimes(const VisitsReport& r) {
-    nlohmann::json j = nlohmann::json::parse(r.ToJson());
-    for (auto& chapter : j["chapters"]) {
-        for (auto& level : chapter["levels"]) {
-            level.erase("wall_ms");
-        }
-    }
-    return j;
+    return testing_support::withoutWallTimes(nlohmann::json::parse(r.ToJson()));
 }
 
 TEST(VisitRun, ChaptersArePlayedOverVisitsWithTheTimedRewardClaimedTheNextDay) {

@@ -5,6 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "game/app/GameRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/app/WindowedRun.h"
 #include "game/frame/GameApp.h"
@@ -21,7 +22,7 @@ namespace {
 // A screenshot run: the window on SDL's offscreen driver, a few frames, a PNG.
 class WindowedRunTest : public ::testing::Test {
 protected:
-    ~WindowedRunTest() override { game::GameApp::ReleaseAll(); }
+    ~WindowedRunTest() override { game::ReleaseGameProcess(&runtime); }
     game::WindowedRunResult run(const std::filesystem::path& png, std::function<bool()> setUp) {
         game::WindowedRunOptions o;
         o.screenshot = png;

@@ -5,13 +5,13 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
 #include "game/audio/SettingDataModel.h"
 #include "game/audio/SoundName.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/frame/DataModuleManager.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/ResourcesManager.h"
 #include "game/frame/Singleton.h"
@@ -37,19 +37,11 @@ namespace {
 class AudioTest : public ::testing::Test {
 protected:
     AudioTest() {
-        game::GameApp::ReleaseAll();
         game::registerGameComponents();
-        AudioManager::identifier = 0;
         runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
         hub = runtime->scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
     }
-    ~AudioTest() override {
-        if (AudioManager::self) {
-            AudioManager::self->DestroyManager();
-        }
-        game::GameApp::ReleaseAll();
-        runtime.reset();
-    }
+    ~AudioTest() override { game::ReleaseGameProcess(runtime.get()); }
 
     AudioManager& startManager() {
         managerObject = runtime->scene().createObject("AudioManager");

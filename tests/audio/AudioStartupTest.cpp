@@ -2,12 +2,12 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/scene/GameObject.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "support/TestRuntime.h"
 
@@ -21,7 +21,7 @@ using game::LocalMessageType;
 // it would with a sound device.
 class AudioStartupTest : public ::testing::Test {
 protected:
-    ~AudioStartupTest() override { game::GameApp::ReleaseAll(); }
+    ~AudioStartupTest() override { game::ReleaseGameProcess(runtime.get()); }
 
     game::StartScene boot() {
         runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));

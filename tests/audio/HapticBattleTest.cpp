@@ -1,6 +1,7 @@
 #include "support/TestRuntime.h"
 
 #include "engine/core/Log.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/audio/Nativeutil.h"
 #include "game/audio/SettingDataModel.h"
@@ -8,7 +9,6 @@
 #include "game/battle/BattleRig.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/player/Player.h"
 
@@ -48,7 +48,6 @@ struct Phone {
 class HapticBattleTest : public ::testing::TestWithParam<Phone> {
 protected:
     HapticBattleTest() {
-        game::Nativeutil::deviceID = -1;
         runtime->device().setPlatform(GetParam().platform);
         runtime->device().setModel(GetParam().model);
         game::BuildStartScene(*runtime);
@@ -60,8 +59,7 @@ protected:
     }
     ~HapticBattleTest() override {
         runtime->device().setHapticMotor(nullptr);
-        game::GameApp::ReleaseAll();
-        game::Nativeutil::deviceID = -1;
+        game::ReleaseGameProcess(runtime.get());
     }
 
     // Fights until the player has been hit and has hit robots a few times, or for 40 s.
@@ -116,7 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HapticBattleHeadless, WithoutAMotorEachHitIsWrittenToTheDebugLog) {
     testing_support::TempDir dir;
     engine::Runtime runtime(testing_support::testOptions(dir.path()));
-    game::Nativeutil::deviceID = -1;
     game::BuildStartScene(runtime);
     runtime.step();
     engine::LogCapture log;
@@ -129,7 +126,7 @@ TEST(HapticBattleHeadless, WithoutAMotorEachHitIsWrittenToTheDebugLog) {
     }
     EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "Device: haptic Failure")) << "a player hit";
     EXPECT_TRUE(log.contains(engine::LogLevel::Debug, "Device: haptic MediumImpact")) << "a robot hit";
-    game::GameApp::ReleaseAll();
+    game::ReleaseGameProcess(&runtime);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "game/audio/Nativeutil.h"
 #include "engine/core/Log.h"
+#include "game/app/ProcessState.h"
 #include "game/audio/SettingDataModel.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerStoreSettings.h"
 #include "game/frame/DataModuleManager.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "support/TestRuntime.h"
 
@@ -21,15 +21,8 @@ using game::Nativeutil;
 
 class NativeutilTest : public ::testing::Test {
 protected:
-    NativeutilTest() {
-        game::GameApp::ReleaseAll();
-        Nativeutil::deviceID = -1;
-        game::PlayerDataModule::Configure(game::PlayerStoreSettings::Load(rt.resources()));
-    }
-    ~NativeutilTest() override {
-        Nativeutil::deviceID = -1;
-        game::GameApp::ReleaseAll();
-    }
+    NativeutilTest() { game::PlayerDataModule::Configure(game::PlayerStoreSettings::Load(rt.resources())); }
+    ~NativeutilTest() override { game::ReleaseGameProcess(&rt); }
     void onDevice(const char* platform, const char* model) {
         rt.device().setPlatform(platform);
         rt.device().setModel(model);

@@ -1,3 +1,4 @@
+#include "support/StartSceneFixture.h"
 #include "support/TableOverlay.h"
 #include "support/TestRuntime.h"
 
@@ -11,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
@@ -114,29 +116,24 @@ TEST(PlayerTemplate, AValueOfTheWrongKindNamesTheFileAndThePathAndTheGameStillSt
     ASSERT_NE(Player::self, nullptr) << "the rest of the player is built";
     EXPECT_EQ(Player::self->gameObject().getComponentInChildren<engine::CapsuleCollider>(true), nullptr);
     EXPECT_NE(Player::self->agent, nullptr);
-    GameApp::ReleaseAll();
+    ReleaseGameProcess(&rt);
 }
 
-class BattleRigTest : public ::testing::Test {
+class BattleRigTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
-    BattleRigTest() : scene(BuildStartScene(rt)) {}
-    ~BattleRigTest() override { GameApp::ReleaseAll(); }
+    BattleRigTest() { boot(); }
 
     // Steps until the fade has run its action and cleared again.
     void stepThroughFade() {
         for (int i = 0; i < 120 && NextLevel::self && NextLevel::self->fading(); ++i) {
-            rt.step();
+            runtime->step();
         }
-        rt.step();
+        runtime->step();
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
-    StartScene scene;
 };
 
 TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
-    const BattleRig& b = scene.battle;
+    const BattleRig& b = start.battle;
     EXPECT_EQ(b.level, LevelDesigner::self);
     EXPECT_EQ(b.robots, AIManager::self);
     EXPECT_EQ(b.flow, GameManger::self);
@@ -157,7 +154,7 @@ TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
     const engine::Vec3 euler = cam->transform().localEulerAngles();
     EXPECT_NEAR(euler.x, CameraFraming::kPitch, 1e-3);
     EXPECT_NEAR(std::fmod(euler.y + 360.0f, 360.0f), std::fmod(CameraFraming::kYaw + 360.0f, 360.0f), 1e-3);
-    EXPECT_TRUE(b.healthBars->transform().isChildOf(scene.healthCanvas->transform()));
+    EXPECT_TRUE(b.healthBars->transform().isChildOf(start.healthCanvas->transform()));
     ASSERT_TRUE(battleHooks().enterBattle);
 }
 
@@ -186,11 +183,11 @@ TEST_F(BattleRigTest, TheLevelAskedForLoadsEvenWhenTheHomeScreenOpensDuringTheFa
 }
 
 TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothing) {
-    rt.stepFrames(10); // the start-up's own first writes
+    runtime->stepFrames(10); // the start-up's own first writes
     const auto saved = [&] {
         std::map<std::string, std::string> values;
-        for (const std::string& key : rt.store().keys()) {
-            values[key] = rt.store().get(key).value_or("");
+        for (const std::string& key : runtime->store().keys()) {
+            values[key] = runtime->store().get(key).value_or("");
         }
         return values;
     };
@@ -208,12 +205,7 @@ TEST_F(BattleRigTest, ALevelThatCannotLoadLeavesTheBattleUnenteredAndSavesNothin
 // The battle scene on level data of the test's own, laid over the shipped files.
 class BattleDataTest : public ::testing::Test {
 protected:
-    BattleDataTest() { Singleton<LocalModelManager>::Release(); }
-    ~BattleDataTest() override {
-        GameApp::ReleaseAll();
-        PoolManager::Reset();
-        Singleton<LocalModelManager>::Release();
-    }
+    ~BattleDataTest() override { ReleaseGameProcess(rt.get()); }
 
     // Builds the start scene on the files written so far and lets start-up make its own first writes.
     void start() {
@@ -293,9 +285,8 @@ TEST_F(BattleDataTest, ALevelWhoseGroupCouldNeverBeClearedIsRefused) {
         engine::LogCapture log;
         EXPECT_FALSE(enters(1));
         EXPECT_TRUE(log.contains(engine::LogLevel::Error, c.expected));
-        GameApp::ReleaseAll();
+        ReleaseGameProcess(rt.get());
         rt.reset();
-        Singleton<LocalModelManager>::Release();
     }
 }
 

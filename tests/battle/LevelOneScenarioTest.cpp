@@ -1,10 +1,11 @@
+#include "support/StartSceneFixture.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewModuleManager.h"
@@ -28,23 +29,11 @@ using namespace game;
 namespace {
 
 // Level 1 played by hand: nobody touches the screen; the test clears each group itself.
-class LevelOneScenario : public ::testing::Test {
+class LevelOneScenario : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     LevelOneScenario() {
-        BuildStartScene(rt);
-        rt.stepFrames(2);
-    }
-    ~LevelOneScenario() override { GameApp::ReleaseAll(); }
-
-    // Steps until `done` holds, at most `seconds` of game time; false when it never did.
-    bool stepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) {
-                return true;
-            }
-            rt.step();
-        }
-        return done();
+        boot();
+        runtime->stepFrames(2);
     }
 
     std::vector<RobotBase*> livingRobots() const {
@@ -85,9 +74,6 @@ protected:
             },
             1));
     }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
 };
 
 TEST_F(LevelOneScenario, RunsToCoverGroupByGroupAndOnToTheEnd) {
@@ -121,7 +107,7 @@ TEST_F(LevelOneScenario, RunsToCoverGroupByGroupAndOnToTheEnd) {
     ASSERT_TRUE(views.IsOpened(ViewNames::RandomBuffView));
     auto* offer = views.GetViewModule<RandomBuffView>(ViewNames::RandomBuffView);
     ASSERT_TRUE(stepUntil([&] { return offer->noThanks->gameObject().activeInHierarchy(); }, 2));
-    testing_support::tapButton(rt, offer->noThanks);
+    testing_support::tapButton(*runtime, offer->noThanks);
     EXPECT_FALSE(views.IsOpened(ViewNames::RandomBuffView));
     ASSERT_TRUE(stepUntil([&] { return level.LevelID == 2; }, 5));
     EXPECT_EQ(level.levelGroup, 1);

@@ -1,12 +1,12 @@
 #include "engine/app/Runtime.h"
 #include "engine/audio/AudioSystem.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/SettingDataModel.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerStoreSettings.h"
 #include "game/frame/DataModuleManager.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "support/TestRuntime.h"
 
@@ -18,7 +18,6 @@ namespace {
 // the frame runs, so players are taken from the pool, played and recovered. The pool counter shows
 // how many players the busiest moment needed.
 void BM_GunfireFrame(benchmark::State& state) {
-    game::GameApp::ReleaseAll();
     testing_support::TempDir dir;
     engine::Runtime rt(testing_support::testOptions(dir.path()));
     game::registerGameComponents();
@@ -39,8 +38,7 @@ void BM_GunfireFrame(benchmark::State& state) {
     }
     state.counters["pool"] = static_cast<double>(manager->audioPlayerPool.size());
     state.SetItemsProcessed(state.iterations() * shots);
-    manager->DestroyManager();
-    game::GameApp::ReleaseAll();
+    game::ReleaseGameProcess(&rt);
 }
 BENCHMARK(BM_GunfireFrame)->Arg(1)->Arg(4);
 

@@ -5,6 +5,7 @@
 #include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "game/app/BattleRun.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
@@ -12,8 +13,6 @@
 #include "game/bullets/BulletController.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
-#include "game/frame/BattleHooks.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/UIManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/level/LevelDesigner.h"
@@ -86,11 +85,7 @@ struct Battle {
             }
         }
     }
-    ~Battle() {
-        rt.reset();
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
-    }
+    ~Battle() { game::ReleaseGameProcess(rt.get()); }
 
     int liveRobots() const {
         int n = 0;
@@ -285,9 +280,8 @@ void BM_HeadlessChapter(benchmark::State& state) {
         sim += report.simSeconds();
         wall += report.wallMs() / 1000.0;
         state.PauseTiming();
+        game::ReleaseGameProcess(rt.get());
         rt.reset();
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
         state.ResumeTiming();
     }
     state.counters["sim_seconds"] = sim / static_cast<double>(state.iterations());

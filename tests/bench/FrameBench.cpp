@@ -1,6 +1,6 @@
 #include "engine/app/Runtime.h"
+#include "game/app/ProcessState.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Module.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
@@ -14,7 +14,6 @@ namespace {
 
 // One hub message reaching a level's worth of robots (each robot listens to the shot ids).
 void BM_HubPostToObservers(benchmark::State& state) {
-    game::GameApp::ReleaseAll();
     engine::Runtime rt;
     auto* hub = rt.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
     const int observers = static_cast<int>(state.range(0));
@@ -32,6 +31,7 @@ void BM_HubPostToObservers(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations() * observers);
+    game::ReleaseGameProcess(&rt);
 }
 BENCHMARK(BM_HubPostToObservers)->Arg(1)->Arg(30)->Arg(200);
 
@@ -42,7 +42,6 @@ struct Listener : game::EventObserver {
 
 // An event through the dispatcher: the hub's callbacks first, then the subscribed modules.
 void BM_DispatchEventToModules(benchmark::State& state) {
-    game::GameApp::ReleaseAll();
     engine::Runtime rt;
     auto* hub = rt.scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
     long hubSeen = 0;
@@ -56,7 +55,7 @@ void BM_DispatchEventToModules(benchmark::State& state) {
         events.DispatchEvent<game::LocalMessageType::CC_RewardVideo_Close>(game::AdsScenes::DouableResult);
     }
     benchmark::DoNotOptimize(hubSeen);
-    game::GameApp::ReleaseAll();
+    game::ReleaseGameProcess(&rt);
 }
 BENCHMARK(BM_DispatchEventToModules);
 

@@ -7,8 +7,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/level/LevelDesigner.h"
@@ -28,14 +28,12 @@ struct LoaderScene {
 
     LoaderScene() {
         game::registerGameComponents();
-        game::GameApp::ReleaseAll();
-        game::PoolManager::Reset();
         level = game::BuildLevelLoaderScene(rt.scene());
         level->LevelID = largestLevel();
     }
     ~LoaderScene() {
         level->ClearAll();
-        game::PoolManager::Reset();
+        game::ReleaseGameProcess(&rt);
     }
 
     // The level whose layout places the most props and points.

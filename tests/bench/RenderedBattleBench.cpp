@@ -4,11 +4,11 @@
 
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderSystem.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/bullets/BulletController.h"
-#include "game/frame/GameApp.h"
 #include "game/robots/AIManager.h"
 
 #include <benchmark/benchmark.h>
@@ -55,7 +55,7 @@ struct RenderedBattle {
     }
     ~RenderedBattle() {
         rt->scene().removeSystem<engine::RenderSystem>();
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(rt.get());
     }
     // One frame (and, when asked, the wait for its picture), timed on its own so medians can be
     // reported beside Google Benchmark's means: the main thread's CPU time, and the time on the clock.

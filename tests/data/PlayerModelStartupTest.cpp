@@ -1,8 +1,8 @@
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
-#include "game/frame/GameApp.h"
 #include "support/TestRuntime.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +20,13 @@ TEST(PlayerModelStartup, TheStartSceneLoadsTheSavedPlayerBeforeStartUp) {
         EXPECT_EQ(PlayerModel::self, s.playerModel);
         PlayerModel::self->AddMoney(750, 0, game::MoneyEnum::FinishGame);
         PlayerModel::self->ADDPlayerSkill(game::PlayerPrefabData::hp, 2);
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(&rt);
     }
     engine::Runtime rt(testing_support::testOptions(dir.path()));
     const game::StartScene s = game::BuildStartScene(rt);
     EXPECT_EQ(s.playerModel->money, 750);
     EXPECT_EQ(s.playerModel->hp, 200);
-    game::GameApp::ReleaseAll();
+    game::ReleaseGameProcess(&rt);
 }
 
 TEST(PlayerModelStartup, UnusableStoreSettingsStopTheStartBeforeAnyValueIsTouched) {
@@ -36,5 +36,5 @@ TEST(PlayerModelStartup, UnusableStoreSettingsStopTheStartBeforeAnyValueIsTouche
     EXPECT_THROW(game::BuildStartScene(rt), game::StoreSettingsError);
     unsetenv(game::PlayerStoreSettings::kKeyVariable);
     EXPECT_TRUE(rt.store().keys().empty());
-    game::GameApp::ReleaseAll();
+    game::ReleaseGameProcess(&rt);
 }

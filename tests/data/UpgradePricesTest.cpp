@@ -1,4 +1,5 @@
 #include "game/data/UpgradePrices.h"
+#include "game/app/ProcessState.h"
 #include "game/frame/Singleton.h"
 #include "game/tables/LocalModelManager.h"
 #include "support/TestRuntime.h"
@@ -26,7 +27,7 @@ TEST(UpgradePricesTest, AFreeCoinAdvertPaysTheNextRowsGiftPlusFiftyPerAdvertPaid
             << c.skillPoint << " upgrades, " << c.advertsPaid << " adverts paid";
     }
     EXPECT_EQ(game::UpgradePrices::FreeCoin(100), std::nullopt) << "the row itself is absent";
-    game::Singleton<game::LocalModelManager>::Release();
+    game::ReleaseGameProcess(&rt);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/app/Runtime.h"
+#include "game/app/ProcessState.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 
@@ -14,14 +14,10 @@
 class FrameTest : public ::testing::Test {
 protected:
     FrameTest() {
-        game::GameApp::ReleaseAll();
         runtime = std::make_unique<engine::Runtime>();
         hub = runtime->scene().createObject("NotificationCenter")->addComponent<game::NotificationCenter>();
     }
-    ~FrameTest() override {
-        game::GameApp::ReleaseAll();
-        runtime.reset();
-    }
+    ~FrameTest() override { game::ReleaseGameProcess(runtime.get()); }
 
     engine::Scene& scene() { return runtime->scene(); }
     game::EventSystem& events() { return game::Singleton<game::EventSystem>::GetSingleton(); }

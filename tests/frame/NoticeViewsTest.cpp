@@ -1,19 +1,16 @@
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/CoroutineManager.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIChildViewBase.h"
 #include "game/frame/UIManager.h"
-#include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "sdk/MarrowNativeUtil.h"
 
@@ -21,7 +18,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 namespace {
 
@@ -31,39 +27,20 @@ using game::LocalMessageType;
 using game::ViewNames;
 
 // The whole application, started and past its first frame.
-class NoticeTest : public ::testing::Test {
+class NoticeTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     NoticeTest() {
-        runtime->device().setClock(
-            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
-        start = game::BuildStartScene(*runtime);
+        boot(engine::makeTime(2026, 12, 23, 10, 0));
         start.hub->AddObserver<LocalMessageType::CC_CLOSE_VIEW>(
             this, [this](const std::string& viewName) { closed.push_back(viewName); });
         runtime->step();
     }
-    ~NoticeTest() override {
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
-    }
+    ~NoticeTest() override { quit(); }
 
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
     template <LocalMessageType Id> void dispatch() {
         game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<Id>();
     }
-    // Presses the centre of a button the way a finger does.
-    void tap(engine::Button& b) {
-        engine::Vec3 c[4];
-        b.gameObject().getComponent<engine::RectTransform>()->worldCorners(c);
-        runtime->input().injectTap({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f});
-        runtime->step();
-        runtime->step();
-    }
 
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
     std::vector<std::string> closed;
 };
 

@@ -16,7 +16,6 @@ namespace {
 class PoolTest : public ::testing::Test {
 protected:
     PoolTest() {
-        game::GameApp::ReleaseAll();
         root = std::filesystem::temp_directory_path() /
                ("sc_frame_pool_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root / "Prefabs/Pool");
@@ -28,7 +27,7 @@ protected:
         runtime = std::make_unique<engine::Runtime>(options);
     }
     ~PoolTest() override {
-        game::GameApp::ReleaseAll();
+        game::ReleaseGameProcess(runtime.get());
         runtime.reset();
         std::filesystem::remove_all(root);
     }

@@ -2,11 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/DateTimeTool.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
@@ -33,7 +33,16 @@ protected:
         int sameDate = 0;
         int timeReward = 0;
     };
+    // One start of the game; it quits through the game's own quit when it goes.
     struct Boot {
+        Boot() = default;
+        Boot(Boot&&) = default;
+        Boot& operator=(Boot&&) = default;
+        ~Boot() {
+            if (runtime) {
+                game::ReleaseGameProcess(runtime.get());
+            }
+        }
         std::unique_ptr<engine::Runtime> runtime;
         std::shared_ptr<Counts> seen = std::make_shared<Counts>();
         int sameDate() const { return seen->sameDate; }
@@ -51,7 +60,6 @@ protected:
         b.runtime->step(); // components start: UIManager opens the home screen and runs its checks
         return b;
     }
-    ~StartupTest() override { game::GameApp::ReleaseAll(); }
 
     // "table: data" of every report written to the data folder so far.
     std::vector<std::string> reports() const {
@@ -87,19 +95,16 @@ TEST_F(StartupTest, FirstStartAnnouncesTheDayAndTheTimedRewardSecondStartSameDay
                                  "voltarro_levelnum: scenes=3&level=0&group_level=0&action=0" + uptime,
                                  "voltarro_coin: scenes=4&coin_num=" + coins + uptime,
                              }));
-        game::GameApp::ReleaseAll();
     }
     {
         Boot second = boot(engine::makeTime(2026, 12, 23, 23, 59));
         EXPECT_EQ(second.sameDate(), 0);
         EXPECT_EQ(second.timeReward(), 0);
-        game::GameApp::ReleaseAll();
     }
     {
         Boot nextDay = boot(engine::makeTime(2026, 12, 24, 0, 1));
         EXPECT_EQ(nextDay.sameDate(), 1);
         EXPECT_EQ(nextDay.timeReward(), 0);
-        game::GameApp::ReleaseAll();
     }
     // The clock set back a day: the stored day lies ahead, nothing is announced or overwritten.
     Boot setBack = boot(engine::makeTime(2026, 12, 23, 12, 0));

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/ProcessState.h"
-#include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
-#include "game/frame/BattleHooks.h"
-#include "game/frame/GameApp.h"
-#include "game/frame/Singleton.h"
-#include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/screens/home/BattleCenterView.h"
 #include "game/screens/home/BattleItem.h"
@@ -25,18 +18,14 @@
 #include "sdk/MarrowAdsManager.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 // The whole game started on a fresh store with a fixed clock; `highestLevel` is what earlier play
 // stored as the highest level reached (0 leaves the key absent). The first frame opens the home screen.
-class HomeFixture {
+class HomeFixture : public testing_support::StartSceneFixture {
 protected:
     // `beforeStart` runs on the store once it can be written, before the home screen opens.
     explicit HomeFixture(int highestLevel = 0, const std::function<void()>& beforeStart = {}) {
@@ -49,22 +38,7 @@ protected:
         }
         runtime->step();
     }
-    ~HomeFixture() {
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
-    }
 
-    // The game closed and started again on the same saved game, its clock at `now`; the first frame
-    // opens the home screen and runs the day check.
-    void restart(engine::SystemTime now) {
-        game::ReleaseGameProcess();
-        runtime.reset();
-        runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-        boot(now);
-        runtime->step();
-    }
-
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
     game::HomeViewModel& home() {
         return *views().GetViewModule<game::HomeViewModel>(game::ViewNames::HomeViewModel);
     }
@@ -90,20 +64,8 @@ protected:
         runtime->step();
         runtime->stepSeconds(0.4f); // the snap
     }
-    void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
     // The "voltarro_ads" reports written so far.
-    std::vector<std::string> advertReports() const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == "voltarro_ads") {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
-    }
+    std::vector<std::string> advertReports() const { return reports("voltarro_ads"); }
     // Watches the advert on screen to its end, or closes it at once, with its close button.
     void watchAdvert(bool toTheEnd) {
         sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
@@ -113,26 +75,4 @@ protected:
         }
         tap(*ad->closeButton());
     }
-    // The player closes the game and opens it again `away` later on the same saved data: everything
-    // the game kept in the process is released and the scene is built anew, as at a first start.
-    void restart(std::chrono::system_clock::duration away = {}) {
-        game::ReleaseGameProcess();
-        runtime->resetScene();
-        clock->advance(away);
-        start = game::BuildStartScene(*runtime);
-        runtime->step();
-    }
-
-    void boot(engine::SystemTime now) {
-        auto fixed = std::make_unique<engine::FixedClock>(now);
-        clock = fixed.get();
-        runtime->device().setClock(std::move(fixed));
-        start = game::BuildStartScene(*runtime);
-    }
-
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
-    engine::FixedClock* clock = nullptr;
 };

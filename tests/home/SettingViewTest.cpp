@@ -13,7 +13,6 @@
 #include "game/screens/home/SettingView.h"
 #include "game/screens/home/TabBarView.h"
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,6 @@ protected:
           }) {
         tab(4);
     }
-    ~SettingViewTest() override { game::Nativeutil::deviceID = -1; }
 
     SettingView& page() { return *home().mCenterView->mSettingView; }
     game::SettingDataModel& settings() {
@@ -52,17 +50,6 @@ protected:
     }
     bool panelOpen() { return page().bugView->activeInHierarchy(); }
     engine::AudioSource& music() { return *start.music->getComponent<engine::AudioSource>(); }
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == table) {
-                out.push_back(j.value("data", ""));
-            }
-        }
-        return out;
-    }
 };
 
 TEST_F(SettingViewTest, NothingStoredShowsEverySwitchOnInItsOnLook) {

@@ -88,14 +88,6 @@ protected:
                    ? alert->mLevelText->text()
                    : std::string();
     }
-    // The report texts of a table without their time field.
-    std::vector<std::string> reports(const std::string& table) {
-        std::vector<std::string> out;
-        for (const std::string& r : testing_support::reportsOf(dataDir.path(), table)) {
-            out.push_back(r.substr(0, r.find("&uptime=")));
-        }
-        return out;
-    }
     std::vector<std::string> shopLabels() {
         return testing_support::analyticsLabels(dataDir.path(), "Add_coin_ads");
     }

@@ -55,17 +55,7 @@ protected:
                    : std::string();
     }
 
-    // The data of every report sent to `table`, without its time field, and the analytics events.
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        for (const nlohmann::json& j : logLines()) {
-            if (j.value("type", "") == "report" && j.value("table", "") == table) {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
-    }
+    // The analytics events (the reports of a table: reports()).
     int analytics(const std::string& name, const std::string& label) const {
         int n = 0;
         for (const nlohmann::json& j : logLines()) {

@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/bullets/BloodText.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/level/HealthbarRoot.h"
@@ -41,7 +42,7 @@ protected:
         manager = overlay->addComponent<BloodTextManager>();
         rt.step();
     }
-    ~BattleScreensTest() override { BloodTextManager::prefabQueue.clear(); }
+    ~BattleScreensTest() override { ReleaseGameProcess(&rt); }
     void post(bool show) { hub->Post<LocalMessageType::CC_SHOW_HEALTH>(show); }
 
     engine::Runtime rt{testing_support::testOptions()};

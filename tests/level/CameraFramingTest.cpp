@@ -1,9 +1,11 @@
+#include "support/StartSceneFixture.h"
 #include "support/TestRuntime.h"
 
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/app/ProcessState.h"
 #include "game/app/SceneSetup.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/GameApp.h"
@@ -52,17 +54,12 @@ Extent extentOf(engine::GameObject& object, const engine::Camera& camera) {
     return e;
 }
 
-class CameraFramingTest : public ::testing::Test {
+class CameraFramingTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     CameraFramingTest() {
-        rt.device().setScreenSize(720, 1280);
-        scene = BuildStartScene(rt);
+        runtime->device().setScreenSize(720, 1280);
+        boot();
     }
-    ~CameraFramingTest() override { GameApp::ReleaseAll(); }
-
-    testing_support::TempDir dir;
-    engine::Runtime rt{testing_support::testOptions(dir.path())};
-    StartScene scene;
 };
 
 // Level 1's first group on a 720 x 1280 phone: a robot standing on any of the group's robot points
@@ -70,7 +67,7 @@ protected:
 // player crouched in cover sits whole at the bottom of the screen.
 TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     ASSERT_TRUE(battleHooks().enterBattle(1));
-    rt.stepSeconds(1.5f); // through the fade
+    runtime->stepSeconds(1.5f); // through the fade
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->transform().position(), CameraController::self->list.front());
@@ -86,10 +83,10 @@ TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
         return static_cast<RobotBase*>(nullptr);
     };
     for (int frame = 0; frame < 900 && !risen(); ++frame) {
-        rt.step();
+        runtime->step();
     }
     ASSERT_NE(risen(), nullptr) << "no robot rose within 15 seconds";
-    rt.stepSeconds(0.3f); // the rise has played
+    runtime->stepSeconds(0.3f); // the rise has played
     ASSERT_NE(risen(), nullptr);
     const Extent standing = extentOf(risen()->gameObject(), *camera);
     const float height = standing.top - standing.bottom;

@@ -1,24 +1,19 @@
 #pragma once
 
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/battle/GameManger.h"
 #include "game/data/PlayerDataKey.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
-#include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
-#include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/level/LevelDesigner.h"
 #include "game/player/Player.h"
@@ -28,14 +23,10 @@
 #include "game/screens/results/SituResultView.h"
 #include "game/services/SDKManager.h"
 #include "sdk/MarrowAdsManager.h"
-#include "sdk/ReportLog.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,12 +37,10 @@ using game::ViewNames;
 
 // The game booted headless on a fresh store with its battle scene idle, a bare player standing in
 // for the battle's, the home screen closed as in a battle, and the adverts loaded.
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     ResultsTest() {
-        runtime->device().setClock(
-            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
-        start = game::BuildStartScene(*runtime);
+        boot(engine::makeTime(2026, 12, 23, 10, 0));
         manager = start.battle.flow.get();
         level = start.battle.level.get();
         // A bare player: the screens read its coins and call its death and revival, and it needs no level.
@@ -68,22 +57,12 @@ protected:
         game::UIManager::CloseView(ViewNames::HomeViewModel); // a battle is under way
         runtime->stepSeconds(1.2f);                           // the adverts load
     }
-    ~ResultsTest() override {
-        runtime.reset();
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
-    }
 
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    game::ResultViewModule& results() {
-        return *views().GetViewModule<game::ResultViewModule>(ViewNames::ResultViewModule);
-    }
-    game::SituResultView& offer() {
-        return *views().GetViewModule<game::SituResultView>(ViewNames::SituResultView);
-    }
-    bool opened(std::string_view view) { return views().IsOpened(view); }
+    ~ResultsTest() override { quit(); }
 
-    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
+    game::ResultViewModule& results() { return *view<game::ResultViewModule>(ViewNames::ResultViewModule); }
+    game::SituResultView& offer() { return *view<game::SituResultView>(ViewNames::SituResultView); }
+
     template <LocalMessageType Id, typename... Payload> void dispatch(const Payload&... payload) {
         game::Singleton<game::EventSystem>::GetSingleton().DispatchEvent<Id>(payload...);
     }
@@ -97,13 +76,6 @@ protected:
         ad->Close();
         runtime->step();
     }
-    // Steps real time until `done` holds, at most `seconds`.
-    template <typename F> bool stepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
-            runtime->step();
-        }
-        return done();
-    }
     int count(LocalMessageType id) const {
         int n = 0;
         for (const auto& m : posted) {
@@ -111,27 +83,10 @@ protected:
         }
         return n;
     }
-    // The data of every report sent to `table`, without its time field.
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
-            if (j.value("table", "") == table) {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
-    }
     int storedMaxLevel() {
         return game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1);
     }
 
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
     game::GameManger* manager = nullptr;
     game::LevelDesigner* level = nullptr;
     game::Player* player = nullptr;
@@ -149,29 +104,12 @@ protected:
 
 // A real battle of the start scene: the level loads behind the fade and the battle's own player
 // fights; only its deaths and the chapter's end are called in, the screens are pressed by touch.
-class ResultsScenario : public ::testing::Test {
+class ResultsScenario : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     ResultsScenario() {
-        runtime->device().setClock(
-            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 12, 23, 10, 0)));
-        start = game::BuildStartScene(*runtime);
+        boot(engine::makeTime(2026, 12, 23, 10, 0));
         game::PlayerDataModule::SetInt(game::PlayerDataKey::firstLevelone, 1);
         runtime->stepSeconds(1.2f);
-    }
-    ~ResultsScenario() override {
-        runtime.reset();
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
-    }
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    bool opened(std::string_view v) { return views().IsOpened(v); }
-    template <typename T> T& view(std::string_view name) { return *views().GetViewModule<T>(name); }
-    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
-    template <typename F> bool stepUntil(F done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) {
-            runtime->step();
-        }
-        return done();
     }
     // Enters the battle at `levelID` and waits until the player is in it.
     void enter(int levelID) {
@@ -183,10 +121,6 @@ protected:
         player->Bug = true; // the robots' bullets do not decide this battle
     }
 
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
     game::Player* player = nullptr;
 };
 

@@ -14,7 +14,7 @@ TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturns
     player->DeathSelf();
     ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::SituResultView); }, 1.0f));
     EXPECT_EQ(engine::time().timeScale(), 0.0f);
-    tap(view<game::SituResultView>(ViewNames::SituResultView).rightBtn);
+    tap(view<game::SituResultView>(ViewNames::SituResultView)->rightBtn);
     sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
     ASSERT_NE(ad, nullptr);
     runtime->stepSeconds(5.2f);
@@ -32,7 +32,7 @@ TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturns
 
     player->DeathSelf();
     ASSERT_TRUE(opened(ViewNames::ResultViewModule)) << "one revival per battle without the skill";
-    auto& results = view<game::ResultViewModule>(ViewNames::ResultViewModule);
+    auto& results = *view<game::ResultViewModule>(ViewNames::ResultViewModule);
     EXPECT_EQ(results.tatle->text(), "FAILD!");
     EXPECT_EQ(results.mLevelText->text(), "Level : 1");
     ASSERT_TRUE(stepUntil([&] { return results.noThanksBtn->gameObject().activeSelf(); }, 4.0f));
@@ -55,7 +55,7 @@ TEST_F(ResultsScenario, GivingUpTheRevivalTakesTheBattleBarAwayWithTheBattle) {
     EXPECT_FALSE(opened(ViewNames::GameHeadView));
     EXPECT_FALSE(opened(ViewNames::PlayerSkillViewModule));
     EXPECT_EQ(engine::time().timeScale(), 0.0f) << "paused until the pay-out";
-    tap(view<game::ResultViewModule>(ViewNames::ResultViewModule).getBtn);
+    tap(view<game::ResultViewModule>(ViewNames::ResultViewModule)->getBtn);
     EXPECT_EQ(engine::time().timeScale(), 1.0f);
 }
 
@@ -63,7 +63,7 @@ TEST_F(ResultsScenario, WinningTheFifthLevelStoresItAndPaysTheDoubledCoins) {
     enter(5);
     player->currentMoney = 30;
     player->CompeleteGame();
-    auto& results = view<game::ResultViewModule>(ViewNames::ResultViewModule);
+    auto& results = *view<game::ResultViewModule>(ViewNames::ResultViewModule);
     ASSERT_TRUE(opened(ViewNames::ResultViewModule));
     EXPECT_EQ(results.tatle->text(), "COMPLETE!");
     tap(results.doubleBtn);

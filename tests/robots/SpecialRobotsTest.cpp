@@ -10,6 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/bullets/BulletBase.h"
 #include "game/bullets/BulletBasics.h"
 #include "game/bullets/BulletBoomerang.h"
@@ -521,7 +522,7 @@ TEST(ShippedLevels, EveryRobotRoleFightsInAtLeastOneOfTheFirstHundredLevels) {
     for (const Robot_role& role : tables.GetRobot_roleModelInstance().GetAllElements()) {
         EXPECT_TRUE(fielded.contains(role.id)) << role.name << " (role " << role.id << ") is in no level";
     }
-    Singleton<LocalModelManager>::Release();
+    ReleaseGameProcess(&rt);
 }
 
 } // namespace

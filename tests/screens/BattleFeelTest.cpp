@@ -1,5 +1,4 @@
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -8,7 +7,6 @@
 #include "engine/render/ParticleBurst.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/AudioPlayer.h"
 #include "game/audio/BGMMusic.h"
@@ -16,7 +14,6 @@
 #include "game/battle/GameManger.h"
 #include "game/bullets/BloodText.h"
 #include "game/bullets/BulletBase.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
@@ -32,7 +29,6 @@
 #include "game/screens/battle/GameHeadView.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/SdkMode.h"
-#include "sdk/SdkSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -45,16 +41,15 @@ namespace {
 using game::ViewNames;
 
 // The whole game started headless, a battle entered and fought the way the game runs it.
-class BattleFeelTest : public ::testing::Test {
+class BattleFeelTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     BattleFeelTest() {
         sdk::SetSdkMode(sdk::SdkMode::None);
-        sdk::SdkSettings::Reload();
-        start = game::BuildStartScene(*runtime);
+        boot();
         runtime->step();
     }
     ~BattleFeelTest() override {
-        game::GameApp::ReleaseAll();
+        quit();
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
     }
 
@@ -86,12 +81,6 @@ protected:
         data->Power = power;
         return *data;
     }
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
 };
 
 // A hit robot flashes white for a moment and its armour clanks; the number it shows is white.

@@ -1,33 +1,23 @@
 #pragma once
 
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/battle/GameManger.h"
 #include "game/frame/AdsScenes.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIManager.h"
-#include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 #include "game/player/Player.h"
 #include "game/screens/battle/GameHeadView.h"
-#include "sdk/ReportLog.h"
 #include "sdk/SdkMode.h"
-#include "sdk/SdkSettings.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
 using game::LocalMessageType;
@@ -35,12 +25,11 @@ using game::ViewNames;
 
 // The whole start scene with a bare player, past its first frame; the level
 // number is the test's to choose.
-class BattleHudTest : public ::testing::Test {
+class BattleHudTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     explicit BattleHudTest(sdk::SdkMode mode = sdk::SdkMode::None) {
         sdk::SetSdkMode(mode);
-        sdk::SdkSettings::Reload();
-        start = game::BuildStartScene(*runtime);
+        boot();
         // A bare player of our own: the scene's player stays inactive until a real battle starts.
         player = runtime->scene().createObject("Player")->addComponent<game::Player>();
         game::battleHooks().currentLevel = [this] { return level; };
@@ -51,31 +40,15 @@ protected:
         // In a battle the home screen, which start-up opens, is closed.
         game::UIManager::CloseView(ViewNames::HomeViewModel);
     }
+    // The SDK mode is the command line's, chosen for the whole process: the others' is the default.
     ~BattleHudTest() override {
-        game::battleHooks() = {};
-        game::GameApp::ReleaseAll();
+        quit();
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
     }
 
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
-    bool opened(std::string_view name) { return views().IsOpened(name); }
-    void tap(engine::Button* b) { testing_support::tapButton(*runtime, b); }
     void finishAdvert(game::AdsScenes scenes) {
         game::Singleton<game::EventSystem>::GetSingleton()
             .DispatchEvent<LocalMessageType::CC_RewardVideo_Close>(scenes);
-    }
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.value("type", "") == "report" && entry.value("table", "") == table) {
-                const std::string data = entry["data"].get<std::string>();
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
     }
     // Opens the battle's two screens the way a level start does.
     game::GameHeadView* openBattleBar() {
@@ -84,10 +57,6 @@ protected:
         return view<game::GameHeadView>(ViewNames::GameHeadView);
     }
 
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
-    game::StartScene start;
     game::Player* player = nullptr;
     int level = 1;
     std::vector<bool> healthShown;

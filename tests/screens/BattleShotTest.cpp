@@ -41,11 +41,7 @@ bool greenish(Rgb px) {
 
 // The first level of the game drawn at phone size while the player fires, then its pause screen
 // and a heal offer over it; the pictures land in the build folder's screenshots/.
-class BattleShotTest : public BattlePictureTest {
-protected:
-    game::ViewModuleManager& views() { return game::Singleton<game::ViewModuleManager>::GetSingleton(); }
-    template <typename T> T* view(std::string_view name) { return views().GetViewModule<T>(name); }
-};
+class BattleShotTest : public BattlePictureTest {};
 
 TEST_F(BattleShotTest, TheBattleItsPauseAndItsHealOfferReadAtPhoneSize) {
     ASSERT_TRUE(game::StartBattle(1));

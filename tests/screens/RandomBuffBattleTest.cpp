@@ -1,11 +1,8 @@
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/battle/BattleRig.h"
 #include "game/bullets/BloodText.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/NotificationCenter.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/ViewModuleManager.h"
@@ -20,7 +17,6 @@
 #include "sdk/AdOverlay.h"
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/SdkMode.h"
-#include "sdk/SdkSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -74,20 +70,14 @@ std::vector<int> gaps(const std::vector<int>& frames) {
 // A battle from level 6 (chapter 2, where every bonus can be offered): its groups are cleared by
 // hand, the offer at the level's end has `bonus` on offer and is taken for a watched advert or
 // declined, and level 7 is fought with the finger held down.
-class BuffBattle {
+class BuffBattle : public testing_support::StartSceneFixture {
 public:
     BuffBattle() {
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
-        sdk::SdkSettings::Reload();
-        game::BuildStartScene(*runtime);
+        boot();
         runtime->step();
     }
-    ~BuffBattle() {
-        if (game::NotificationCenter::self) {
-            game::NotificationCenter::self->RemoveObserver(this, game::LocalMessageType::CC_CHNAGE_ROBOT);
-        }
-        game::GameApp::ReleaseAll();
-    }
+    ~BuffBattle() { quit(); }
 
     Fight Play(int bonus, bool take, bool invincibleInFight) {
         Fight fight;
@@ -178,16 +168,6 @@ public:
     }
 
 private:
-    bool stepUntil(const std::function<bool()>& done, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            if (done()) {
-                return true;
-            }
-            runtime->step();
-        }
-        return done();
-    }
-
     // The damage numbers that appeared this frame. With the player invincible (the attack and crit
     // fights) every one of them is a robot's.
     static void collectNumbers(std::set<engine::GameObject*>& shown, Fight& fight) {
@@ -218,9 +198,6 @@ private:
         shown = std::move(now);
     }
 
-    testing_support::TempDir dataDir;
-    std::unique_ptr<engine::Runtime> runtime =
-        std::make_unique<engine::Runtime>(testing_support::testOptions(dataDir.path()));
     int frame = 0;
 };
 

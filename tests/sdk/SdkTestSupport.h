@@ -21,6 +21,7 @@
 namespace sdk_testing {
 
 // A headless run with a data folder, a fixed UTC clock and the SDK layer started in a given mode.
+// Runs may follow each other in one test, as starts of the game in one process do.
 class SdkRun {
 public:
     explicit SdkRun(sdk::SdkMode mode = sdk::SdkMode::Simulated)
@@ -33,7 +34,12 @@ public:
         sdk::SdkIntegrateManager::Initialize();
         sdk::MarrowPurchaseUtils::Initialize();
     }
-    ~SdkRun() { sdk::SetSdkMode(sdk::SdkMode::Simulated); }
+    // The run's quit: its scene goes, then the SDK layer is released as the game's quit releases it.
+    ~SdkRun() {
+        runtime.resetScene();
+        sdk::SdkIntegrateManager::Release();
+        sdk::SetSdkMode(sdk::SdkMode::Simulated);
+    }
 
     // Every line of the report log, parsed.
     std::vector<nlohmann::json> reportLines() const {

@@ -1,9 +1,6 @@
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
-#include "game/app/SceneSetup.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Module.h"
 #include "game/frame/Singleton.h"
 #include "game/services/SDKManager.h"
@@ -31,24 +28,20 @@ public:
 };
 
 // The whole game booted headless in one advert mode.
-class AdvertScenario : public ::testing::Test {
+class AdvertScenario : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     void boot(sdk::SdkMode mode) {
         sdk::SetSdkMode(mode);
-        runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
-        game::BuildStartScene(*runtime);
+        StartSceneFixture::boot();
         game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(
             game::LocalMessageType::CC_RewardVideo_Close, &screen);
         runtime->step();
     }
     ~AdvertScenario() override {
-        runtime.reset();
-        game::GameApp::ReleaseAll();
+        quit();
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
     }
 
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::Runtime> runtime;
     RewardScreen screen;
 };
 

@@ -1,13 +1,10 @@
-#include "support/TapButton.h"
-#include "support/TestRuntime.h"
+#include "support/StartSceneFixture.h"
 
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
-#include "game/app/SceneSetup.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/EventSystem.h"
-#include "game/frame/GameApp.h"
 #include "game/frame/Module.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/Singleton.h"
@@ -18,7 +15,6 @@
 #include "game/services/PurchaseManager.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/MarrowPurchaseUtils.h"
-#include "sdk/ReportLog.h"
 #include "sdk/SdkMode.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +38,16 @@ public:
 };
 
 // The whole game booted headless with the sandbox store.
-class PurchaseTest : public ::testing::Test {
+class PurchaseTest : public ::testing::Test, public testing_support::StartSceneFixture {
 protected:
     PurchaseTest() {
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
-        runtime = std::make_unique<engine::Runtime>(testing_support::testOptions(dir.path()));
-        runtime->device().setClock(
-            std::make_unique<engine::FixedClock>(engine::makeTime(2026, 3, 14, 9, 30, 0)));
-        game::BuildStartScene(*runtime);
+        boot(engine::makeTime(2026, 3, 14, 9, 30, 0));
         game::Singleton<game::EventSystem>::GetSingleton().SubscribeEvent(game::LocalMessageType::CC_BUY_Coin,
                                                                           &heard);
         runtime->stepFrames(2);
     }
-    ~PurchaseTest() override {
-        runtime.reset();
-        game::GameApp::ReleaseAll();
-    }
+    ~PurchaseTest() override { quit(); }
 
     static const game::Product_neigou& row(const std::string& androidId) {
         for (const auto& r : game::Singleton<game::LocalModelManager>::GetSingleton()
@@ -80,31 +70,20 @@ protected:
         return game::Singleton<game::ViewModuleManager>::GetSingleton().IsOpened(
             game::ViewNames::LoadingViewModule);
     }
-    std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const auto entry = nlohmann::json::parse(line);
-            if (entry.value("table", "") == table) {
-                out.push_back(entry["data"]);
-            }
-        }
-        return out;
+    // The field texts of a table's reports with their time field.
+    std::vector<std::string> reportsWithTime(const std::string& table) const {
+        return testing_support::reportsOf(dataDir.path(), table);
     }
     std::vector<nlohmann::json> payEvents() const {
         std::vector<nlohmann::json> out;
-        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            auto entry = nlohmann::json::parse(line);
+        for (nlohmann::json& entry : testing_support::reportLogEntries(dataDir.path(), "analytics")) {
             if (entry.value("event", "") == "pay") {
-                out.push_back(entry);
+                out.push_back(std::move(entry));
             }
         }
         return out;
     }
 
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::Runtime> runtime;
     PurchaseHeard heard;
 };
 
@@ -133,7 +112,7 @@ TEST_F(PurchaseTest, EverySuccessCodeCreditsTheRowsCoinsShowsThemAndAnnouncesThe
         EXPECT_EQ(alertText(), "Add " + std::to_string(coins.count) + " Coins!") << status;
         EXPECT_EQ(heard.bought, std::vector<std::string>{"coin_5000"}) << status;
     }
-    const auto neigou = reports("voltarro_neigou");
+    const auto neigou = reportsWithTime("voltarro_neigou");
     ASSERT_EQ(neigou.size(), 4u);
     EXPECT_EQ(neigou[0], "scenes=" + std::to_string(coins.tally_sence) + "&action=3&uptime=1773480600");
     const auto pays = payEvents();
@@ -154,7 +133,7 @@ TEST_F(PurchaseTest, AFailedPurchaseClosesTheLoadingScreenAndGrantsNothing) {
         EXPECT_EQ(money(), before) << status;
     }
     EXPECT_TRUE(heard.bought.empty());
-    EXPECT_TRUE(reports("voltarro_neigou").empty());
+    EXPECT_TRUE(reportsWithTime("voltarro_neigou").empty());
 }
 
 TEST_F(PurchaseTest, MalformedResultsAreLoggedAndGrantNothing) {
@@ -180,7 +159,7 @@ TEST_F(PurchaseTest, ASuccessForAProductOfNoRowOrWithoutCoinsGrantsNoCoins) {
     PurchaseManager::self->purchaseCompleteEvent(R"({"status":"100","productId":"weekly_pack_499"})");
     EXPECT_EQ(money(), before);
     EXPECT_EQ(heard.bought, std::vector<std::string>{"weekly_pack_499"});
-    EXPECT_EQ(reports("voltarro_neigou").size(), 1u);
+    EXPECT_EQ(reportsWithTime("voltarro_neigou").size(), 1u);
 }
 
 TEST_F(PurchaseTest, StorePricesAreSavedOnlyForTheGamesOwnProducts) {
@@ -206,7 +185,7 @@ TEST_F(PurchaseTest, ABuyConfirmedInTheSandboxStoreCreditsTheCoinsOnce) {
     game::UIManager::OpenView(game::ViewNames::LoadingViewModule, true);
     const int before = money();
     PurchaseManager::self->BuyProduct("coin_50000");
-    EXPECT_EQ(reports("voltarro_neigou"),
+    EXPECT_EQ(reportsWithTime("voltarro_neigou"),
               std::vector<std::string>{"scenes=" + std::to_string(pack.tally_sence) +
                                        "&action=1&uptime=1773480600"});
     sdk::SandboxStoreDialog* dialog = sdk::MarrowPurchaseUtils::Instance().CurrentDialog();
@@ -215,7 +194,7 @@ TEST_F(PurchaseTest, ABuyConfirmedInTheSandboxStoreCreditsTheCoinsOnce) {
     runtime->stepFrames(3);
     EXPECT_EQ(money(), before + pack.count);
     EXPECT_EQ(heard.bought, std::vector<std::string>{"coin_50000"});
-    EXPECT_EQ(reports("voltarro_neigou").size(), 2u);
+    EXPECT_EQ(reportsWithTime("voltarro_neigou").size(), 2u);
 }
 
 TEST_F(PurchaseTest, ABuyCancelledInTheSandboxStoreClosesTheLoadingScreen) {

@@ -4,6 +4,7 @@
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
+#include "game/app/ProcessState.h"
 #include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/data/PlayerStoreSettings.h"
@@ -82,7 +83,7 @@ public:
         }
     }
     ~ServicesRun() {
-        game::Singleton<game::EventSystem>::Release();
+        game::ReleaseGameProcess(&runtime);
         sdk::SetSdkMode(sdk::SdkMode::Simulated);
     }
 

@@ -4,6 +4,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ProcessState.h"
 #include "game/bullets/BulletController.h"
 #include "game/bullets/BulletPoolManager.h"
 #include "game/frame/NotificationCenter.h"
@@ -20,7 +21,8 @@ namespace testing_support {
 
 // A battle built by hand around what the fighters talk to: physics, the message hub, the level
 // loader (no level loaded), the robot spawner, the bullet controller and a bare player standing at
-// the origin, all real components of a headless runtime. The pools and the tables go with the test.
+// the origin, all real components of a headless runtime. The game quits with the test, so the
+// pools, the tables and everything else the process keeps go with it.
 class BattleFixture : public ::testing::Test {
 protected:
     BattleFixture() : physics(rt.scene().addSystem<engine::PhysicsWorld>()) {
@@ -33,11 +35,7 @@ protected:
         player = scene.createObject("Player")->addComponent<game::Player>();
         player->transform().setPosition({0, 0, 0});
     }
-    ~BattleFixture() override {
-        game::BulletPoolManager::PoolDic.clear();
-        game::PoolManager::Reset();
-        game::Singleton<game::LocalModelManager>::Release();
-    }
+    ~BattleFixture() override { game::ReleaseGameProcess(&rt); }
 
     // Runs `seconds` of frames of 1/60 s.
     void steps(float seconds) {
