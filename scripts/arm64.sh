@@ -5,7 +5,9 @@
 #   scripts/arm64.sh test      install, cross-build into build-arm64/, run the test suite under qemu
 #   scripts/arm64.sh compare   install, cross-build, and compare headless summaries between the
 #                              x86-64 build (build/) and the ARM64 build under qemu
-#   scripts/arm64.sh ci        both of the above (the CI step)
+#   scripts/arm64.sh ci        the CI step: cross-build only the game and its content (the content
+#                              tools run under qemu and must write the same bytes), then compare;
+#                              the whole suite under qemu is `test` (./test --arm64)
 #   scripts/arm64.sh deps      only rebuild Bullet for arm64 (the packages must be installed)
 #
 # Everything this needs is installed here and only here: the arm64 architecture, the cross
@@ -98,6 +100,7 @@ build_bullet() {
     touch "$stamp"
 }
 
+# Builds everything, or only the targets named.
 cross_build() {
     build_bullet
     if [ ! -f "$arm_dir/build.ninja" ]; then
@@ -105,7 +108,7 @@ cross_build() {
             -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" -DSC_ARM64_DEPS="$deps_dir" \
             ${SC_DEBUG_INFO:+"-DSC_DEBUG_INFO=$SC_DEBUG_INFO"} >/dev/null
     fi
-    cmake --build "$arm_dir" -j "$jobs"
+    cmake --build "$arm_dir" -j "$jobs" ${1:+--target "$@"}
 }
 
 run_tests() {
@@ -221,8 +224,7 @@ deps)
     ;;
 ci)
     install_cross_tools
-    cross_build
-    run_tests
+    cross_build steelcover
     compare_summaries
     ;;
 *)
