@@ -17,7 +17,7 @@ Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)) {
     m_device.setSeed(m_options.seed);
     m_previous = g_current;
     g_current = this;
-    m_scene = std::make_unique<Scene>();
+    m_scene = makeScene();
 }
 
 Runtime::~Runtime() {
@@ -81,7 +81,12 @@ void Runtime::stepSeconds(float seconds) {
 
 void Runtime::resetScene() {
     m_scene.reset();
-    m_scene = std::make_unique<Scene>();
+    m_scene = makeScene();
+}
+
+std::unique_ptr<Scene> Runtime::makeScene() {
+    return std::make_unique<Scene>(Services(
+        m_input, m_device, m_resources, [this]() -> Store& { return store(); }, m_options.dataDir));
 }
 
 } // namespace engine

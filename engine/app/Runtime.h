@@ -39,6 +39,8 @@ public:
     Device& device() { return m_device; }
     Resources& resources() { return m_resources; }
     const std::filesystem::path& dataDir() const { return m_options.dataDir; }
+    // What this runtime lends its scene (and the scene its systems and components).
+    const Services& services() const { return m_scene->services(); }
     // The persistent store: `<dataDir>/prefs.sqlite3`, opened at first use; in memory when there is
     // no data folder, or (with an error in the log) when the file cannot be opened.
     Store& store();
@@ -57,6 +59,8 @@ public:
     void resetScene();
 
 private:
+    std::unique_ptr<Scene> makeScene();
+
     RuntimeOptions m_options;
     Resources m_resources;
     Input m_input;

@@ -132,8 +132,8 @@ void BulletBase::Hit(engine::GameObject& other, bool IsPlayer) {
         if (auto* robot = root.getComponent<DamageReceiver>()) {
             robot->TakeBulletDamage(mBulletData);
         }
-        Nativeutil::Haptic(engine::device().platform() == "android" ? engine::HapticType::Selection
-                                                                    : engine::HapticType::MediumImpact);
+        Nativeutil::Haptic(services().device().platform() == "android" ? engine::HapticType::Selection
+                                                                       : engine::HapticType::MediumImpact);
     } else if (!IsPlayer && mBulletData.IsRobot) {
         if (auto* player = root.getComponent<DamageReceiver>()) {
             player->TakeBulletDamage(mBulletData);
@@ -159,7 +159,7 @@ void BulletBase::HitProp(engine::GameObject& other, const engine::Vec3& point, i
             body = prop->gameObject().addComponent<engine::Rigidbody>();
         }
         body->addExplosionForce(1000, point, 10);
-        auto& rnd = engine::device().random();
+        auto& rnd = other.scene().services().device().random();
         engine::Vec3 spin;
         do {
             spin = {rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f)};

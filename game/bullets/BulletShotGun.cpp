@@ -73,7 +73,7 @@ void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& pos
 
 void BulletShotGun1_3::SetBullletBase(BulletBase* b) {
     BulletBasics::SetBullletBase(b);
-    fenlieTime = engine::device().random().range(0.3f, 0.5f);
+    fenlieTime = services().device().random().range(0.3f, 0.5f);
 }
 
 void BulletShotGun1_3::Fen1_3() {
@@ -94,7 +94,7 @@ void BulletShotGun1_3::Fen1_3() {
 
 void BulletShotGun1_4::SetBullletBase(BulletBase* b) {
     BulletBasics::SetBullletBase(b);
-    fenlieTime = engine::device().random().range(0.5f, 0.75f);
+    fenlieTime = services().device().random().range(0.5f, 0.75f);
 }
 
 void BulletShotGun1_4::Fen1_3() {

@@ -27,7 +27,7 @@ void CameraAdjust::start() {
     if (!camera) {
         return;
     }
-    const engine::Device& dev = engine::device();
+    const engine::Device& dev = services().device();
     const float k = CameraAdjustScale(dev.screenWidth(), dev.screenHeight());
     camera->orthographicSize *= k;
     camera->fieldOfView *= k;

@@ -80,7 +80,7 @@ void AlertViewModule::SetText(std::string_view str) {
     mTween.kill();
     if (engine::GameObject* b = bg.get()) {
         b->transform().setLocalPosition(mlocalPosition);
-        mTween = engine::scene().tweens().localMoveY(b->transform(), mlocalPosition.y + 400.0f, 1.0f);
+        mTween = b->scene().tweens().localMoveY(b->transform(), mlocalPosition.y + 400.0f, 1.0f);
     }
     if (mLevelText) {
         mLevelText->setText(std::string(str));

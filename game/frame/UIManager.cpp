@@ -33,8 +33,8 @@ void UIManager::awake() {
     self = this;
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
-                                engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, services().device().screenWidth(),
+                                services().device().screenHeight());
     }
 }
 
@@ -54,7 +54,7 @@ void UIManager::start() {
     CheckGameSystemEnvent();
     checkSameData();
     // A save that could not be opened for writing is said on the screen too, not only in the log.
-    if (!engine::Runtime::current().dataDir().empty() && !engine::store().notSaved().empty()) {
+    if (!services().dataDir().empty() && !services().store().notSaved().empty()) {
         ShowAlert("Progress will not be saved right now");
     }
 }
@@ -113,8 +113,8 @@ void UIManager::OpenShop(AdsScenes scene) {
 void CanvasSizeFit::awake() {
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
-                                engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, services().device().screenWidth(),
+                                services().device().screenHeight());
     }
 }
 

@@ -94,7 +94,7 @@ bool GunBase::CheckClickUI() const {
 
 void GunBase::PlayerShoot() {
     Player& p = *Player::self;
-    const engine::Input& in = engine::input();
+    const engine::Input& in = services().input();
     if (!p.reverseState) {
         if (p.mState == StateStype::Shot && in.pointerUp()) {
             if (!CheckClickUI()) {
@@ -153,9 +153,9 @@ void GunBase::Shooting() {
         return;
     }
     if (kick > 0) {
-        BattleEffects::KickCamera(kick);
+        BattleEffects::KickCamera(scene(), kick);
     }
-    auto& rnd = engine::device().random();
+    auto& rnd = services().device().random();
     float a = -static_cast<float>(n / 2);
     engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
     for (int i = 0; i < n; ++i) {

@@ -171,7 +171,8 @@ void RobotBase::Init(const Robot_role& role) {
         model->transform().setLocalPosition({0, 0, 0});
         model->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
         m_model = model;
-        if (auto material = engine::Material::load("Prefabs/Role/Materials/" + role.material)) {
+        if (auto material =
+                engine::Material::load(services().resources(), "Prefabs/Role/Materials/" + role.material)) {
             if (engine::Transform* first = model->transform().child(0)) {
                 PaintModel(first->gameObject(), material);
             }
@@ -511,8 +512,8 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
         return;
     }
     const engine::Vec3 p = transform().position();
-    const engine::Vec3 world(p.x, p.y + 3.5f, p.z + engine::device().random().range(-0.5f, 0.5f));
-    if (engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vec3 world(p.x, p.y + 3.5f, p.z + services().device().random().range(-0.5f, 0.5f));
+    if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 s = cam->worldToScreenPoint(world);
         g->transform().setPosition({s.x + BloodTextManager::NextSpread(this), s.y, 0});
     }
@@ -549,8 +550,8 @@ void RobotBase::BreakApart() {
     const float size = transform().localScale().y;
     const engine::Vec3 chest = transform().position() + engine::Vec3(0, 1.1f * size, 0);
     AudioManager::Play(SoundName::explosion, chest);
-    BattleEffects::Explode(chest, 1.0f, m_accent);
-    BattleEffects::KickCamera(0.12f);
+    BattleEffects::Explode(scene(), chest, 1.0f, m_accent);
+    BattleEffects::KickCamera(scene(), 0.12f);
     engine::TweenManager& tweens = scene().tweens();
     for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>()) {
         engine::Transform& part = mesh->transform();

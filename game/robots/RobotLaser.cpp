@@ -123,7 +123,7 @@ void RobotLaser::scan() {
     if (hit && hit->gameObject) {
         mLinerEndPos = hit->point;
         if (hit->gameObject->compareTag("player")) {
-            mAimTime = engine::device().random().range(READLY_AIM_Time_MIN, READLY_AIM_Time_MAX);
+            mAimTime = services().device().random().range(READLY_AIM_Time_MIN, READLY_AIM_Time_MAX);
             mShootState = ShootState::Aim;
         } else if (const auto* prop = hit->gameObject->getComponentInParent<EnvironmentBase>();
                    prop && prop->move) {

@@ -71,7 +71,7 @@ protected:
 TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     ASSERT_TRUE(battleHooks().enterBattle(1));
     rt.stepSeconds(1.5f); // through the fade
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = engine::Camera::main(rt.scene());
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->transform().position(), CameraController::self->list.front());
     ASSERT_FALSE(AIManager::self->roobtList.empty());

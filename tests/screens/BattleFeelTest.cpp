@@ -293,7 +293,7 @@ TEST_F(BattleFeelTest, ADestroyedPropExplodesAndKicksTheCamera) {
         }
     }
     ASSERT_NE(prop, nullptr);
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(runtime->scene());
     const engine::Vec3 rest = cam->transform().position();
     prop->DesHp(prop->hp + 1);
     EXPECT_FALSE(prop->gameObject().activeSelf());

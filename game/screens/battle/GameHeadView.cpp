@@ -119,9 +119,10 @@ void GameHeadView::SetMoney(int money) {
     }
     // The coins won fly from the player into the counter.
     if (engine::GameObject* root = Root(); root && root->activeInHierarchy()) {
-        engine::Vec2 from{0.5f * static_cast<float>(engine::device().screenWidth()),
-                          0.3f * static_cast<float>(engine::device().screenHeight())};
-        engine::Camera* cam = engine::Camera::main();
+        const engine::Device& device = root->scene().services().device();
+        engine::Vec2 from{0.5f * static_cast<float>(device.screenWidth()),
+                          0.3f * static_cast<float>(device.screenHeight())};
+        engine::Camera* cam = engine::Camera::main(root->scene());
         if (cam && Player::self) {
             const engine::Vec3 s =
                 cam->worldToScreenPoint(Player::self->transform().position() + engine::Vec3(0, 1.5f, 0));

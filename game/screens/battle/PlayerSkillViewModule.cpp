@@ -42,7 +42,7 @@ void PlayerSkillViewModule::OnShieldClick() {
     mRingTween.kill();
     ring->setFillAmount(1.0f);
     engine::Ref<engine::Image> watched(ring);
-    mRingTween = engine::scene()
+    mRingTween = ring->scene()
                      .tweens()
                      .to([watched] { return watched ? watched->fillAmount : 0.0f; },
                          [watched](float v) {

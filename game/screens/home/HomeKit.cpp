@@ -76,7 +76,7 @@ void SlideStripX(engine::RectTransform& strip, float x, float seconds, engine::T
             }
         }
     };
-    slide = engine::scene().tweens().to(get, set, x, seconds);
+    slide = strip.scene().tweens().to(get, set, x, seconds);
     slide.setTarget(&strip.gameObject()).setIgnoreTimeScale(true);
 }
 
