@@ -48,15 +48,16 @@ public:
     void start() override;
     void onDestroy() override;
 
-    // A number object on the emphasised layer when `red`, on the ordinary one otherwise.
-    static engine::GameObject* GetGameObject(bool red);
+    // A number object on the emphasised layer when `red`, on the ordinary one otherwise; a new one is
+    // built in `scene`.
+    static engine::GameObject* GetGameObject(engine::Scene& scene, bool red);
     static void Recovery(engine::GameObject* g);
-    static engine::GameObject* GetPrefab();
+    static engine::GameObject* GetPrefab(engine::Scene& scene);
 
     // How far sideways (overlay pixels at 720 × 1280) the next number over `owner` stands from
     // the last: numbers that follow each other on one fighter fan out left and right instead of
-    // piling up; after a pause they start in the middle again.
-    static float NextSpread(const void* owner);
+    // piling up; after a pause (on the clock of `scene`) they start in the middle again.
+    static float NextSpread(engine::Scene& scene, const void* owner);
     static constexpr float kSpreadStep = 44.0f;
     static constexpr float kSpreadPause = 0.7f; // seconds
 

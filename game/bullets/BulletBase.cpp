@@ -174,7 +174,8 @@ void BulletBase::HitProp(engine::GameObject& other, const engine::Vec3& point, i
 void BulletBase::ShowHitEffect(const engine::Vec3& pos) {
     IsTrigger = true;
     transform().setPosition(pos);
-    if (engine::GameObject* effect = BulletPoolManager::GetGameObject(mBulletData.BulletModel.bulletEffect)) {
+    if (engine::GameObject* effect =
+            BulletPoolManager::GetGameObject(scene(), mBulletData.BulletModel.bulletEffect)) {
         effect->transform().setPosition(pos);
         if (BulletController::self) {
             effect->transform().setParent(&BulletController::self->transform());

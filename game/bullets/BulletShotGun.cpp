@@ -48,7 +48,7 @@ void BulletSplitting::OnUpdate() {
 
 void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& position, float yaw) {
     const BulletBase& parent = *mBulletBase;
-    engine::GameObject* obj = BulletPoolManager::GetGameObject(data.BulletModel.bulletName);
+    engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data.BulletModel.bulletName);
     BulletBase* pellet = obj ? obj->getComponent<BulletBase>() : nullptr;
     if (!pellet) {
         if (obj) {

@@ -162,7 +162,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
             }
             continue;
         }
-        engine::GameObject* obj = PoolManager::GetGameObject(*type, false);
+        engine::GameObject* obj = PoolManager::GetGameObject(scene(), *type, false);
         if (!obj) {
             continue;
         }
@@ -190,7 +190,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
 
     engine::Transform* navRoot = navPos ? &navPos->transform() : nullptr;
     for (const NavModel& n : files->nav.modelList) {
-        engine::GameObject* obj = PoolManager::GetGameObject(GameObjType::NavPos, false);
+        engine::GameObject* obj = PoolManager::GetGameObject(scene(), GameObjType::NavPos, false);
         if (!obj) {
             continue;
         }

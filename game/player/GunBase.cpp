@@ -171,7 +171,7 @@ void GunBase::Shooting() {
             return;
         }
         data->Power = p.Bug ? 100000 : bulletPower;
-        engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+        engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data->BulletModel.bulletName);
         if (!obj) {
             return;
         }
@@ -213,7 +213,8 @@ void GunBase::Shooting() {
         }
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, a, 0));
         obj->setActive(true);
-        BulletController::ShowMuzzleFlash(*data, muzzle->transform().position(), obj->transform().rotation());
+        BulletController::ShowMuzzleFlash(scene(), *data, muzzle->transform().position(),
+                                          obj->transform().rotation());
         const PlayerModel* model = PlayerModel::self;
         if (model) {
             p.buff.SetData(static_cast<int>(model->atkSpeed), model->atk, model->powerEnemy);

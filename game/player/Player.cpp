@@ -314,7 +314,8 @@ void Player::SetEndPosition() {
         agent->resetPath();
     }
     startNavPos = groupPosition(levelGroup());
-    if (engine::GameObject* pickup = PoolManager::GetGameObject(GameObjType::PowerupSolidHealth, false)) {
+    if (engine::GameObject* pickup =
+            PoolManager::GetGameObject(scene(), GameObjType::PowerupSolidHealth, false)) {
         buffObj = pickup;
         pickup->transform().setPosition(startNavPos + engine::Vec3(0, 1, 0));
         pickup->transform().setLocalEulerAngles({-90, 0, 0});
@@ -550,13 +551,14 @@ void Player::ResetBlood() {
 }
 
 void Player::showNumber(int value, bool heal, bool red) {
-    engine::GameObject* g = BloodTextManager::GetGameObject(red);
+    engine::GameObject* g = BloodTextManager::GetGameObject(scene(), red);
     if (!g) {
         return;
     }
     if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
-        g->transform().setPosition({s.x + (heal ? 0.0f : BloodTextManager::NextSpread(this)), s.y, 0});
+        g->transform().setPosition(
+            {s.x + (heal ? 0.0f : BloodTextManager::NextSpread(scene(), this)), s.y, 0});
     }
     if (auto* number = g->getComponent<BloodText>()) {
         if (heal) {

@@ -366,7 +366,7 @@ BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
         }
         return nullptr;
     }
-    engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+    engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data->BulletModel.bulletName);
     BulletBase* bullet = obj ? obj->getComponent<BulletBase>() : nullptr;
     if (!bullet) {
         if (obj) {
@@ -403,7 +403,7 @@ BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, shot.yawOffset, 0));
     }
     obj->setActive(true);
-    BulletController::ShowMuzzleFlash(*data, muzzle, obj->transform().rotation());
+    BulletController::ShowMuzzleFlash(scene(), *data, muzzle, obj->transform().rotation());
     return bullet;
 }
 
@@ -507,7 +507,7 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
         stopRoutine(m_hitReaction);
         m_hitReaction = startRoutine(hitReaction());
     }
-    engine::GameObject* g = BloodTextManager::GetGameObject(doublehit);
+    engine::GameObject* g = BloodTextManager::GetGameObject(scene(), doublehit);
     if (!g) {
         return;
     }
@@ -515,7 +515,7 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
     const engine::Vec3 world(p.x, p.y + 3.5f, p.z + services().device().random().range(-0.5f, 0.5f));
     if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 s = cam->worldToScreenPoint(world);
-        g->transform().setPosition({s.x + BloodTextManager::NextSpread(this), s.y, 0});
+        g->transform().setPosition({s.x + BloodTextManager::NextSpread(scene(), this), s.y, 0});
     }
     if (auto* number = g->getComponent<BloodText>()) {
         number->SetDesBlood(power - defence, true, doublehit);

@@ -71,7 +71,7 @@ engine::Routine RobotSmoke::EndOfBurst() {
 }
 
 void RobotSmoke::throwSmoke() {
-    engine::GameObject* smoke = PoolManager::GetGameObject(GameObjType::Throw_Smoke, false);
+    engine::GameObject* smoke = PoolManager::GetGameObject(scene(), GameObjType::Throw_Smoke, false);
     if (!smoke) {
         return;
     }

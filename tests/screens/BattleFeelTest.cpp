@@ -175,7 +175,8 @@ TEST_F(BattleFeelTest, TheBossArrivesWithABannerAnAlarmAndAWideBar) {
         }
     }
     ASSERT_NE(role, nullptr);
-    engine::GameObject* obj = game::PoolManager::GetGameObject(*game::GameObjTypeFromName(role->notes), true);
+    engine::GameObject* obj =
+        game::PoolManager::GetGameObject(runtime->scene(), *game::GameObjTypeFromName(role->notes), true);
     auto* boss = obj->getComponent<game::RobotBase>();
     boss->objtype = *game::GameObjTypeFromName(role->notes);
     boss->Init(*role);
