@@ -1,6 +1,5 @@
 #include "game/frame/BattleEffects.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/scene/GameObject.h"

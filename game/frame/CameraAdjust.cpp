@@ -1,6 +1,6 @@
 #include "game/frame/CameraAdjust.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 

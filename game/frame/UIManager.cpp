@@ -1,7 +1,9 @@
 #include "game/frame/UIManager.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/ScreenSeams.h"

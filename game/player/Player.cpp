@@ -1,8 +1,9 @@
 #include "game/player/Player.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Template.h"

@@ -1,6 +1,6 @@
 #include "game/robots/RobotAIBoss.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"

@@ -1,8 +1,9 @@
 #include "game/robots/RobotRiflemen.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "game/bullets/BulletBase.h"
 #include "game/frame/PoolManager.h"
 #include "game/level/HealthBar.h"

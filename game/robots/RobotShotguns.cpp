@@ -1,6 +1,6 @@
 #include "game/robots/RobotShotguns.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
 #include "game/bullets/BulletShotGun.h"

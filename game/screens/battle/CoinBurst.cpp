@@ -1,6 +1,6 @@
 #include "game/screens/battle/CoinBurst.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tweens/Tween.h"

@@ -1,8 +1,9 @@
 #include "game/screens/battle/GameHeadView.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
@@ -64,12 +65,12 @@ void GameHeadView::Bind(engine::GameObject& root) {
         }
     }
     if (btn) {
-        btn->addListener([] {
+        btn->addListener([scene = &root.scene()] {
             UIManager::OpenView(ViewNames::PausedView, false);
             if (GameManger::self) {
                 GameManger::self->SetGamePause(true);
             } else {
-                engine::time().setTimeScale(0.0f);
+                scene->time().setTimeScale(0.0f);
             }
         });
     }

@@ -1,8 +1,8 @@
 #include "game/screens/battle/PlayerSkillViewModule.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"

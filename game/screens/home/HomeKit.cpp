@@ -1,6 +1,6 @@
 #include "game/screens/home/HomeKit.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tweens/Tween.h"
 #include "engine/ui/Canvas.h"
