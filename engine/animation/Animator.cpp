@@ -48,11 +48,14 @@ std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& 
 namespace {
 
 std::shared_ptr<const AnimationClip> loadClip(const Resources& resources, const std::string& path) {
+    // Kept by file, so runs over other resource roots each get their own clip of a name.
     static std::map<std::string, std::shared_ptr<const AnimationClip>> cache;
-    if (auto it = cache.find(path); it != cache.end()) {
+    const std::optional<std::filesystem::path> file = resources.textFile(path);
+    const std::string key = file ? file->lexically_normal().string() : std::string();
+    if (auto it = cache.find(key); file && it != cache.end()) {
         return it->second;
     }
-    auto text = resources.loadText(path);
+    auto text = file ? resources.loadText(path) : std::nullopt;
     if (!text) {
         logError("Animator: clip '{}' is missing; add it under the resource roots.", path);
         return nullptr;
@@ -63,7 +66,7 @@ std::shared_ptr<const AnimationClip> loadClip(const Resources& resources, const 
         return nullptr;
     }
     auto clip = AnimationClip::fromJson(path, j);
-    cache.emplace(path, clip);
+    cache.emplace(key, clip);
     return clip;
 }
 

@@ -1,6 +1,7 @@
 #include "support/TempDir.h"
 #include "support/TestRuntime.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Template.h"
 #include "engine/ui/Canvas.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <memory>
@@ -118,6 +120,34 @@ TEST(RuntimeServices, TwoRuntimesSideBySideEachServeTheirOwnScene) {
     ASSERT_TRUE(first.probe->seen->store().set("owner", "first"));
     EXPECT_EQ(first.rt->store().get("owner"), "first");
     EXPECT_FALSE(second.rt->store().contains("owner"));
+}
+
+TEST(RuntimeServices, AClipOfOneNameIsEachRunsOwnFile) {
+    // Two runs whose resource roots hold different clips under one name, the second made while the
+    // first already plays its own.
+    struct Run {
+        testing_support::TempDir root;
+        std::unique_ptr<Runtime> rt;
+        Animator* animator = nullptr;
+        explicit Run(float length) {
+            writeFile(root.path() / "Clips" / "Wave.json",
+                      "{\"length\": " + std::to_string(length) + ", \"loop\": false, \"tracks\": []}");
+            RuntimeOptions o = testing_support::testOptions();
+            o.roots = {root.path()};
+            rt = std::make_unique<Runtime>(o);
+            animator = rt->scene().createObject("Waver")->addComponent<Animator>();
+            animator->configure(
+                nlohmann::json::parse(R"({"default": "Wave", "states": {"Wave": "Clips/Wave"}})"));
+        }
+    };
+    Run shortWave(1.0f);
+    Run longWave(4.0f);
+    for (Run* run : {&shortWave, &longWave}) {
+        run->rt->step();
+        run->rt->stepSeconds(2.0f);
+    }
+    EXPECT_GT(shortWave.animator->normalizedTime(), 1.0f) << "the one-second wave is over";
+    EXPECT_NEAR(longWave.animator->normalizedTime(), 0.5f, 0.02f) << "the four-second wave is half way";
 }
 
 TEST(RuntimeServices, ASystemIsHandedTheServicesOfTheSceneThatAttachesIt) {

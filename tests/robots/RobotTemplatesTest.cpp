@@ -185,7 +185,7 @@ TEST_F(RobotTemplatesTest, EveryBulletMuzzleHitGunAndTheSmokeCanisterHasAWorking
     }
     for (const PlayerGuns_SkillPoint& gun : tables.GetPlayerGuns_SkillPointModelInstance().GetAllElements()) {
         SCOPED_TRACE(gun.prefabname);
-        auto tpl = engine::resources().loadTemplate("Prefabs/Gun/" + gun.prefabname);
+        auto tpl = rt.resources().loadTemplate("Prefabs/Gun/" + gun.prefabname);
         ASSERT_NE(tpl, nullptr);
         engine::GameObject* g = tpl->instantiate(rt.scene());
         auto* base = g->getComponent<GunBase>();
