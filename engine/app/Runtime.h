@@ -31,8 +31,8 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     // The newest runtime still alive. Only for code that no scene object owns (the game's
-    // process-wide modules and pools, the SDK's singletons); everything attached to a scene asks its
-    // scene for its services instead.
+    // process-wide modules and helpers, the SDK's singletons); everything attached to a scene asks
+    // its scene for its services instead.
     static Runtime& current();
     static bool hasCurrent();
 
