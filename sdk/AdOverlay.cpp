@@ -1,7 +1,7 @@
 #include "sdk/AdOverlay.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "sdk/SdkUi.h"
 
@@ -18,7 +18,7 @@ AdOverlay* AdOverlay::Open(AdKind kind, int placement, ClosedCallback onClosed) 
     overlay->m_kind = kind;
     overlay->m_placement = placement;
     overlay->m_onClosed = std::move(onClosed);
-    overlay->m_openedAt = engine::time().unscaledTime();
+    overlay->m_openedAt = overlay->scene().time().unscaledTime();
 
     engine::GameObject* panel = ui::MakePanel(*root, "Panel", Vec2(0, 0), Vec2(640, 720),
                                               Color::fromHex(0x1D2939), Color::fromHex(0x344054));

@@ -45,7 +45,7 @@ GameObject* MakeOverlayRoot(const std::string& name, const Color& backdrop) {
 
 GameObject* MakePanel(GameObject& parent, const std::string& name, const Vec2& position, const Vec2& size,
                       const Color& fill, const Color& edge) {
-    GameObject* panel = engine::scene().createObject(name, &parent.transform());
+    GameObject* panel = parent.scene().createObject(name, &parent.transform());
     place(*panel, position, size);
     auto* image = panel->addComponent<engine::Image>();
     image->sprite = "rounded";
@@ -57,7 +57,7 @@ GameObject* MakePanel(GameObject& parent, const std::string& name, const Vec2& p
 
 engine::Text* MakeText(GameObject& parent, const std::string& name, const std::string& text,
                        const Vec2& position, const Vec2& size, int fontSize, bool bold, const Color& color) {
-    GameObject* object = engine::scene().createObject(name, &parent.transform());
+    GameObject* object = parent.scene().createObject(name, &parent.transform());
     place(*object, position, size);
     auto* label = object->addComponent<engine::Text>();
     label->setText(text);

@@ -1,9 +1,10 @@
 #include "engine/animation/Animator.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,12 +47,15 @@ std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& 
 
 namespace {
 
-std::shared_ptr<const AnimationClip> loadClip(const std::string& path) {
+std::shared_ptr<const AnimationClip> loadClip(const Resources& resources, const std::string& path) {
+    // Kept by file, so runs over other resource roots each get their own clip of a name.
     static std::map<std::string, std::shared_ptr<const AnimationClip>> cache;
-    if (auto it = cache.find(path); it != cache.end()) {
+    const std::optional<std::filesystem::path> file = resources.textFile(path);
+    const std::string key = file ? file->lexically_normal().string() : std::string();
+    if (auto it = cache.find(key); file && it != cache.end()) {
         return it->second;
     }
-    auto text = Runtime::current().resources().loadText(path);
+    auto text = file ? resources.loadText(path) : std::nullopt;
     if (!text) {
         logError("Animator: clip '{}' is missing; add it under the resource roots.", path);
         return nullptr;
@@ -62,7 +66,7 @@ std::shared_ptr<const AnimationClip> loadClip(const std::string& path) {
         return nullptr;
     }
     auto clip = AnimationClip::fromJson(path, j);
-    cache.emplace(path, clip);
+    cache.emplace(key, clip);
     return clip;
 }
 
@@ -105,10 +109,10 @@ void Animator::configure(const nlohmann::json& s) {
         for (const auto& [name, def] : states->items()) {
             State st;
             if (def.is_string()) {
-                st.clip = loadClip(def.get<std::string>());
+                st.clip = loadClip(services().resources(), def.get<std::string>());
             } else if (def.is_object()) {
                 if (auto c = def.find("clip"); c != def.end() && c->is_string()) {
-                    st.clip = loadClip(c->get<std::string>());
+                    st.clip = loadClip(services().resources(), c->get<std::string>());
                 } else if (c != def.end() && c->is_object()) {
                     st.clip = AnimationClip::fromJson(name, *c);
                 }

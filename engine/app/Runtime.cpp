@@ -3,37 +3,42 @@
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
+// Every live runtime, oldest first; the newest is the current one.
+std::vector<Runtime*>& liveRuntimes() {
+    static std::vector<Runtime*> live;
+    return live;
 }
+} // namespace
 
 Runtime::Runtime(RuntimeOptions options) : m_options(std::move(options)) {
     m_resources.setRoots(m_options.roots.empty() ? defaultResourceRoots() : m_options.roots);
     m_device.setSeed(m_options.seed);
-    m_previous = g_current;
-    g_current = this;
-    m_scene = std::make_unique<Scene>();
+    liveRuntimes().push_back(this);
+    m_scene = makeScene();
 }
 
 Runtime::~Runtime() {
     m_scene.reset();
-    g_current = m_previous;
+    auto& live = liveRuntimes();
+    live.erase(std::find(live.begin(), live.end(), this));
 }
 
 Runtime& Runtime::current() {
-    if (!g_current) {
+    if (liveRuntimes().empty()) {
         throw std::logic_error("no engine::Runtime exists; create one before using the scene");
     }
-    return *g_current;
+    return *liveRuntimes().back();
 }
 
 bool Runtime::hasCurrent() {
-    return g_current != nullptr;
+    return !liveRuntimes().empty();
 }
 
 Store& Runtime::store() {
@@ -81,7 +86,12 @@ void Runtime::stepSeconds(float seconds) {
 
 void Runtime::resetScene() {
     m_scene.reset();
-    m_scene = std::make_unique<Scene>();
+    m_scene = makeScene();
+}
+
+std::unique_ptr<Scene> Runtime::makeScene() {
+    return std::make_unique<Scene>(Services(
+        m_input, m_device, m_resources, [this]() -> Store& { return store(); }, m_options.dataDir));
 }
 
 } // namespace engine

@@ -20,9 +20,9 @@ struct RuntimeOptions {
     std::vector<std::filesystem::path> roots; // resource roots; empty = defaultResourceRoots()
 };
 
-// The platform for one run of the game: resources, input, device services and the scene.
-// One runtime is current at a time; creating one makes it current, destroying it restores the
-// previous one (tests build a fresh runtime per case).
+// The platform for one run of the game: resources, input, device services and the scene. The scene
+// holds the runtime's services and hands them to its systems and components, so several runtimes
+// can live side by side (tests build a fresh one per case), each serving only its own scene.
 class Runtime {
 public:
     explicit Runtime(RuntimeOptions options = {});
@@ -30,6 +30,9 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
+    // The newest runtime still alive. Only for code that no scene object owns (the game's
+    // process-wide modules and helpers, the SDK's singletons); everything attached to a scene asks
+    // its scene for its services instead.
     static Runtime& current();
     static bool hasCurrent();
 
@@ -39,6 +42,8 @@ public:
     Device& device() { return m_device; }
     Resources& resources() { return m_resources; }
     const std::filesystem::path& dataDir() const { return m_options.dataDir; }
+    // What this runtime lends its scene (and the scene its systems and components).
+    const Services& services() const { return m_scene->services(); }
     // The persistent store: `<dataDir>/prefs.sqlite3`, opened at first use; in memory when there is
     // no data folder, or (with an error in the log) when the file cannot be opened.
     Store& store();
@@ -57,15 +62,17 @@ public:
     void resetScene();
 
 private:
+    std::unique_ptr<Scene> makeScene();
+
     RuntimeOptions m_options;
     Resources m_resources;
     Input m_input;
     Device m_device;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<Scene> m_scene;
-    Runtime* m_previous = nullptr;
 };
 
+// The current runtime's parts, for the same code without an owner as Runtime::current.
 inline Scene& scene() {
     return Runtime::current().scene();
 }

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -19,7 +19,7 @@ void AudioSource::configure(const nlohmann::json& settings) {
     }
     if (auto it = settings.find("clip"); it != settings.end() && it->is_string()) {
         const std::string path = it->get<std::string>();
-        m_clip = Runtime::hasCurrent() ? resources().loadAudioClip(path) : nullptr;
+        m_clip = services().resources().loadAudioClip(path);
         if (!m_clip) {
             logError(
                 "AudioSource on '{}': no sound at '{}' (a WAV file under a resource root); the source stays "

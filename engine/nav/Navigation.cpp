@@ -1,6 +1,5 @@
 #include "engine/nav/Navigation.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMarker.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -524,7 +523,7 @@ bool Navigation::install(std::vector<uint8_t> data, int polygons, std::vector<Ma
 bool Navigation::loadBaked(std::vector<MarkedBox>& boxes) {
     const std::vector<uint8_t> source = sourceBytes(m_settings, boxes);
     const std::string name = sourceName(source);
-    const std::optional<std::vector<uint8_t>> file = Runtime::current().resources().loadBytes(name);
+    const std::optional<std::vector<uint8_t>> file = services().resources().loadBytes(name);
     if (!file) {
         return false;
     }

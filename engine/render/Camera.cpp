@@ -1,6 +1,6 @@
 #include "engine/render/Camera.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -25,11 +25,7 @@ void Camera::collect(RenderContext& context) {
     context.cameras.push_back(this);
 }
 
-Camera* Camera::main() {
-    if (!Runtime::hasCurrent()) {
-        return nullptr;
-    }
-    Scene& s = engine::scene();
+Camera* Camera::main(const Scene& s) {
     // Asked many times a frame (health bars, numbers): the main camera found last stays the main
     // camera while it is in this scene, active, enabled and tagged.
     static Ref<Camera> cached;
@@ -49,10 +45,7 @@ Camera* Camera::main() {
 }
 
 Vec2 Camera::screenSize() const {
-    if (!Runtime::hasCurrent()) {
-        return {720, 1280};
-    }
-    const Device& d = engine::device();
+    const Device& d = services().device();
     return {static_cast<float>(std::max(1, d.screenWidth())),
             static_cast<float>(std::max(1, d.screenHeight()))};
 }

@@ -25,8 +25,8 @@ public:
     // Of several cameras the one tagged "MainCamera" draws, else the highest depth.
     int depth = 0;
 
-    // The camera tagged "MainCamera" in the current scene, else the first enabled camera; null if none.
-    static Camera* main();
+    // The camera tagged "MainCamera" in `scene`, else its first enabled camera; null if none.
+    static Camera* main(const Scene& scene);
 
     float aspect() const;
     Mat4 viewMatrix() const;       // world → GL eye space

@@ -1,7 +1,7 @@
 #include "engine/render/Font.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
@@ -85,15 +85,12 @@ std::unique_ptr<Font> Font::fromBytes(std::vector<uint8_t> bytes, std::string na
 
 Font::~Font() = default;
 
-Font* Font::get(bool bold) {
+Font* Font::get(const Resources& resources, bool bold) {
     static std::mutex mutex;
     static std::unordered_map<std::string, std::unique_ptr<Font>> fonts;
     static std::unordered_map<std::string, bool> reported;
     const std::string resource = bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans";
-    if (!Runtime::hasCurrent()) {
-        return nullptr;
-    }
-    const auto file = resources().resolve(resource, {".ttf"});
+    const auto file = resources.resolve(resource, {".ttf"});
     std::lock_guard lock(mutex);
     if (!file) {
         if (!reported[resource]) {

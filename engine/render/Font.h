@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Resources;
+
 // A TrueType font with a growing atlas of signed-distance glyphs, so one atlas draws every size from
 // captions to titles crisply. Glyphs are added the first time they are asked for.
 class Font {
@@ -30,9 +32,9 @@ public:
         Vec2 uvMin{0}, uvMax{0}; // uv of the lower-left and upper-right corners
     };
 
-    // DejaVu Sans (or its bold) from the resource roots ("Fonts/DejaVuSans"), loaded once and kept.
-    // Null, with one error, when the font file is missing.
-    static Font* get(bool bold = false);
+    // DejaVu Sans (or its bold) from the roots of `resources` ("Fonts/DejaVuSans"), loaded once per
+    // file and kept. Null, with one error, when the font file is missing.
+    static Font* get(const Resources& resources, bool bold = false);
     // A font from TrueType bytes; null (and an error naming `name`) when they are not a font.
     static std::unique_ptr<Font> fromBytes(std::vector<uint8_t> bytes, std::string name);
 

@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 
 #include <nlohmann/json.hpp>
@@ -126,9 +126,8 @@ std::shared_ptr<Material> Material::fromJson(const nlohmann::json& j, std::strin
     return material;
 }
 
-std::shared_ptr<Material> Material::load(std::string_view path) {
-    Resources& res = resources();
-    const auto file = res.resolve(path, {".json", ".mat"});
+std::shared_ptr<Material> Material::load(const Resources& resources, std::string_view path) {
+    const auto file = resources.resolve(path, {".json", ".mat"});
     if (!file) {
         logError("material \"{}\" not found under the resource roots; add {}.json or fix the name", path,
                  path);

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Resources;
+
 // How a shader lights what it draws.
 enum class Shading { Lit, Unlit };
 
@@ -42,9 +44,9 @@ public:
     // Reads a material description; unknown shaders and malformed properties are reported with
     // `where` and replaced by the defaults, so a bad template still draws.
     static std::shared_ptr<Material> fromJson(const nlohmann::json& j, std::string_view where);
-    // A material resource ("Materials/Crate" → Materials/Crate.json), shared between its users.
-    // Null (and an error) when the resource is missing or malformed.
-    static std::shared_ptr<Material> load(std::string_view path);
+    // A material resource of `resources` ("Materials/Crate" → Materials/Crate.json), shared between
+    // its users. Null (and an error) when the resource is missing or malformed.
+    static std::shared_ptr<Material> load(const Resources& resources, std::string_view path);
     static bool isKnownShader(std::string_view shader);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 
@@ -25,7 +26,7 @@ void MeshRenderer::configure(const nlohmann::json& s) {
     }
     if (auto it = s.find("material"); it != s.end()) {
         if (it->is_string()) {
-            if (auto loaded = Material::load(it->get<std::string>())) {
+            if (auto loaded = Material::load(services().resources(), it->get<std::string>())) {
                 setSharedMaterial(std::move(loaded));
             }
         } else {

@@ -1,6 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Renderable.h"
@@ -50,8 +50,11 @@ Camera* pickCamera(const std::vector<Camera*>& cameras) {
 
 } // namespace
 
-RenderSystem::RenderSystem(Renderer& renderer)
-    : m_renderer(renderer), m_painter(std::make_unique<UiPainter>()) {}
+RenderSystem::RenderSystem(Renderer& renderer) : m_renderer(renderer) {}
+
+void RenderSystem::onAttach(Scene&) {
+    m_painter = std::make_unique<UiPainter>(services().resources());
+}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -79,12 +82,8 @@ void RenderSystem::collect(Scene& scene, int width, int height, RenderFrame& out
 }
 
 void RenderSystem::render(Scene& scene) {
-    int width = 720, height = 1280;
-    if (Runtime::hasCurrent()) {
-        width = device().screenWidth();
-        height = device().screenHeight();
-    }
-    collect(scene, width, height, m_frame);
+    const Device& device = services().device();
+    collect(scene, device.screenWidth(), device.screenHeight(), m_frame);
     m_renderer.render(m_frame);
 }
 

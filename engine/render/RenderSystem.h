@@ -18,6 +18,7 @@ public:
     explicit RenderSystem(Renderer& renderer);
     ~RenderSystem() override;
 
+    void onAttach(Scene& scene) override;
     void render(Scene& scene) override;
     // Gathers the frame for a screen of this many pixels without drawing it.
     void collect(Scene& scene, int width, int height, RenderFrame& out);

@@ -1,9 +1,9 @@
 #include "engine/render/UiPainter.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/Texture.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -98,7 +98,7 @@ const std::vector<IconGlyph>& allIcons() {
     return icons();
 }
 
-UiPainter::UiPainter() = default;
+UiPainter::UiPainter(const Resources& resources) : m_resources(resources) {}
 UiPainter::~UiPainter() = default;
 
 void UiPainter::paint(Canvas& canvas, int screenWidth, int screenHeight, UiDrawList& out) {
@@ -245,10 +245,7 @@ const TextureData* UiPainter::sprite(const std::string& name) {
             name, why, name);
         return nullptr;
     };
-    if (!Runtime::hasCurrent()) {
-        return nullptr;
-    }
-    const auto file = resources().resolve(name, {".png"});
+    const auto file = m_resources.resolve(name, {".png"});
     if (!file) {
         return fail("not found under the resource roots");
     }
@@ -436,7 +433,7 @@ void UiPainter::paintIcon(const IconGlyph& icon, const Vec3 corners[4], const Co
             emit(q, nullptr, clip, out);
             break;
         case Kind::Glyph: {
-            Font* font = Font::get(true);
+            Font* font = Font::get(m_resources, true);
             if (!font) {
                 return;
             }
@@ -467,7 +464,7 @@ void UiPainter::paintText(Text& text, float alpha, const Clip& clip, UiDrawList&
     if (r.width <= 0 || r.height <= 0) {
         return;
     }
-    Font* font = Font::get(text.bold);
+    Font* font = Font::get(m_resources, text.bold);
     if (!font) {
         return;
     }

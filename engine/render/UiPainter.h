@@ -15,6 +15,7 @@ namespace engine {
 class Canvas;
 class Font;
 class Image;
+class Resources;
 class Text;
 class Transform;
 struct TextureData;
@@ -44,7 +45,8 @@ const std::vector<IconGlyph>& allIcons();
 // parent before its children.
 class UiPainter {
 public:
-    UiPainter();
+    // Sprites and fonts come from the roots of `resources`.
+    explicit UiPainter(const Resources& resources);
     ~UiPainter();
 
     void paint(Canvas& canvas, int screenWidth, int screenHeight, UiDrawList& out);
@@ -75,6 +77,7 @@ private:
 
     std::map<std::string, std::unique_ptr<TextureData>, std::less<>> m_sprites;
     std::map<std::string, bool, std::less<>> m_missing;
+    const Resources& m_resources;
     int m_screenWidth = 0, m_screenHeight = 0;
 };
 

@@ -86,8 +86,12 @@ bool writeFileIfChanged(const fs::path& file, const std::string& text) {
     return true;
 }
 
+std::optional<fs::path> Resources::textFile(std::string_view path) const {
+    return resolve(path, {".txt", ".json", ".csv", ""});
+}
+
 std::optional<std::string> Resources::loadText(std::string_view path) const {
-    auto file = resolve(path, {".txt", ".json", ".csv", ""});
+    auto file = textFile(path);
     return file ? readFileText(*file) : std::nullopt;
 }
 

@@ -31,6 +31,8 @@ public:
     // The file behind a resource path; tries the extensions in order (the exact name first).
     std::optional<std::filesystem::path> resolve(std::string_view path,
                                                  std::initializer_list<std::string_view> extensions) const;
+    // The file loadText reads for `path`.
+    std::optional<std::filesystem::path> textFile(std::string_view path) const;
     std::optional<std::string> loadText(std::string_view path) const;
     std::optional<std::vector<uint8_t>> loadBytes(std::string_view path) const;
     // A parsed object template ("<path>.json"), cached; null when missing or malformed (logged).

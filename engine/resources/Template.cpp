@@ -1,6 +1,5 @@
 #include "engine/resources/Template.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Component.h"
@@ -367,7 +366,7 @@ GameObject* build(Build& b, const json& node, Transform* parent, const std::stri
                   "the object was skipped");
             return nullptr;
         }
-        auto inner = Runtime::current().resources().loadTemplate(ref->get<std::string>());
+        auto inner = b.scene.services().resources().loadTemplate(ref->get<std::string>());
         if (!inner) {
             logError("{}: {}: the template '{}' it includes is missing; the object was skipped.", file,
                      pointerChild(path, "template"), ref->get<std::string>());

@@ -17,6 +17,10 @@ Scene& Component::scene() const {
     return m_gameObject->scene();
 }
 
+const Services& Component::services() const {
+    return m_gameObject->scene().services();
+}
+
 void Component::configure(const nlohmann::json&) {}
 
 bool Component::isActiveAndEnabled() const {

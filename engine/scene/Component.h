@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/routines/Routine.h"
+#include "engine/scene/Services.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -25,6 +26,9 @@ public:
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
     Scene& scene() const;
+    // The services of the run this component's scene belongs to (input, device, resources, store,
+    // the scene's clock).
+    const Services& services() const;
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);

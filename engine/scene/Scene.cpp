@@ -7,7 +7,9 @@
 
 namespace engine {
 
-Scene::Scene() : m_routines(m_time) {}
+Scene::Scene(Services services) : m_routines(m_time), m_services(std::move(services)) {
+    m_services.m_time = &m_time;
+}
 
 Scene::~Scene() {
     m_tearingDown = true;

@@ -3,6 +3,7 @@
 #include "engine/routines/Routine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneSystem.h"
+#include "engine/scene/Services.h"
 #include "engine/time/Time.h"
 #include "engine/tweens/Tween.h"
 
@@ -16,10 +17,11 @@ namespace engine {
 
 class Component;
 
-// Owns every game object, the clocks, the routines and the tweens, and runs the frame.
+// Owns every game object, the clocks, the routines and the tweens, and runs the frame. It holds the
+// services of the run it belongs to and hands them to each system it attaches.
 class Scene {
 public:
-    Scene();
+    explicit Scene(Services services);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -51,11 +53,14 @@ public:
     const Time& time() const { return m_time; }
     RoutineScheduler& routines() { return m_routines; }
     TweenManager& tweens() { return m_tweens; }
+    // The run's input, device, resources and store, with this scene's clock.
+    const Services& services() const { return m_services; }
 
     template <typename T, typename... Args> T& addSystem(Args&&... args) {
         auto system = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *system;
         m_systems.push_back({std::type_index(typeid(T)), std::move(system)});
+        static_cast<SceneSystem&>(ref).m_services = &m_services;
         ref.onAttach(*this);
         return ref;
     }
@@ -152,6 +157,7 @@ private:
     Time m_time;
     RoutineScheduler m_routines;
     TweenManager m_tweens;
+    Services m_services;
     int m_constructionDepth = 0;
     bool m_tearingDown = false;
 };

@@ -1,6 +1,7 @@
 #include "engine/ui/UISystem.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -191,7 +192,7 @@ const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
 }
 
 void UISystem::layout(Scene& scene) {
-    Device& dev = Runtime::current().device();
+    const Device& dev = services().device();
     const auto& canvases = canvasesInDrawOrder(scene);
     for (Canvas* c : canvases) {
         c->fitToScreen(dev.screenWidth(), dev.screenHeight());
@@ -223,7 +224,7 @@ bool UISystem::isPointerOverUI(Scene& scene, const Vec2& screen) const {
 }
 
 bool UISystem::isPointerOverUI(Scene& scene) const {
-    return isPointerOverUI(scene, Runtime::current().input().pointerPosition());
+    return isPointerOverUI(scene, services().input().pointerPosition());
 }
 
 template <typename H> H* UISystem::handlerFor(GameObject* from) const {
@@ -250,7 +251,7 @@ static GameObject* ownerOf(void* handler, GameObject* from) {
 
 void UISystem::preUpdate(Scene& scene) {
     layout(scene);
-    Input& in = Runtime::current().input();
+    const Input& in = services().input();
     const Vec2 pos = in.pointerPosition();
 
     if (in.pointerDown()) {

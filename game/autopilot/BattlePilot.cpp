@@ -1,6 +1,6 @@
 #include "game/autopilot/BattlePilot.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -113,7 +113,7 @@ bool BattlePilot::decide(float now) {
 }
 
 engine::Vec2 BattlePilot::touchPoint(engine::Scene& scene) const {
-    const engine::Device& device = engine::device();
+    const engine::Device& device = scene.services().device();
     const engine::Vec2 screen{static_cast<float>(device.screenWidth()),
                               static_cast<float>(device.screenHeight())};
     // The open middle of the screen first; buttons sit along the edges.

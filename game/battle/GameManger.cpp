@@ -70,9 +70,9 @@ void GameManger::StartBattleAt(int level) {
 }
 
 void GameManger::update() {
-    if (engine::input().keyDown(engine::Key::Escape) &&
+    if (services().input().keyDown(engine::Key::Escape) &&
         Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::HomeViewModel)) {
-        engine::device().quit();
+        services().device().quit();
     }
 }
 

@@ -1,7 +1,8 @@
 #include "game/bullets/BloodText.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -22,8 +23,8 @@ void BloodTextManager::Reset() {
     s_spread.clear();
 }
 
-float BloodTextManager::NextSpread(const void* owner) {
-    const double now = engine::time().time();
+float BloodTextManager::NextSpread(engine::Scene& scene, const void* owner) {
+    const double now = scene.time().time();
     for (auto it = s_spread.begin(); it != s_spread.end();) {
         // Forget fighters whose numbers have all floated away (or an earlier battle's clock).
         it = now - it->second.last > kSpreadPause || now < it->second.last ? s_spread.erase(it)
@@ -35,15 +36,15 @@ float BloodTextManager::NextSpread(const void* owner) {
     const int k = s.next++ % 7;
     const float side = k % 2 == 1 ? 1.0f : -1.0f;
     const float steps = static_cast<float>((k + 1) / 2);
-    const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
+    const float scale = static_cast<float>(scene.services().device().screenHeight()) / 1280.0f;
     return side * steps * kSpreadStep * (scale > 0 ? scale : 1.0f);
 }
 
-engine::Vec3 BloodTextManager::Place(const void* owner, const engine::Vec3& at) {
-    const float width = static_cast<float>(engine::device().screenWidth());
-    const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
+engine::Vec3 BloodTextManager::Place(engine::Scene& scene, const void* owner, const engine::Vec3& at) {
+    const float width = static_cast<float>(scene.services().device().screenWidth());
+    const float scale = static_cast<float>(scene.services().device().screenHeight()) / 1280.0f;
     const float edge = kEdge * (scale > 0 ? scale : 1.0f);
-    float x = at.x + NextSpread(owner);
+    float x = at.x + NextSpread(scene, owner);
     if (width > 2 * edge) {
         x = std::clamp(x, edge, width - edge);
     }
@@ -85,16 +86,16 @@ void BloodTextManager::onDestroy() {
     }
 }
 
-engine::GameObject* BloodTextManager::GetPrefab() {
-    auto tpl = engine::resources().loadTemplate("bloodText");
+engine::GameObject* BloodTextManager::GetPrefab(engine::Scene& scene) {
+    auto tpl = scene.services().resources().loadTemplate("bloodText");
     if (!tpl) {
         engine::logError("BloodTextManager: the number template 'bloodText' is missing from the resources.");
         return nullptr;
     }
-    return tpl->instantiate(engine::scene());
+    return tpl->instantiate(scene);
 }
 
-engine::GameObject* BloodTextManager::GetGameObject(bool red) {
+engine::GameObject* BloodTextManager::GetGameObject(engine::Scene& scene, bool red) {
     engine::Transform* layer = self ? (red ? self->Double : self->nomal) : nullptr;
     // Objects of an earlier battle scene may be gone; skip them.
     while (!prefabQueue.empty() && !prefabQueue.front()) {
@@ -102,7 +103,7 @@ engine::GameObject* BloodTextManager::GetGameObject(bool red) {
     }
     engine::GameObject* g = nullptr;
     if (prefabQueue.empty()) {
-        g = GetPrefab();
+        g = GetPrefab(scene);
         if (g && layer) {
             g->transform().setParent(layer, false);
         }

@@ -49,20 +49,21 @@ public:
     void start() override;
     void onDestroy() override;
 
-    // A number object on the emphasised layer when `red`, on the ordinary one otherwise.
-    static engine::GameObject* GetGameObject(bool red);
+    // A number object on the emphasised layer when `red`, on the ordinary one otherwise; a new one is
+    // built in `scene`.
+    static engine::GameObject* GetGameObject(engine::Scene& scene, bool red);
     static void Recovery(engine::GameObject* g);
-    static engine::GameObject* GetPrefab();
+    static engine::GameObject* GetPrefab(engine::Scene& scene);
     // Empties the pool of number objects and forgets the fighters' spreads.
     static void Reset();
 
     // How far sideways (overlay pixels at 720 × 1280) the next number over `owner` stands from
     // the last: numbers that follow each other on one fighter fan out left and right instead of
-    // piling up; after a pause they start in the middle again.
-    static float NextSpread(const void* owner);
+    // piling up; after a pause (on the clock of `scene`) they start in the middle again.
+    static float NextSpread(engine::Scene& scene, const void* owner);
     // Where the next number over `owner` goes for the screen point `at`: moved sideways by its
     // spread and kept on the screen, clear of its edges.
-    static engine::Vec3 Place(const void* owner, const engine::Vec3& at);
+    static engine::Vec3 Place(engine::Scene& scene, const void* owner, const engine::Vec3& at);
     static constexpr float kSpreadStep = 76.0f; // wider than a three-digit number
     static constexpr float kEdge = 64.0f;       // from a number's middle to the screen's edge, at least
     static constexpr float kSpreadPause = 0.7f; // seconds

@@ -1,7 +1,7 @@
 #include "game/bullets/BulletBase.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -132,8 +132,8 @@ void BulletBase::Hit(engine::GameObject& other, bool IsPlayer) {
         if (auto* robot = root.getComponent<DamageReceiver>()) {
             robot->TakeBulletDamage(mBulletData);
         }
-        Nativeutil::Haptic(engine::device().platform() == "android" ? engine::HapticType::Selection
-                                                                    : engine::HapticType::MediumImpact);
+        Nativeutil::Haptic(services().device().platform() == "android" ? engine::HapticType::Selection
+                                                                       : engine::HapticType::MediumImpact);
     } else if (!IsPlayer && mBulletData.IsRobot) {
         if (auto* player = root.getComponent<DamageReceiver>()) {
             player->TakeBulletDamage(mBulletData);
@@ -159,7 +159,7 @@ void BulletBase::HitProp(engine::GameObject& other, const engine::Vec3& point, i
             body = prop->gameObject().addComponent<engine::Rigidbody>();
         }
         body->addExplosionForce(1000, point, 10);
-        auto& rnd = engine::device().random();
+        auto& rnd = other.scene().services().device().random();
         engine::Vec3 spin;
         do {
             spin = {rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f), rnd.range(-1.0f, 1.0f)};
@@ -174,7 +174,8 @@ void BulletBase::HitProp(engine::GameObject& other, const engine::Vec3& point, i
 void BulletBase::ShowHitEffect(const engine::Vec3& pos) {
     IsTrigger = true;
     transform().setPosition(pos);
-    if (engine::GameObject* effect = BulletPoolManager::GetGameObject(mBulletData.BulletModel.bulletEffect)) {
+    if (engine::GameObject* effect =
+            BulletPoolManager::GetGameObject(scene(), mBulletData.BulletModel.bulletEffect)) {
         effect->transform().setPosition(pos);
         if (BulletController::self) {
             effect->transform().setParent(&BulletController::self->transform());

@@ -50,9 +50,9 @@ void BulletController::ClearBullet() {
     bulletList.clear();
 }
 
-void BulletController::ShowMuzzleFlash(const BulletData& data, const engine::Vec3& muzzle,
-                                       const engine::Quat& bulletRotation) {
-    engine::GameObject* flash = BulletPoolManager::GetGameObject(data.BulletModel.bulletFire);
+void BulletController::ShowMuzzleFlash(engine::Scene& scene, const BulletData& data,
+                                       const engine::Vec3& muzzle, const engine::Quat& bulletRotation) {
+    engine::GameObject* flash = BulletPoolManager::GetGameObject(scene, data.BulletModel.bulletFire);
     if (!flash) {
         return;
     }

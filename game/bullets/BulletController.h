@@ -30,7 +30,7 @@ public:
     // Every live bullet back to its pool; both lists empty.
     void ClearBullet();
     // The muzzle flash of a shot: at the muzzle, turned a quarter left of the bullet, under the controller.
-    static void ShowMuzzleFlash(const BulletData& data, const engine::Vec3& muzzle,
+    static void ShowMuzzleFlash(engine::Scene& scene, const BulletData& data, const engine::Vec3& muzzle,
                                 const engine::Quat& bulletRotation);
 };
 

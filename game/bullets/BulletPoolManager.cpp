@@ -1,19 +1,20 @@
 #include "game/bullets/BulletPoolManager.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleBurst.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
 namespace game {
 
-std::shared_ptr<const engine::Template> BulletPoolManager::GetPrefab(std::string_view type) {
-    return engine::resources().loadTemplate(std::string("BulletPrefab/").append(type));
+std::shared_ptr<const engine::Template> BulletPoolManager::GetPrefab(engine::Resources& resources,
+                                                                     std::string_view type) {
+    return resources.loadTemplate(std::string("BulletPrefab/").append(type));
 }
 
-engine::GameObject* BulletPoolManager::GetGameObject(std::string_view type) {
+engine::GameObject* BulletPoolManager::GetGameObject(engine::Scene& scene, std::string_view type) {
     auto it = PoolDic.find(type);
     if (it != PoolDic.end()) {
         auto& queue = it->second;
@@ -31,13 +32,13 @@ engine::GameObject* BulletPoolManager::GetGameObject(std::string_view type) {
     } else {
         PoolDic.emplace(std::string(type), engine::FifoQueue<engine::Ref<engine::GameObject>>{});
     }
-    auto prefab = GetPrefab(type);
+    auto prefab = GetPrefab(scene.services().resources(), type);
     if (!prefab) {
         engine::logError("Bullet pool: no template 'BulletPrefab/{}'; the shot is skipped. Add the template.",
                          type);
         return nullptr;
     }
-    engine::GameObject* g = prefab->instantiate(engine::scene());
+    engine::GameObject* g = prefab->instantiate(scene);
     if (g) {
         g->setName(type);
         // A muzzle flash or hit effect that would remove itself when done comes back here instead,
@@ -62,7 +63,7 @@ void BulletPoolManager::Recovery(std::string_view type, engine::GameObject* g) {
         return;
     }
     if (!Objectpool) {
-        engine::GameObject* root = engine::scene().createObject("BulletPool");
+        engine::GameObject* root = g->scene().createObject("BulletPool");
         root->transform().setPosition({100000, 100000, 100000});
         Objectpool = root;
     }
@@ -75,7 +76,7 @@ void BulletPoolManager::ClearALL() {
     for (auto& [type, queue] : PoolDic) {
         for (auto& ref : queue) {
             if (engine::GameObject* g = ref.get()) {
-                engine::scene().destroy(g);
+                g->scene().destroy(g);
             }
         }
     }

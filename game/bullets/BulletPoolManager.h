@@ -10,6 +10,8 @@
 
 namespace engine {
 class GameObject;
+class Resources;
+class Scene;
 class Template;
 } // namespace engine
 
@@ -22,10 +24,12 @@ public:
         PoolDic;
     static inline engine::Ref<engine::GameObject> Objectpool;
 
-    // An active object of template `type`; null (logged) when the template does not exist.
-    static engine::GameObject* GetGameObject(std::string_view type);
+    // An active object of template `type`, built in `scene` when none waits; null (logged) when the
+    // template does not exist.
+    static engine::GameObject* GetGameObject(engine::Scene& scene, std::string_view type);
     static void Recovery(std::string_view type, engine::GameObject* g);
-    static std::shared_ptr<const engine::Template> GetPrefab(std::string_view type);
+    static std::shared_ptr<const engine::Template> GetPrefab(engine::Resources& resources,
+                                                             std::string_view type);
     static bool HasKey(std::string_view type) { return PoolDic.find(type) != PoolDic.end(); }
     static void ClearALL();
     // Forgets the pools without touching scene objects: a new run of the application.

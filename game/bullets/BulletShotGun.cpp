@@ -1,6 +1,6 @@
 #include "game/bullets/BulletShotGun.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/bullets/BulletBase.h"
@@ -48,7 +48,7 @@ void BulletSplitting::OnUpdate() {
 
 void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& position, float yaw) {
     const BulletBase& parent = *mBulletBase;
-    engine::GameObject* obj = BulletPoolManager::GetGameObject(data.BulletModel.bulletName);
+    engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data.BulletModel.bulletName);
     BulletBase* pellet = obj ? obj->getComponent<BulletBase>() : nullptr;
     if (!pellet) {
         if (obj) {
@@ -73,7 +73,7 @@ void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& pos
 
 void BulletShotGun1_3::SetBullletBase(BulletBase* b) {
     BulletBasics::SetBullletBase(b);
-    fenlieTime = engine::device().random().range(0.3f, 0.5f);
+    fenlieTime = services().device().random().range(0.3f, 0.5f);
 }
 
 void BulletShotGun1_3::Fen1_3() {
@@ -94,7 +94,7 @@ void BulletShotGun1_3::Fen1_3() {
 
 void BulletShotGun1_4::SetBullletBase(BulletBase* b) {
     BulletBasics::SetBullletBase(b);
-    fenlieTime = engine::device().random().range(0.5f, 0.75f);
+    fenlieTime = services().device().random().range(0.5f, 0.75f);
 }
 
 void BulletShotGun1_4::Fen1_3() {

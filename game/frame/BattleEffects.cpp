@@ -1,6 +1,5 @@
 #include "game/frame/BattleEffects.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/scene/GameObject.h"
@@ -30,18 +29,17 @@ void burst(engine::Scene& scene, const char* preset, const engine::Vec3& at, flo
 
 } // namespace
 
-void Explode(const engine::Vec3& at, float size, const engine::Color& debris) {
-    engine::Scene& scene = engine::scene();
+void Explode(engine::Scene& scene, const engine::Vec3& at, float size, const engine::Color& debris) {
     burst(scene, "Explosion", at, size, nullptr);
     burst(scene, "Debris", at, size, &debris);
 }
 
-void KickCamera(float strength, float seconds) {
-    engine::Camera* cam = engine::Camera::main();
+void KickCamera(engine::Scene& scene, float strength, float seconds) {
+    engine::Camera* cam = engine::Camera::main(scene);
     if (!cam) {
         return;
     }
-    engine::TweenManager& tweens = engine::scene().tweens();
+    engine::TweenManager& tweens = scene.tweens();
     if (tweens.isTweening(&cam->gameObject())) {
         return;
     }

@@ -2,6 +2,10 @@
 
 #include "engine/core/Math.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace game {
 
 // The battle's short spectacles, shared by whatever explodes or fires: a fireball with thrown
@@ -9,14 +13,14 @@ namespace game {
 // their own randomness and the kick only shakes the picture.
 namespace BattleEffects {
 
-// A fireball at `at`, `size` times the usual, with chunks of `debris` colour thrown up and falling
+// A fireball at `at` in `scene`, `size` times the usual, with chunks of `debris` colour thrown up and falling
 // back; it removes itself when done.
-void Explode(const engine::Vec3& at, float size, const engine::Color& debris);
+void Explode(engine::Scene& scene, const engine::Vec3& at, float size, const engine::Color& debris);
 
-// Shakes the main camera for a moment by `strength` metres; nothing while the camera glides to the
+// Shakes the main camera of `scene` for a moment by `strength` metres; nothing while the camera glides to the
 // next group or already shakes (a shake ends where it began, so one laid over another, or over a
 // glide, would leave the camera off its place).
-void KickCamera(float strength, float seconds = 0.18f);
+void KickCamera(engine::Scene& scene, float strength, float seconds = 0.18f);
 
 } // namespace BattleEffects
 

@@ -1,6 +1,6 @@
 #include "game/frame/CameraAdjust.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 
@@ -27,7 +27,7 @@ void CameraAdjust::start() {
     if (!camera) {
         return;
     }
-    const engine::Device& dev = engine::device();
+    const engine::Device& dev = services().device();
     const float k = CameraAdjustScale(dev.screenWidth(), dev.screenHeight());
     camera->orthographicSize *= k;
     camera->fieldOfView *= k;

@@ -1,8 +1,8 @@
 #include "game/frame/NoticeViews.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "game/frame/BattleHooks.h"
@@ -80,7 +80,7 @@ void AlertViewModule::SetText(std::string_view str) {
     mTween.kill();
     if (engine::GameObject* b = bg.get()) {
         b->transform().setLocalPosition(mlocalPosition);
-        mTween = engine::scene().tweens().localMoveY(b->transform(), mlocalPosition.y + 400.0f, 1.0f);
+        mTween = b->scene().tweens().localMoveY(b->transform(), mlocalPosition.y + 400.0f, 1.0f);
     }
     if (mLevelText) {
         mLevelText->setText(std::string(str));

@@ -1,7 +1,7 @@
 #include "game/frame/PoolManager.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -10,7 +10,7 @@
 
 namespace game {
 
-engine::GameObject* PoolManager::GetGameObject(GameObjType type, bool player) {
+engine::GameObject* PoolManager::GetGameObject(engine::Scene& scene, GameObjType type, bool player) {
     auto pool = PoolDic.find(type);
     if (pool != PoolDic.end()) {
         while (!pool->second.empty()) {
@@ -26,14 +26,14 @@ engine::GameObject* PoolManager::GetGameObject(GameObjType type, bool player) {
     } else {
         PoolDic.emplace(type, engine::FifoQueue<engine::Ref<engine::GameObject>>{});
     }
-    const auto prefab = GetPrefab(type, player);
+    const auto prefab = GetPrefab(scene.services().resources(), type, player);
     if (!prefab) {
         engine::logError("PoolManager: there is no template {}{} to copy; add it to the resources or fix the "
                          "name that asked for it.",
                          player ? "Prefabs/Role/" : "Prefabs/Pool/", GameObjTypeName(type));
         return nullptr;
     }
-    engine::GameObject* g = prefab->instantiate(engine::scene());
+    engine::GameObject* g = prefab->instantiate(scene);
     if (g) {
         g->setName(std::string(GameObjTypeName(type)));
     }
@@ -59,7 +59,7 @@ void PoolManager::Recovery(GameObjType type, engine::GameObject* g) {
         }
     }
     if (!Objectpool) {
-        engine::GameObject* holder = engine::scene().createObject("ObjectPool");
+        engine::GameObject* holder = g->scene().createObject("ObjectPool");
         holder->transform().setPosition({100000, 100000, 100000});
         Objectpool = holder;
     }
@@ -68,10 +68,11 @@ void PoolManager::Recovery(GameObjType type, engine::GameObject* g) {
     pool->second.emplace_back(g);
 }
 
-std::shared_ptr<const engine::Template> PoolManager::GetPrefab(GameObjType type, bool player) {
+std::shared_ptr<const engine::Template> PoolManager::GetPrefab(engine::Resources& resources, GameObjType type,
+                                                               bool player) {
     std::string path = player ? "Prefabs/Role/" : "Prefabs/Pool/";
     path += GameObjTypeName(type);
-    return engine::resources().loadTemplate(path);
+    return resources.loadTemplate(path);
 }
 
 void PoolManager::ClearAllPrefab(GameObjType type) {

@@ -9,6 +9,8 @@
 
 namespace engine {
 class GameObject;
+class Resources;
+class Scene;
 class Template;
 } // namespace engine
 
@@ -19,10 +21,11 @@ namespace game {
 class PoolManager {
 public:
     // `player` picks the template folder: true "Prefabs/Role/", false "Prefabs/Pool/". Null (logged)
-    // when the pool is empty and the template does not exist.
-    static engine::GameObject* GetGameObject(GameObjType type, bool player);
+    // when the pool is empty and the template does not exist; a new object is built in `scene`.
+    static engine::GameObject* GetGameObject(engine::Scene& scene, GameObjType type, bool player);
     static void Recovery(GameObjType type, engine::GameObject* g);
-    static std::shared_ptr<const engine::Template> GetPrefab(GameObjType type, bool player);
+    static std::shared_ptr<const engine::Template> GetPrefab(engine::Resources& resources, GameObjType type,
+                                                             bool player);
     static void ClearAllPrefab(GameObjType type);
     static void ClearALL();
 

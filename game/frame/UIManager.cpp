@@ -1,7 +1,9 @@
 #include "game/frame/UIManager.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/Store.h"
 #include "engine/ui/Canvas.h"
 #include "game/frame/NoticeViews.h"
 #include "game/frame/ScreenSeams.h"
@@ -33,8 +35,8 @@ void UIManager::awake() {
     self = this;
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
-                                engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, services().device().screenWidth(),
+                                services().device().screenHeight());
     }
 }
 
@@ -54,7 +56,7 @@ void UIManager::start() {
     CheckGameSystemEnvent();
     checkSameData();
     // A save that could not be opened for writing is said on the screen too, not only in the log.
-    if (!engine::Runtime::current().dataDir().empty() && !engine::store().notSaved().empty()) {
+    if (!services().dataDir().empty() && !services().store().notSaved().empty()) {
         ShowAlert("Progress will not be saved right now");
     }
 }
@@ -113,8 +115,8 @@ void UIManager::OpenShop(AdsScenes scene) {
 void CanvasSizeFit::awake() {
     canvasScaler = gameObject().getComponent<engine::CanvasScaler>();
     if (canvasScaler) {
-        FitCanvasScalerToScreen(*canvasScaler, engine::device().screenWidth(),
-                                engine::device().screenHeight());
+        FitCanvasScalerToScreen(*canvasScaler, services().device().screenWidth(),
+                                services().device().screenHeight());
     }
 }
 

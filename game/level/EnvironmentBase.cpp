@@ -65,9 +65,9 @@ void EnvironmentBase::DesHp(int powr) {
             centre = r->transform().position();
         }
         AudioManager::Play(SoundName::explosion, centre);
-        BattleEffects::Explode(centre, 1.2f,
+        BattleEffects::Explode(scene(), centre, 1.2f,
                                usesFlashShader() ? localC : engine::Color{0.5f, 0.5f, 0.5f, 1.0f});
-        BattleEffects::KickCamera(0.22f, 0.25f);
+        BattleEffects::KickCamera(scene(), 0.22f, 0.25f);
         gameObject().setActive(false);
         if (NotificationCenter::self) {
             NotificationCenter::self->Post<LocalMessageType::EnvironmentDestroy>(static_cast<int32_t>(id));

@@ -1,8 +1,9 @@
 #include "game/level/HealthBar.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -92,7 +93,7 @@ void HealthBar::start() {
     if (defaultHealth <= 0) {
         defaultHealth = lastHealth = static_cast<float>(healthLink.Get());
     }
-    auto tpl = barTemplate.empty() ? nullptr : engine::resources().loadTemplate(barTemplate);
+    auto tpl = barTemplate.empty() ? nullptr : services().resources().loadTemplate(barTemplate);
     if (!tpl) {
         engine::logWarning("HealthBar on '{}': no bar template '{}'; this fighter shows no health bar.",
                            gameObject().name(), barTemplate);
@@ -171,7 +172,7 @@ bool HealthBar::IsVisible() const {
         return false;
     }
     const engine::Vec3 p = b->transform().position();
-    const auto& dev = engine::device();
+    const auto& dev = services().device();
     return p.x >= 0 && p.y >= 0 && p.x <= dev.screenWidth() && p.y <= dev.screenHeight();
 }
 
@@ -180,7 +181,7 @@ void HealthBar::fixedUpdate() {
     if (!b || defaultHealth <= 0) {
         return;
     }
-    if (engine::Camera* cam = engine::Camera::main()) {
+    if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 screen = cam->worldToScreenPoint(anchor());
         b->transform().setPosition({screen.x, screen.y, 0});
     }
@@ -204,7 +205,7 @@ void HealthBar::update() {
     if (!b) {
         return;
     }
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(scene());
     if (cam) {
         camDistance =
             glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());

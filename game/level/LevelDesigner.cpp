@@ -1,7 +1,8 @@
 #include "game/level/LevelDesigner.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/frame/BattleHooks.h"
@@ -92,7 +93,7 @@ bool LevelDesigner::StartGame() {
 }
 
 bool LevelDesigner::InitData() {
-    engine::resources().clearCache();
+    services().resources().clearCache();
     ClearAll();
     realyLevel = LevelID > 100 ? RandomLevel() : LevelID;
     levelGroup = 1;
@@ -116,7 +117,7 @@ int LevelDesigner::RandomLevel() {
             levelRandom.push_back(id);
         }
     }
-    const int i = engine::device().random().range(0, static_cast<int>(levelRandom.size()));
+    const int i = services().device().random().range(0, static_cast<int>(levelRandom.size()));
     const int id = levelRandom[static_cast<size_t>(i)];
     levelRandom.erase(levelRandom.begin() + i);
     return id;
@@ -136,7 +137,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
     // Everything is checked before anything is placed: a level that cannot be fought to its end is
     // refused whole, as a missing file is.
     std::string error;
-    auto files = LoadLevelFiles(engine::resources(), row->levelid, error);
+    auto files = LoadLevelFiles(services().resources(), row->levelid, error);
     if (files && !CheckLevelRobots(Singleton<LocalModelManager>::GetSingleton(), row->levelid,
                                    static_cast<int>(files->group.modelList.size()) - 1, error)) {
         files.reset();
@@ -161,7 +162,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
             }
             continue;
         }
-        engine::GameObject* obj = PoolManager::GetGameObject(*type, false);
+        engine::GameObject* obj = PoolManager::GetGameObject(scene(), *type, false);
         if (!obj) {
             continue;
         }
@@ -189,7 +190,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
 
     engine::Transform* navRoot = navPos ? &navPos->transform() : nullptr;
     for (const NavModel& n : files->nav.modelList) {
-        engine::GameObject* obj = PoolManager::GetGameObject(GameObjType::NavPos, false);
+        engine::GameObject* obj = PoolManager::GetGameObject(scene(), GameObjType::NavPos, false);
         if (!obj) {
             continue;
         }

@@ -1,7 +1,8 @@
 #include "game/player/GunBase.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
@@ -94,7 +95,7 @@ bool GunBase::CheckClickUI() const {
 
 void GunBase::PlayerShoot() {
     Player& p = *Player::self;
-    const engine::Input& in = engine::input();
+    const engine::Input& in = services().input();
     if (!p.reverseState) {
         if (p.mState == StateStype::Shot && in.pointerUp()) {
             if (!CheckClickUI()) {
@@ -152,9 +153,9 @@ void GunBase::Shooting() {
         return;
     }
     if (kick > 0) {
-        BattleEffects::KickCamera(kick);
+        BattleEffects::KickCamera(scene(), kick);
     }
-    auto& rnd = engine::device().random();
+    auto& rnd = services().device().random();
     float a = -static_cast<float>(n / 2);
     engine::GameObject* muzzle = bulletPosition ? bulletPosition.get() : &gameObject();
     for (int i = 0; i < n; ++i) {
@@ -170,7 +171,7 @@ void GunBase::Shooting() {
             return;
         }
         data->Power = p.Bug ? 100000 : bulletPower;
-        engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+        engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data->BulletModel.bulletName);
         if (!obj) {
             return;
         }
@@ -211,7 +212,8 @@ void GunBase::Shooting() {
         }
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, a, 0));
         obj->setActive(true);
-        BulletController::ShowMuzzleFlash(*data, muzzle->transform().position(), obj->transform().rotation());
+        BulletController::ShowMuzzleFlash(scene(), *data, muzzle->transform().position(),
+                                          obj->transform().rotation());
         const PlayerModel* model = PlayerModel::self;
         if (model) {
             p.buff.SetData(static_cast<int>(model->atkSpeed), model->atk, model->powerEnemy);

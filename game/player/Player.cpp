@@ -1,8 +1,9 @@
 #include "game/player/Player.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Template.h"
@@ -259,7 +260,7 @@ void Player::ArriveNav() {
     post<LocalMessageType::CC_PlayerArriveNav>();
     // Rising takes a fresh press. A finger held down through the run does nothing here, so the hint
     // says again what does.
-    if (!reverseState && engine::input().pointerHeld()) {
+    if (!reverseState && services().input().pointerHeld()) {
         stopRoutine(m_holdHint);
         m_holdHint = startRoutine(holdHint());
     }
@@ -268,7 +269,7 @@ void Player::ArriveNav() {
 engine::Routine Player::holdHint() {
     co_await engine::WaitForSeconds{kHoldHintDelay};
     // Still crouched with the finger still down (a fresh press would have raised it), and not on a button.
-    if (mState == StateStype::Dun && !reverseState && !isDeath && engine::input().pointerHeld() &&
+    if (mState == StateStype::Dun && !reverseState && !isDeath && services().input().pointerHeld() &&
         !engine::uiSystem(scene()).isPointerOverUI(scene())) {
         UIManager::OpenView(ViewNames::NewPlayerTipsViewModule, true);
     }
@@ -313,7 +314,8 @@ void Player::SetEndPosition() {
         agent->resetPath();
     }
     startNavPos = groupPosition(levelGroup());
-    if (engine::GameObject* pickup = PoolManager::GetGameObject(GameObjType::PowerupSolidHealth, false)) {
+    if (engine::GameObject* pickup =
+            PoolManager::GetGameObject(scene(), GameObjType::PowerupSolidHealth, false)) {
         buffObj = pickup;
         pickup->transform().setPosition(startNavPos + engine::Vec3(0, 1, 0));
         pickup->transform().setLocalEulerAngles({-90, 0, 0});
@@ -331,7 +333,7 @@ void Player::AddMoney(int level, int group) {
     const int veteran = PlayerDataModule::GetInt(PlayerDataKey::player_max_level_NewUser, 0);
     int amount = 0;
     if (levelID() >= 1 && levelID() <= 10000) {
-        auto& rnd = engine::device().random();
+        auto& rnd = services().device().random();
         if (veteran != 0) {
             const Level_LevelID* lv = tables.GetLevel_LevelIDModelInstance().GetElementById(levelID());
             const int c = lv ? rnd.range(lv->r_min, lv->r_max) : 0;
@@ -408,7 +410,7 @@ void Player::update() {
         return;
     }
     if (BattleFlow::debugKeys) {
-        auto& in = engine::input();
+        auto& in = services().input();
         if (in.keyDown(engine::Key::O)) {
             DeathSelf();
         }
@@ -549,13 +551,14 @@ void Player::ResetBlood() {
 }
 
 void Player::showNumber(int value, bool heal, bool red) {
-    engine::GameObject* g = BloodTextManager::GetGameObject(red);
+    engine::GameObject* g = BloodTextManager::GetGameObject(scene(), red);
     if (!g) {
         return;
     }
-    if (engine::Camera* cam = engine::Camera::main()) {
+    if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 s = cam->worldToScreenPoint(transform().position() + engine::Vec3(0, 2.0f, 0));
-        g->transform().setPosition(heal ? engine::Vec3(s.x, s.y, 0) : BloodTextManager::Place(this, s));
+        g->transform().setPosition(heal ? engine::Vec3(s.x, s.y, 0)
+                                        : BloodTextManager::Place(scene(), this, s));
     }
     if (auto* number = g->getComponent<BloodText>()) {
         if (heal) {
@@ -576,7 +579,7 @@ void Player::DesBlood(const BulletData& data) {
     Health = std::max(Health - damage, 0);
     showNumber(damage, false, data.id == 2);
     // One shake at a time: a second one started inside the first would come to rest off the camera's place.
-    BattleEffects::KickCamera(0.15f, 0.2f);
+    BattleEffects::KickCamera(scene(), 0.15f, 0.2f);
     Nativeutil::Haptic(engine::HapticType::Failure);
     if (AudioManager::self) {
         AudioManager::self->PlayAudioClicp(SoundName::behit_boy, transform().position());

@@ -89,7 +89,7 @@ void AIManager::InitRobot(int LevelId, int Group) {
                 role->notes);
             continue;
         }
-        engine::GameObject* obj = PoolManager::GetGameObject(*type, true);
+        engine::GameObject* obj = PoolManager::GetGameObject(scene(), *type, true);
         RobotBase* robot = obj ? obj->getComponent<RobotBase>() : nullptr;
         if (!robot) {
             engine::logError("Robots: template '{}' carries no robot component; that robot is skipped.",

@@ -1,6 +1,6 @@
 #include "game/robots/Robot1.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
@@ -15,15 +15,15 @@
 namespace game {
 
 int Robot1::BurstSize() const {
-    return EarlyLevel() ? 5 : engine::device().random().range(3, 8);
+    return EarlyLevel() ? 5 : services().device().random().range(3, 8);
 }
 
 float Robot1::WaitAfterShot() const {
-    return EarlyLevel() ? 1.0f : engine::device().random().range(0.1f, 1.5f);
+    return EarlyLevel() ? 1.0f : services().device().random().range(0.1f, 1.5f);
 }
 
 float Robot1::CoverDelay() const {
-    return engine::device().random().range(1.5f, 2.5f);
+    return services().device().random().range(1.5f, 2.5f);
 }
 
 void Robot1::StartGame() {
@@ -123,11 +123,11 @@ int Robot1::DodgeThreshold(int level) {
 }
 
 void Robot1::PopUpOnTrigger() {
-    if (engine::device().random().range(0.0f, 1.0f) > 0.5f && mState == StateStype::Dun && !isHide &&
+    if (services().device().random().range(0.0f, 1.0f) > 0.5f && mState == StateStype::Dun && !isHide &&
         !isShotBulletState) {
         stopRoutine(delayC);
         isBenginCoroutine = false;
-        BeginShoot(engine::device().random().range(0.1f, 0.3f));
+        BeginShoot(services().device().random().range(0.1f, 0.3f));
     }
 }
 
@@ -136,7 +136,7 @@ void Robot1::CurrentRobot(RobotBase* b) {
     if (mState == StateStype::Dun && !DodgesInCover()) {
         return;
     }
-    const int r = engine::device().random().range(0, 100);
+    const int r = services().device().random().range(0, 100);
     const int threshold = DodgeThreshold(CurrentLevel());
     if (r <= threshold && !isHide && b == this && isBenginCoroutine) {
         Utils::Log(std::string(DodgeLog()) + std::to_string(r));

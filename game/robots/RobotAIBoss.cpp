@@ -1,6 +1,6 @@
 #include "game/robots/RobotAIBoss.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/audio/AudioManager.h"
@@ -79,7 +79,7 @@ void RobotAIBoss::CheckState() {
                 break;
             }
             if (hitTime) {
-                const int roll = engine::device().random().range(0, 101);
+                const int roll = services().device().random().range(0, 101);
                 Utils::Log("random===" + std::to_string(roll));
                 if (roll >= 60) {
                     hitState = false;

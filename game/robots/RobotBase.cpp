@@ -1,12 +1,13 @@
 #include "game/robots/RobotBase.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -169,7 +170,8 @@ void RobotBase::Init(const Robot_role& role) {
         model->transform().setLocalPosition({0, 0, 0});
         model->transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
         m_model = model;
-        if (auto material = engine::Material::load("Prefabs/Role/Materials/" + role.material)) {
+        if (auto material =
+                engine::Material::load(services().resources(), "Prefabs/Role/Materials/" + role.material)) {
             if (engine::Transform* first = model->transform().child(0)) {
                 PaintModel(first->gameObject(), material);
             }
@@ -363,7 +365,7 @@ BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
         }
         return nullptr;
     }
-    engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+    engine::GameObject* obj = BulletPoolManager::GetGameObject(scene(), data->BulletModel.bulletName);
     BulletBase* bullet = obj ? obj->getComponent<BulletBase>() : nullptr;
     if (!bullet) {
         if (obj) {
@@ -400,7 +402,7 @@ BulletBase* RobotBase::fire(const RobotShot& shot, BulletBasics* movement) {
         obj->transform().setEulerAngles(obj->transform().eulerAngles() + engine::Vec3(0, shot.yawOffset, 0));
     }
     obj->setActive(true);
-    BulletController::ShowMuzzleFlash(*data, muzzle, obj->transform().rotation());
+    BulletController::ShowMuzzleFlash(scene(), *data, muzzle, obj->transform().rotation());
     return bullet;
 }
 
@@ -498,15 +500,15 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
         stopRoutine(m_hitReaction);
         m_hitReaction = startRoutine(hitReaction());
     }
-    engine::GameObject* g = BloodTextManager::GetGameObject(doublehit);
+    engine::GameObject* g = BloodTextManager::GetGameObject(scene(), doublehit);
     if (!g) {
         return;
     }
     const engine::Vec3 p = transform().position();
-    const engine::Vec3 world(p.x, p.y + 3.5f, p.z + engine::device().random().range(-0.5f, 0.5f));
-    if (engine::Camera* cam = engine::Camera::main()) {
+    const engine::Vec3 world(p.x, p.y + 3.5f, p.z + services().device().random().range(-0.5f, 0.5f));
+    if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 s = cam->worldToScreenPoint(world);
-        g->transform().setPosition(BloodTextManager::Place(this, s));
+        g->transform().setPosition(BloodTextManager::Place(scene(), this, s));
     }
     if (auto* number = g->getComponent<BloodText>()) {
         number->SetDesBlood(power - defence, true, doublehit);
@@ -541,8 +543,8 @@ void RobotBase::BreakApart() {
     const float size = transform().localScale().y;
     const engine::Vec3 chest = transform().position() + engine::Vec3(0, 1.1f * size, 0);
     AudioManager::Play(SoundName::explosion, chest);
-    BattleEffects::Explode(chest, 1.0f, m_accent);
-    BattleEffects::KickCamera(0.12f);
+    BattleEffects::Explode(scene(), chest, 1.0f, m_accent);
+    BattleEffects::KickCamera(scene(), 0.12f);
     engine::TweenManager& tweens = scene().tweens();
     for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>()) {
         engine::Transform& part = mesh->transform();

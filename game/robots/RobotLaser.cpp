@@ -1,7 +1,7 @@
 #include "game/robots/RobotLaser.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
+#include "engine/device/Device.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -123,7 +123,7 @@ void RobotLaser::scan() {
     if (hit && hit->gameObject) {
         mLinerEndPos = hit->point;
         if (hit->gameObject->compareTag("player")) {
-            mAimTime = engine::device().random().range(READLY_AIM_Time_MIN, READLY_AIM_Time_MAX);
+            mAimTime = services().device().random().range(READLY_AIM_Time_MIN, READLY_AIM_Time_MAX);
             mShootState = ShootState::Aim;
         } else if (const auto* prop = hit->gameObject->getComponentInParent<EnvironmentBase>();
                    prop && prop->move) {

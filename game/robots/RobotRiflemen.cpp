@@ -1,8 +1,9 @@
 #include "game/robots/RobotRiflemen.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "game/bullets/BulletBase.h"
 #include "game/frame/PoolManager.h"
 #include "game/level/HealthBar.h"
@@ -29,7 +30,7 @@ RobotShot RoboFadeOut::NextShot() {
 }
 
 float RoboFadeOut::WaitAfterShot() const {
-    return engine::device().random().range(2.0f, 2.5f);
+    return services().device().random().range(2.0f, 2.5f);
 }
 
 // ---------------------------------------------------------------- RobotSmoke
@@ -50,7 +51,7 @@ engine::Vec3 RobotSmoke::ThrowVelocity(const engine::Vec3& from, const engine::V
 }
 
 engine::Routine RobotSmoke::EndOfBurst() {
-    if (engine::device().random().range(0, 100) % 2 != 0) {
+    if (services().device().random().range(0, 100) % 2 != 0) {
         co_await Robot1::EndOfBurst();
         co_return;
     }
@@ -71,7 +72,7 @@ engine::Routine RobotSmoke::EndOfBurst() {
 }
 
 void RobotSmoke::throwSmoke() {
-    engine::GameObject* smoke = PoolManager::GetGameObject(GameObjType::Throw_Smoke, false);
+    engine::GameObject* smoke = PoolManager::GetGameObject(scene(), GameObjType::Throw_Smoke, false);
     if (!smoke) {
         return;
     }
@@ -101,11 +102,11 @@ const char* NewRobot1::MuzzleBonePath() const {
 // ---------------------------------------------------------------- RobotQuick
 
 int RobotQuick::BurstSize() const {
-    return engine::device().random().range(3, 8);
+    return services().device().random().range(3, 8);
 }
 
 float RobotQuick::WaitAfterShot() const {
-    return engine::device().random().range(0.5f, 1.5f);
+    return services().device().random().range(0.5f, 1.5f);
 }
 
 RobotShot RobotQuick::NextShot() {
@@ -134,11 +135,11 @@ void RobotSlow::StartGame() {
 }
 
 int RobotSlow::BurstSize() const {
-    return engine::device().random().range(1, 5);
+    return services().device().random().range(1, 5);
 }
 
 float RobotSlow::WaitAfterShot() const {
-    return engine::device().random().range(1.0f, 2.0f);
+    return services().device().random().range(1.0f, 2.0f);
 }
 
 RobotShot RobotSlow::NextShot() {
@@ -157,7 +158,7 @@ RobotShot RobotImmobilize::NextShot() {
 }
 
 float RobotImmobilize::CoverDelay() const {
-    return engine::device().random().range(1.5f, 3.0f);
+    return services().device().random().range(1.5f, 3.0f);
 }
 
 // ---------------------------------------------------------------- RobotRandomBullet
@@ -170,7 +171,7 @@ RobotShot RobotRandomBullet::NextShot() {
 }
 
 float RobotRandomBullet::CoverDelay() const {
-    return engine::device().random().range(1.5f, 3.0f);
+    return services().device().random().range(1.5f, 3.0f);
 }
 
 } // namespace game

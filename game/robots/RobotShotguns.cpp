@@ -1,6 +1,6 @@
 #include "game/robots/RobotShotguns.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "game/audio/AudioManager.h"
 #include "game/bullets/BulletShotGun.h"
@@ -30,7 +30,7 @@ void RobotShotgun::OnUpdate() {
     if (mState == StateStype::Dun && canShot) {
         FacePlayerNow();
         if (!isShotBulletState) {
-            InitBulletShot(engine::device().random().range(1.5f, 2.5f));
+            InitBulletShot(services().device().random().range(1.5f, 2.5f));
         }
     } else if (mState == StateStype::Run) {
         const engine::Vec3 p = transform().position();
@@ -105,7 +105,7 @@ int RobotShotgun5::PelletCount() const {
 }
 
 engine::Vec3 RobotShotgun5::PelletMuzzleOffset() const {
-    auto& random = engine::device().random();
+    auto& random = services().device().random();
     const float x = random.range(-0.4f, 0.4f);
     const float z = random.range(-0.4f, 0.4f);
     return {x, 0, z};

@@ -148,7 +148,7 @@ TEST_F(BattleRigTest, BuildsEveryStandingPieceOfTheBattleIdle) {
     EXPECT_EQ(b.level->navPos, b.navPosition);
     EXPECT_NE(NavPositionController::self, nullptr);
     EXPECT_NE(BuffPostionController::self, nullptr);
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(runtime->scene());
     ASSERT_NE(cam, nullptr);
     EXPECT_EQ(cam->gameObject().getComponent<CameraController>(), b.camera);
     const engine::Vec3 euler = cam->transform().localEulerAngles();

@@ -246,7 +246,7 @@ TEST_F(CombatRulesTest, APooledBulletFiredAgainFliesWithTheOneMovementItKept) {
     rt.step(0.25f); // past its age: back in the pool
     ASSERT_FALSE(obj->activeSelf());
 
-    ASSERT_EQ(BulletPoolManager::GetGameObject("TestBullet"), obj);
+    ASSERT_EQ(BulletPoolManager::GetGameObject(rt.scene(), "TestBullet"), obj);
     BulletBasicsNomorl* again = BulletBasicsNomorl::For(*obj);
     EXPECT_EQ(again, first);
     EXPECT_EQ(obj->getComponents<BulletBasicsNomorl>().size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(CombatRulesTest, APooledBulletFiredAgainFliesWithTheOneMovementItKept) {
 }
 
 TEST_F(CombatRulesTest, AMuzzleFlashGoesBackToItsPoolWhenItEndsAndPlaysAgainWhenTaken) {
-    engine::GameObject* flash = BulletPoolManager::GetGameObject("Fire_Rifle");
+    engine::GameObject* flash = BulletPoolManager::GetGameObject(rt.scene(), "Fire_Rifle");
     ASSERT_NE(flash, nullptr);
     auto* burst = flash->getComponent<engine::ParticleBurst>();
     ASSERT_NE(burst, nullptr);
@@ -272,7 +272,7 @@ TEST_F(CombatRulesTest, AMuzzleFlashGoesBackToItsPoolWhenItEndsAndPlaysAgainWhen
     EXPECT_FALSE(flash->destroyPending());
     EXPECT_EQ(BulletPoolManager::PoolDic["Fire_Rifle"].size(), 1u);
 
-    EXPECT_EQ(BulletPoolManager::GetGameObject("Fire_Rifle"), flash);
+    EXPECT_EQ(BulletPoolManager::GetGameObject(rt.scene(), "Fire_Rifle"), flash);
     rt.step(1.0f / 60.0f);
     EXPECT_GT(burst->aliveCount(), 0u);
 }

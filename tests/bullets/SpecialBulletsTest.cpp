@@ -43,7 +43,7 @@ protected:
         data->Speed = speed;
         BulletPoolManager::PoolDic[std::string(data->BulletModel.bulletName)];
         pooledBullet(data->BulletModel.bulletName);
-        engine::GameObject* obj = BulletPoolManager::GetGameObject(data->BulletModel.bulletName);
+        engine::GameObject* obj = BulletPoolManager::GetGameObject(rt.scene(), data->BulletModel.bulletName);
         obj->transform().setPosition(from);
         obj->transform().lookAt(to);
         auto* bullet = obj->getComponent<BulletBase>();

@@ -62,10 +62,10 @@ TEST(GameObjType, CatalogueRunsInOrderWithANameTable) {
 TEST_F(PoolTest, RecoveredObjectComesBackActiveWithIdentityRotation) {
     using game::GameObjType;
     using game::PoolManager;
-    engine::GameObject* first = PoolManager::GetGameObject(GameObjType::NavPos, false);
+    engine::GameObject* first = PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->name(), "NavPos"); // the member's name, so it can be returned by name
-    engine::GameObject* second = PoolManager::GetGameObject(GameObjType::NavPos, false);
+    engine::GameObject* second = PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false);
     EXPECT_NE(first, second);
     first->transform().setPosition({5, 0, 2});
     PoolManager::Recovery(GameObjType::NavPos, first);
@@ -75,7 +75,8 @@ TEST_F(PoolTest, RecoveredObjectComesBackActiveWithIdentityRotation) {
     EXPECT_EQ(PoolManager::Holder()->name(), "ObjectPool");
     EXPECT_NEAR(first->transform().position().x, 5, 1e-3); // kept its place in the world
 
-    EXPECT_EQ(PoolManager::GetGameObject(GameObjType::NavPos, false), first); // oldest first
+    EXPECT_EQ(PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false),
+              first); // oldest first
     EXPECT_TRUE(first->activeSelf());
     EXPECT_EQ(first->transform().localRotation(), engine::Quat(1, 0, 0, 0));
     EXPECT_EQ(PoolManager::WaitingCount(GameObjType::NavPos), 1u);
@@ -85,15 +86,15 @@ TEST_F(PoolTest, RecoveredObjectComesBackActiveWithIdentityRotation) {
     PoolManager::Recovery(GameObjType::NavPos, second);
     EXPECT_EQ(PoolManager::WaitingCount(GameObjType::NavPos), 1u);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Warning, "already waiting in its pool"));
-    EXPECT_EQ(PoolManager::GetGameObject(GameObjType::NavPos, false), second);
-    EXPECT_NE(PoolManager::GetGameObject(GameObjType::NavPos, false), second);
+    EXPECT_EQ(PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false), second);
+    EXPECT_NE(PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false), second);
 }
 
 TEST_F(PoolTest, RecoveryAfterClearAllLogsAndLeavesTheObjectAlone) {
     using game::GameObjType;
     using game::PoolManager;
-    engine::GameObject* g = PoolManager::GetGameObject(GameObjType::NavPos, false);
-    engine::GameObject* waiting = PoolManager::GetGameObject(GameObjType::NavPos, false);
+    engine::GameObject* g = PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false);
+    engine::GameObject* waiting = PoolManager::GetGameObject(runtime->scene(), GameObjType::NavPos, false);
     PoolManager::Recovery(GameObjType::NavPos, waiting);
     engine::Ref<engine::GameObject> waitingRef(waiting);
     PoolManager::ClearALL();
@@ -107,7 +108,7 @@ TEST_F(PoolTest, RecoveryAfterClearAllLogsAndLeavesTheObjectAlone) {
     EXPECT_EQ(g->transform().parent(), nullptr);
 
     // A template that does not exist is reported, not a crash.
-    EXPECT_EQ(PoolManager::GetGameObject(GameObjType::car_01, false), nullptr);
+    EXPECT_EQ(PoolManager::GetGameObject(runtime->scene(), GameObjType::car_01, false), nullptr);
     EXPECT_TRUE(logs.contains(engine::LogLevel::Error, "Prefabs/Pool/car_01"));
 }
 

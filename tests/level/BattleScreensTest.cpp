@@ -79,7 +79,7 @@ class DamageNumberTest : public BattleScreensTest, public ::testing::WithParamIn
 
 TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
     const NumberCase& c = GetParam();
-    engine::GameObject* g = BloodTextManager::GetGameObject(c.red);
+    engine::GameObject* g = BloodTextManager::GetGameObject(rt.scene(), c.red);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->transform().parent(), c.red ? manager->Double : manager->nomal);
     g->transform().setLocalPosition({100, 200, 0});
@@ -101,7 +101,7 @@ TEST_P(DamageNumberTest, ShowsFloatsAndReturnsToTheQueue) {
     EXPECT_NEAR(g->transform().localPosition().y, 200 + c.offset.y, 1e-3);
     ASSERT_EQ(BloodTextManager::prefabQueue.size(), 1u);
     // Taken again for the other style, it moves to the other layer.
-    engine::GameObject* again = BloodTextManager::GetGameObject(!c.red);
+    engine::GameObject* again = BloodTextManager::GetGameObject(rt.scene(), !c.red);
     EXPECT_EQ(again, g);
     EXPECT_TRUE(again->activeSelf());
     EXPECT_EQ(again->transform().parent(), !c.red ? manager->Double : manager->nomal);
@@ -126,7 +126,7 @@ TEST_F(BattleScreensTest, SuccessiveNumbersOverOneFighterSpreadSideways) {
     const int a = 0, b = 0;
     std::vector<float> offsets;
     for (int i = 0; i < 5; ++i) {
-        offsets.push_back(BloodTextManager::NextSpread(&a));
+        offsets.push_back(BloodTextManager::NextSpread(rt.scene(), &a));
         rt.stepSeconds(0.1f);
     }
     EXPECT_FLOAT_EQ(offsets[0], 0.0f);
@@ -137,16 +137,17 @@ TEST_F(BattleScreensTest, SuccessiveNumbersOverOneFighterSpreadSideways) {
         }
     }
     EXPECT_LT(offsets[1] * offsets[2], 0.0f) << "to either side in turn";
-    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&b), 0.0f)
+    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(rt.scene(), &b), 0.0f)
         << "another fighter's numbers start in the middle";
     // Near the screen's edge the fan stays on the screen.
     for (int i = 0; i < 7; ++i) {
-        const float x = BloodTextManager::Place(&b, {20, 900, 0}).x;
+        const float x = BloodTextManager::Place(rt.scene(), &b, {20, 900, 0}).x;
         EXPECT_GE(x, BloodTextManager::kEdge - 1e-3f);
         EXPECT_LE(x, 720.0f - BloodTextManager::kEdge + 1e-3f);
     }
     rt.stepSeconds(BloodTextManager::kSpreadPause + 0.1f);
-    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(&a), 0.0f) << "after a pause, in the middle again";
+    EXPECT_FLOAT_EQ(BloodTextManager::NextSpread(rt.scene(), &a), 0.0f)
+        << "after a pause, in the middle again";
 }
 
 TEST_F(BattleScreensTest, ShowHealthHidesTheNumbersAndTheBarsTogether) {

@@ -68,7 +68,7 @@ protected:
 TEST_F(CameraFramingTest, LevelOneShowsStandingRobotsLargeAndThePlayerLow) {
     ASSERT_TRUE(battleHooks().enterBattle(1));
     runtime->stepSeconds(1.5f); // through the fade
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = engine::Camera::main(runtime->scene());
     ASSERT_NE(camera, nullptr);
     ASSERT_EQ(camera->transform().position(), CameraController::self->list.front());
     ASSERT_FALSE(AIManager::self->roobtList.empty());

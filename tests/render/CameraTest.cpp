@@ -45,7 +45,7 @@ TEST_P(CameraTest, ScreenPointsAndRaysRoundTrip) {
         const float along = glm::dot(world - ray.origin, ray.direction);
         EXPECT_NEAR(glm::distance(ray.getPoint(along), world), 0, 2e-3);
     }
-    EXPECT_EQ(Camera::main(), camera);
+    EXPECT_EQ(Camera::main(rt.scene()), camera);
 }
 
 TEST_P(CameraTest, ScreenSizeFollowsTheDevice) {
@@ -61,15 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Projections, CameraTest, ::testing::Values(false, true)
 
 TEST(CameraMain, PrefersTheTaggedCameraAndSkipsDisabledOnes) {
     Runtime rt{testing_support::testOptions()};
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(rt.scene()), nullptr);
     auto* plain = rt.scene().createObject("Overlay")->addComponent<Camera>();
-    EXPECT_EQ(Camera::main(), plain);
+    EXPECT_EQ(Camera::main(rt.scene()), plain);
     GameObject* tagged = rt.scene().createObject("Main");
     tagged->setTag("MainCamera");
     auto* main = tagged->addComponent<Camera>();
-    EXPECT_EQ(Camera::main(), main);
+    EXPECT_EQ(Camera::main(rt.scene()), main);
     main->setEnabled(false);
-    EXPECT_EQ(Camera::main(), plain);
+    EXPECT_EQ(Camera::main(rt.scene()), plain);
 }
 
 } // namespace

@@ -23,8 +23,8 @@ TEST(MaterialTest, ResourceMaterialsAreSharedUntilARendererTakesItsOwn) {
     o.roots = {root.path()};
     Runtime rt(o);
 
-    auto a = Material::load("Materials/Crate");
-    auto b = Material::load("Materials/Crate");
+    auto a = Material::load(rt.resources(), "Materials/Crate");
+    auto b = Material::load(rt.resources(), "Materials/Crate");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b) << "one material for every user of the file";
     EXPECT_EQ(a->color(), Color::fromHex(0x8A9BB0));
@@ -41,11 +41,12 @@ TEST(MaterialTest, ResourceMaterialsAreSharedUntilARendererTakesItsOwn) {
     EXPECT_EQ(a->color(), Color::fromHex(0x8A9BB0));
 
     LogCapture log;
-    EXPECT_EQ(Material::load("Materials/Bad"), nullptr);
+    EXPECT_EQ(Material::load(rt.resources(), "Materials/Bad"), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Error, "not valid JSON"));
-    EXPECT_EQ(Material::load("Materials/Missing"), nullptr);
+    EXPECT_EQ(Material::load(rt.resources(), "Materials/Missing"), nullptr);
     EXPECT_TRUE(log.contains(LogLevel::Error, "Materials/Missing"));
-    EXPECT_EQ(Material::load("../outside"), nullptr) << "paths may not leave the resource roots";
+    EXPECT_EQ(Material::load(rt.resources(), "../outside"), nullptr)
+        << "paths may not leave the resource roots";
 }
 
 TEST(MaterialTest, ShadersDecideLightingAndAlphaDecidesSeeThrough) {

@@ -42,7 +42,7 @@ protected:
     }
     Runtime rt{testing_support::testOptions()};
     Canvas* canvas = nullptr;
-    UiPainter painter;
+    UiPainter painter{rt.resources()};
 };
 
 constexpr uint32_t kAlphaMask = 0xFF000000u;
@@ -175,7 +175,7 @@ TEST_F(UiPainterTest, AnOutlinedTextDrawsItsEdgeBeneathEveryGlyph) {
 }
 
 TEST_F(UiPainterTest, EveryIconExistsInTheFontAndUnknownSpritesAreReported) {
-    Font* font = Font::get(true);
+    Font* font = Font::get(rt.resources(), true);
     ASSERT_NE(font, nullptr) << "the build copies DejaVu Sans into the generated resources";
     for (const IconGlyph& icon : allIcons()) {
         for (const IconLayer& layer : icon.layers) {

@@ -13,7 +13,7 @@ TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturns
     player->currentMoney = 25;
     player->DeathSelf();
     ASSERT_TRUE(stepUntil([this] { return opened(ViewNames::SituResultView); }, 1.0f));
-    EXPECT_EQ(engine::time().timeScale(), 0.0f);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 0.0f);
     tap(view<game::SituResultView>(ViewNames::SituResultView)->rightBtn);
     sdk::AdOverlay* ad = sdk::MarrowAdsManager::Instance().CurrentOverlay();
     ASSERT_NE(ad, nullptr);
@@ -24,7 +24,7 @@ TEST_F(ResultsScenario, ARevivedPlayerFightsOnAndTheSecondDeathPaysOutAndReturns
     EXPECT_TRUE(player->gameObject().activeSelf()) << "the player is back where it fell";
     EXPECT_FALSE(player->isDeath);
     EXPECT_TRUE(player->invincible) << "no damage for 1.5 s after the revival";
-    EXPECT_EQ(engine::time().timeScale(), 1.0f);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
     EXPECT_TRUE(opened(ViewNames::GameHeadView));
     runtime->stepSeconds(2.0f);
     EXPECT_FALSE(player->invincible);
@@ -54,9 +54,9 @@ TEST_F(ResultsScenario, GivingUpTheRevivalTakesTheBattleBarAwayWithTheBattle) {
         << "the count-down gives up";
     EXPECT_FALSE(opened(ViewNames::GameHeadView));
     EXPECT_FALSE(opened(ViewNames::PlayerSkillViewModule));
-    EXPECT_EQ(engine::time().timeScale(), 0.0f) << "paused until the pay-out";
+    EXPECT_EQ(runtime->scene().time().timeScale(), 0.0f) << "paused until the pay-out";
     tap(view<game::ResultViewModule>(ViewNames::ResultViewModule)->getBtn);
-    EXPECT_EQ(engine::time().timeScale(), 1.0f);
+    EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
 }
 
 TEST_F(ResultsScenario, WinningTheFifthLevelStoresItAndPaysTheDoubledCoins) {

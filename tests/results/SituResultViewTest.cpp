@@ -27,7 +27,7 @@ protected:
         EXPECT_FALSE(player->isDeath);
         EXPECT_TRUE(player->gameObject().activeSelf());
         EXPECT_FALSE(manager->pause);
-        EXPECT_EQ(engine::time().timeScale(), 1.0f);
+        EXPECT_EQ(runtime->scene().time().timeScale(), 1.0f);
         EXPECT_TRUE(manager->isStartGame);
         ASSERT_FALSE(posted.empty());
         EXPECT_TRUE(posted.back().Is(LocalMessageType::CC_SHOW_HEALTH));
@@ -39,14 +39,14 @@ TEST_F(ReviveOfferTest, CountDownShowsFourAndThreeThenTenthsAndGivesUpAfterMinus
     level->LevelID = 3;
     die();
     game::SituResultView& v = offer();
-    EXPECT_EQ(engine::time().timeScale(), 0.0f) << "the battle waits while the offer is open";
+    EXPECT_EQ(runtime->scene().time().timeScale(), 0.0f) << "the battle waits while the offer is open";
     EXPECT_EQ(v.time->text(), "5");
     EXPECT_EQ(v.count->text(), "Remaining : 1");
     EXPECT_FALSE(v.leftBtn->gameObject().activeSelf());
     EXPECT_TRUE(v.rightBtn->interactable()) << "an advert is ready";
 
     std::vector<std::string> shown{v.time->text()};
-    double opensAt = engine::time().unscaledTime();
+    double opensAt = runtime->scene().time().unscaledTime();
     double leftShownAt = -1;
     for (int i = 0; i < 8 * 60 && !opened(ViewNames::ResultViewModule); ++i) {
         runtime->step();
@@ -54,7 +54,7 @@ TEST_F(ReviveOfferTest, CountDownShowsFourAndThreeThenTenthsAndGivesUpAfterMinus
             shown.push_back(v.time->text());
         }
         if (leftShownAt < 0 && v.leftBtn->gameObject().activeSelf()) {
-            leftShownAt = engine::time().unscaledTime() - opensAt;
+            leftShownAt = runtime->scene().time().unscaledTime() - opensAt;
         }
     }
     std::vector<std::string> expected{"5", "4", "3"};
@@ -63,7 +63,8 @@ TEST_F(ReviveOfferTest, CountDownShowsFourAndThreeThenTenthsAndGivesUpAfterMinus
     }
     expected.push_back("-0.1");
     EXPECT_EQ(shown, expected);
-    EXPECT_NEAR(engine::time().unscaledTime() - opensAt, 5.1, 0.05) << "the give-up fires on the 31st tenth";
+    EXPECT_NEAR(runtime->scene().time().unscaledTime() - opensAt, 5.1, 0.05)
+        << "the give-up fires on the 31st tenth";
     EXPECT_NEAR(leftShownAt, 2.0, 0.05) << "the give-up button shows after 2 s";
 
     EXPECT_FALSE(opened(ViewNames::SituResultView));

@@ -33,7 +33,7 @@ protected:
             ADD_FAILURE() << "no robot template or role for " << templateName;
             return nullptr;
         }
-        engine::GameObject* obj = game::PoolManager::GetGameObject(*type, true);
+        engine::GameObject* obj = game::PoolManager::GetGameObject(rt.scene(), *type, true);
         auto* robot = obj ? obj->getComponent<game::RobotBase>() : nullptr;
         if (!robot) {
             ADD_FAILURE() << templateName << " has no robot kind";

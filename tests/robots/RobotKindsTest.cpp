@@ -260,7 +260,7 @@ TEST_F(RobotKindsTest, ARiflemanInCoverNeverDodgesButATrooperThatBeganItsCycleCa
 
 // The player's rifle in the hand of the fixture's player, built from its real template.
 GunBase* rifle(engine::Runtime& rt, Player& player) {
-    auto tpl = engine::resources().loadTemplate("Prefabs/Gun/Gun_Rifle");
+    auto tpl = rt.resources().loadTemplate("Prefabs/Gun/Gun_Rifle");
     engine::GameObject* g = tpl ? tpl->instantiate(rt.scene(), &player.transform()) : nullptr;
     return g ? g->getComponent<GunBase>() : nullptr;
 }

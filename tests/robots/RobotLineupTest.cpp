@@ -86,7 +86,8 @@ TEST_F(RobotLineupTest, EachBodyShowsItsAccentWhereItStands) {
     const engine::Pixels p = pictures.keep("robot_lineup.png");
     for (size_t i = 0; i < robots.size(); ++i) {
         SCOPED_TRACE(kLineup[i].name);
-        auto material = engine::Material::load("Prefabs/Role/Materials/" + robots[i]->mRobot_role->material);
+        auto material = engine::Material::load(rt.resources(),
+                                               "Prefabs/Role/Materials/" + robots[i]->mRobot_role->material);
         ASSERT_NE(material, nullptr);
         const engine::Vec3 s =
             camera->worldToScreenPoint(robots[i]->transform().position() + engine::Vec3(0, 1, 0));

@@ -170,13 +170,13 @@ TEST_F(RobotTemplatesTest, EveryBulletMuzzleHitGunAndTheSmokeCanisterHasAWorking
     auto& tables = Singleton<LocalModelManager>::GetSingleton();
     for (const Bullet_effect& e : tables.GetBullet_effectModelInstance().GetAllElements()) {
         SCOPED_TRACE(e.bulletName);
-        engine::GameObject* bullet = BulletPoolManager::GetGameObject(e.bulletName);
+        engine::GameObject* bullet = BulletPoolManager::GetGameObject(rt.scene(), e.bulletName);
         ASSERT_NE(bullet, nullptr);
         EXPECT_NE(bullet->getComponent<BulletBase>(), nullptr);
         EXPECT_TRUE(bullet->getComponentsInChildren<engine::Collider>(true).empty())
             << "a bullet finds what it hits by its ray; a collider of its own would stop the ray";
         for (const std::string& effect : {e.bulletFire, e.bulletEffect}) {
-            engine::GameObject* g = BulletPoolManager::GetGameObject(effect);
+            engine::GameObject* g = BulletPoolManager::GetGameObject(rt.scene(), effect);
             ASSERT_NE(g, nullptr) << effect;
             auto* burst = g->getComponent<engine::ParticleBurst>();
             ASSERT_NE(burst, nullptr) << effect;
@@ -185,7 +185,7 @@ TEST_F(RobotTemplatesTest, EveryBulletMuzzleHitGunAndTheSmokeCanisterHasAWorking
     }
     for (const PlayerGuns_SkillPoint& gun : tables.GetPlayerGuns_SkillPointModelInstance().GetAllElements()) {
         SCOPED_TRACE(gun.prefabname);
-        auto tpl = engine::resources().loadTemplate("Prefabs/Gun/" + gun.prefabname);
+        auto tpl = rt.resources().loadTemplate("Prefabs/Gun/" + gun.prefabname);
         ASSERT_NE(tpl, nullptr);
         engine::GameObject* g = tpl->instantiate(rt.scene());
         auto* base = g->getComponent<GunBase>();
@@ -194,7 +194,7 @@ TEST_F(RobotTemplatesTest, EveryBulletMuzzleHitGunAndTheSmokeCanisterHasAWorking
         EXPECT_EQ(base->bulletPosition->name(), "Muzzle");
         EXPECT_EQ(base->bulletID, gun.bullet_id);
     }
-    engine::GameObject* smoke = PoolManager::GetGameObject(GameObjType::Throw_Smoke, false);
+    engine::GameObject* smoke = PoolManager::GetGameObject(rt.scene(), GameObjType::Throw_Smoke, false);
     ASSERT_NE(smoke, nullptr);
     EXPECT_NE(smoke->getComponent<ThrowSmoke>(), nullptr);
     EXPECT_NE(smoke->getComponent<engine::Rigidbody>(), nullptr);

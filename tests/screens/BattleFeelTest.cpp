@@ -164,7 +164,8 @@ TEST_F(BattleFeelTest, TheBossArrivesWithABannerAnAlarmAndAWideBar) {
         }
     }
     ASSERT_NE(role, nullptr);
-    engine::GameObject* obj = game::PoolManager::GetGameObject(*game::GameObjTypeFromName(role->notes), true);
+    engine::GameObject* obj =
+        game::PoolManager::GetGameObject(runtime->scene(), *game::GameObjTypeFromName(role->notes), true);
     auto* boss = obj->getComponent<game::RobotBase>();
     boss->objtype = *game::GameObjTypeFromName(role->notes);
     boss->Init(*role);
@@ -282,7 +283,7 @@ TEST_F(BattleFeelTest, ADestroyedPropExplodesAndKicksTheCamera) {
         }
     }
     ASSERT_NE(prop, nullptr);
-    engine::Camera* cam = engine::Camera::main();
+    engine::Camera* cam = engine::Camera::main(runtime->scene());
     const engine::Vec3 rest = cam->transform().position();
     prop->DesHp(prop->hp + 1);
     EXPECT_FALSE(prop->gameObject().activeSelf());

@@ -54,7 +54,7 @@ protected:
         return nullptr;
     }
     engine::Vec2 onScreen(const engine::Vec3& world) const {
-        const engine::Vec3 s = engine::Camera::main()->worldToScreenPoint(world);
+        const engine::Vec3 s = engine::Camera::main(runtime->scene())->worldToScreenPoint(world);
         return {s.x, s.y};
     }
 

@@ -1,8 +1,9 @@
 #include "game/screens/battle/GameHeadView.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/audio/AudioManager.h"
 #include "game/audio/Nativeutil.h"
@@ -64,12 +65,12 @@ void GameHeadView::Bind(engine::GameObject& root) {
         }
     }
     if (btn) {
-        btn->addListener([] {
+        btn->addListener([scene = &root.scene()] {
             UIManager::OpenView(ViewNames::PausedView, false);
             if (GameManger::self) {
                 GameManger::self->SetGamePause(true);
             } else {
-                engine::time().setTimeScale(0.0f);
+                scene->time().setTimeScale(0.0f);
             }
         });
     }
@@ -119,9 +120,10 @@ void GameHeadView::SetMoney(int money) {
     }
     // The coins won fly from the player into the counter.
     if (engine::GameObject* root = Root(); root && root->activeInHierarchy()) {
-        engine::Vec2 from{0.5f * static_cast<float>(engine::device().screenWidth()),
-                          0.3f * static_cast<float>(engine::device().screenHeight())};
-        engine::Camera* cam = engine::Camera::main();
+        const engine::Device& device = root->scene().services().device();
+        engine::Vec2 from{0.5f * static_cast<float>(device.screenWidth()),
+                          0.3f * static_cast<float>(device.screenHeight())};
+        engine::Camera* cam = engine::Camera::main(root->scene());
         if (cam && Player::self) {
             const engine::Vec3 s =
                 cam->worldToScreenPoint(Player::self->transform().position() + engine::Vec3(0, 1.5f, 0));

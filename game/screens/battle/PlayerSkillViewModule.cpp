@@ -1,8 +1,8 @@
 #include "game/screens/battle/PlayerSkillViewModule.h"
 
-#include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Widgets.h"
 #include "game/frame/ViewNames.h"
 #include "game/frame/ViewTools.h"
@@ -42,7 +42,7 @@ void PlayerSkillViewModule::OnShieldClick() {
     mRingTween.kill();
     ring->setFillAmount(1.0f);
     engine::Ref<engine::Image> watched(ring);
-    mRingTween = engine::scene()
+    mRingTween = ring->scene()
                      .tweens()
                      .to([watched] { return watched ? watched->fillAmount : 0.0f; },
                          [watched](float v) {

@@ -1,6 +1,6 @@
 #include "game/screens/home/CoinBurst.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/device/Device.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/tweens/Tween.h"
@@ -12,9 +12,9 @@
 namespace game::CoinBurst {
 
 void Fly(engine::Transform& layer, const engine::Vec2& from, const engine::Vec2& to, int coins) {
-    engine::Scene& scene = engine::scene();
+    engine::Scene& scene = layer.gameObject().scene();
     engine::TweenManager& tweens = scene.tweens();
-    const float scale = static_cast<float>(engine::device().screenHeight()) / 1280.0f;
+    const float scale = static_cast<float>(scene.services().device().screenHeight()) / 1280.0f;
     for (int i = 0; i < coins; ++i) {
         engine::GameObject* coin = scene.createObject("FlyingCoin", &layer);
         auto* rect = coin->addComponent<engine::RectTransform>();
@@ -41,13 +41,13 @@ void Fly(engine::Transform& layer, const engine::Vec2& from, const engine::Vec2&
                 if (!c) {
                     return;
                 }
-                engine::scene()
+                c->scene()
                     .tweens()
                     .move(c->transform(), end, kFlight)
                     .setEase(engine::Ease::InQuad)
                     .onComplete([self] {
                         if (engine::GameObject* landed = self.get()) {
-                            engine::scene().destroy(landed);
+                            landed->scene().destroy(landed);
                         }
                     });
             },

@@ -1,6 +1,6 @@
 #include "game/screens/home/HomeKit.h"
 
-#include "engine/app/Runtime.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 #include "engine/tweens/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -76,7 +76,7 @@ void SlideStripX(engine::RectTransform& strip, float x, float seconds, engine::T
             }
         }
     };
-    slide = engine::scene().tweens().to(get, set, x, seconds);
+    slide = strip.scene().tweens().to(get, set, x, seconds);
     slide.setTarget(&strip.gameObject()).setIgnoreTimeScale(true);
 }
 

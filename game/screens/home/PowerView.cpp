@@ -204,7 +204,7 @@ void PowerView::Swell(PowerItemBase& item) {
     engine::Transform& t = g->transform();
     const int place = t.siblingIndex();
     t.setAsLastSibling();
-    auto& tweens = engine::scene().tweens();
+    auto& tweens = g->scene().tweens();
     std::weak_ptr<bool> alive = mAlive;
     PowerItemBase* tile = &item;
     engine::Ref<engine::GameObject> watched(g);
@@ -215,7 +215,7 @@ void PowerView::Swell(PowerItemBase& item) {
             if (!obj || alive.expired()) {
                 return;
             }
-            engine::scene()
+            obj->scene()
                 .tweens()
                 .scale(obj->transform(), {1, 1, 1}, kSwellSeconds)
                 .setEase(engine::Ease::Linear)

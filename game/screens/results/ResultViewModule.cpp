@@ -241,7 +241,8 @@ void ResultViewModule::StartTwinkle() {
     float delay = 0.0f;
     for (engine::Transform* spark : lihua->transform().children()) {
         spark->setLocalScale(engine::Vec3(1.0f));
-        m_twinkle.push_back(engine::scene()
+        m_twinkle.push_back(spark->gameObject()
+                                .scene()
                                 .tweens()
                                 .scale(*spark, engine::Vec3(0.55f), 0.6f)
                                 .setDelay(delay)
