@@ -180,9 +180,10 @@ void ResultViewModule::InitUI(bool isComplete, bool finshLittleLevel) {
     // The coins of the run pour into the count.
     if (engine::GameObject* root = mGameObject.get(); root && addGold && currentM > 0) {
         const engine::Vec3 to = addGold->transform().position();
+        const engine::Device& device = root->scene().services().device();
         CoinBurst::Fly(root->transform(),
-                       {0.5f * static_cast<float>(engine::device().screenWidth()),
-                        0.45f * static_cast<float>(engine::device().screenHeight())},
+                       {0.5f * static_cast<float>(device.screenWidth()),
+                        0.45f * static_cast<float>(device.screenHeight())},
                        {to.x, to.y});
     }
     if (skillGold() >= 1) {
