@@ -918,8 +918,8 @@ void Navigation::preUpdate(Scene& scene) {
     if (dt <= 0 || m_agents.empty()) {
         return;
     }
-    const auto agents = m_agents;
-    for (NavMeshAgent* agent : agents) {
+    m_moving.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* agent : m_moving) {
         if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
             agent->isActiveAndEnabled()) {
             agent->move(dt);

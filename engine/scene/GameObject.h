@@ -90,6 +90,12 @@ public:
         collectInChildren<T>(m_transform, includeInactive, out);
         return out;
     }
+    // The same into `out` (emptied first), whose room is reused: a frame that asks again allocates
+    // nothing.
+    template <typename T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
+        collectInChildren<T>(m_transform, includeInactive, out);
+    }
     template <typename T> T* getComponentInParent() {
         for (Transform* t = &m_transform; t; t = t->parent()) {
             if (T* c = t->gameObject().getComponent<T>()) {
