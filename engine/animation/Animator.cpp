@@ -39,6 +39,17 @@ std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& 
             }
             std::sort(track.keys.begin(), track.keys.end(),
                       [](const BoneTrack::Key& a, const BoneTrack::Key& b) { return a.time < b.time; });
+            for (const BoneTrack::Key& key : track.keys) {
+                if (key.position) {
+                    track.positions.push_back({key.time, *key.position});
+                }
+                if (key.rotation) {
+                    track.rotations.push_back({key.time, *key.rotation});
+                }
+                if (key.scale) {
+                    track.scales.push_back({key.time, *key.scale});
+                }
+            }
             clip->tracks.push_back(std::move(track));
         }
     }
@@ -71,14 +82,10 @@ std::shared_ptr<const AnimationClip> loadClip(const Resources& resources, const 
 }
 
 // Value of one channel at time t, from the keys that set it.
-template <typename Get>
-std::optional<Vec3> sample(const std::vector<BoneTrack::Key>& keys, float t, Get get) {
-    const BoneTrack::Key* before = nullptr;
-    const BoneTrack::Key* after = nullptr;
+std::optional<Vec3> sample(const std::vector<BoneTrack::ChannelKey>& keys, float t) {
+    const BoneTrack::ChannelKey* before = nullptr;
+    const BoneTrack::ChannelKey* after = nullptr;
     for (const auto& k : keys) {
-        if (!get(k)) {
-            continue;
-        }
         if (k.time <= t) {
             before = &k;
         } else {
@@ -90,14 +97,14 @@ std::optional<Vec3> sample(const std::vector<BoneTrack::Key>& keys, float t, Get
         return std::nullopt;
     }
     if (!before) {
-        return *get(*after);
+        return after->value;
     }
     if (!after) {
-        return *get(*before);
+        return before->value;
     }
     const float span = after->time - before->time;
     const float f = span > 0 ? (t - before->time) / span : 1.0f;
-    return *get(*before) + (*get(*after) - *get(*before)) * f;
+    return before->value + (after->value - before->value) * f;
 }
 
 } // namespace
@@ -114,7 +121,9 @@ void Animator::configure(const nlohmann::json& s) {
                 if (auto c = def.find("clip"); c != def.end() && c->is_string()) {
                     st.clip = loadClip(services().resources(), c->get<std::string>());
                 } else if (c != def.end() && c->is_object()) {
-                    st.clip = AnimationClip::fromJson(name, *c);
+                    // Every robot of a kind carries the same clips: read once per template.
+                    st.clip = Template::madeOnce<AnimationClip>(
+                        *c, [&] { return AnimationClip::fromJson(name, *c); });
                 }
                 st.next = def.value("next", std::string());
                 st.speed = def.value("speed", 1.0f);
@@ -240,19 +249,19 @@ void Animator::apply() {
         }
         // A pose equal to the bone's own is not written: nothing moved, so nothing downstream
         // (world matrices, colliders on the bone) needs to look again.
-        if (auto p = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.position; })) {
+        if (auto p = sample(track.positions, t)) {
             if (b->localPosition() != *p) {
                 b->setLocalPosition(*p);
             }
         }
-        if (auto r = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.rotation; })) {
+        if (auto r = sample(track.rotations, t)) {
             if (link.lastEuler != *r || b->localRotation() != link.lastRotation) {
                 b->setLocalEulerAngles(*r);
                 link.lastEuler = *r;
                 link.lastRotation = b->localRotation();
             }
         }
-        if (auto s = sample(track.keys, t, [](const BoneTrack::Key& k) { return k.scale; })) {
+        if (auto s = sample(track.scales, t)) {
             if (b->localScale() != *s) {
                 b->setLocalScale(*s);
             }

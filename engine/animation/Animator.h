@@ -24,6 +24,15 @@ struct BoneTrack {
         std::optional<Vec3> scale;
     };
     std::vector<Key> keys;
+    // Each channel's own keys, in the order of `keys`: made when the clip is read, so a frame
+    // samples a channel without stepping over the keys that do not set it.
+    struct ChannelKey {
+        float time = 0;
+        Vec3 value{0, 0, 0};
+    };
+    std::vector<ChannelKey> positions;
+    std::vector<ChannelKey> rotations;
+    std::vector<ChannelKey> scales;
 };
 
 // A clip kept as data: its length, whether it loops, and a track per bone.

@@ -90,12 +90,19 @@ void Log::write(LogLevel level, std::string_view message) {
         static const bool colours =
             isatty(fileno(stderr)) != 0 && !std::getenv("NO_COLOR") &&
             std::string_view(std::getenv("TERM") ? std::getenv("TERM") : "") != "dumb";
-        const std::string shown = renderLogMarkup(message, colours);
-        std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(logLevelName(level).size()),
-                     logLevelName(level).data(), shown.c_str());
+        // A line without markup is written as it stands, with nothing to build.
+        const bool plain = message.find('<') == std::string_view::npos;
+        const std::string shown = plain ? std::string() : renderLogMarkup(message, colours);
+        const std::string_view text = plain ? message : std::string_view(shown);
+        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(logLevelName(level).size()),
+                     logLevelName(level).data(), static_cast<int>(text.size()), text.data());
     }
     if (s.file && *s.file) {
-        *s.file << '[' << logLevelName(level) << "] " << renderLogMarkup(message, false) << '\n';
+        if (message.find('<') == std::string_view::npos) {
+            *s.file << '[' << logLevelName(level) << "] " << message << '\n';
+        } else {
+            *s.file << '[' << logLevelName(level) << "] " << renderLogMarkup(message, false) << '\n';
+        }
         s.file->flush();
     }
     // Copy: a sink may add or remove sinks while it runs.

@@ -5,11 +5,23 @@
 
 namespace engine::math {
 
+namespace {
+// A turn of `radians` about `axis`. No turn at all (+0, as most angles of a pose are) is the
+// quaternion the sine and cosine would give, without computing them.
+Quat turnAbout(float radians, const Vec3& axis) {
+    if (radians == 0.0f && !std::signbit(radians)) {
+        static const Quat none = glm::angleAxis(0.0f, Vec3(1, 0, 0));
+        return Quat(none.w, axis * none.x);
+    }
+    return glm::angleAxis(radians, axis);
+}
+} // namespace
+
 Quat fromEuler(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
-    const Quat qx = glm::angleAxis(r.x, Vec3(1, 0, 0));
-    const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));
-    const Quat qz = glm::angleAxis(r.z, Vec3(0, 0, 1));
+    const Quat qx = turnAbout(r.x, Vec3(1, 0, 0));
+    const Quat qy = turnAbout(r.y, Vec3(0, 1, 0));
+    const Quat qz = turnAbout(r.z, Vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 

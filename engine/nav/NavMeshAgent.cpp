@@ -57,7 +57,13 @@ Vec3 NavMeshAgent::destination() const {
 }
 
 bool NavMeshAgent::plan(const Vec3& from) {
-    NavPath path = m_navigation ? m_navigation->calculatePath(from, m_requested) : NavPath{};
+    NavPath& path = m_planned;
+    if (m_navigation) {
+        m_navigation->calculatePath(from, m_requested, path);
+    } else {
+        path.status = NavPathStatus::Invalid;
+        path.corners.clear();
+    }
     if (path.status == NavPathStatus::Invalid || path.corners.empty()) {
         return false;
     }
@@ -66,7 +72,7 @@ bool NavMeshAgent::plan(const Vec3& from) {
                            horizontalDistance(end, m_requested) <= kOnSurface &&
                            std::abs(end.y - m_requested.y) <= m_navigation->settings().agentMaxClimb + 0.1f;
     m_target = onSurface ? m_requested : end;
-    m_corners = std::move(path.corners);
+    m_corners.swap(path.corners); // both lists keep their room for the next plan
     m_corners.front() = from;
     m_corners.back() = m_target;
     m_next = 1;

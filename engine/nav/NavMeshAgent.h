@@ -81,6 +81,7 @@ private:
     Vec3 m_requested{0, 0, 0};   // the destination as asked for
     Vec3 m_target{0, 0, 0};      // the clamped destination
     std::vector<Vec3> m_corners; // m_corners[m_next ...] still ahead
+    NavPath m_planned;           // the last plan's answer, reused by the next
     size_t m_next = 0;
     float m_currentSpeed = 0;
     Vec3 m_velocity{0, 0, 0};

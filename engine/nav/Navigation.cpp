@@ -319,10 +319,15 @@ bool samePoint(const Vec3& a, const Vec3& b) {
 }
 
 // The shortest way through the corridor `polys` (the funnel: the string pulled tight across each
-// shared edge). Empty when two polygons of the corridor share no edge of one tile.
-std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3& end, const dtPolyRef* polys,
-                             int count) {
-    std::vector<Vec3> left{start}, right{start};
+// shared edge) into `corners`. Empty when two polygons of the corridor share no edge of one tile.
+void pullString(const dtNavMesh& nav, const Vec3& start, const Vec3& end, const dtPolyRef* polys, int count,
+                std::vector<Vec3>& corners) {
+    corners.clear();
+    // The edges crossed, kept between plans so that planning allocates nothing once warm.
+    thread_local std::vector<Vec3> left;
+    thread_local std::vector<Vec3> right;
+    left.assign(1, start);
+    right.assign(1, start);
     for (int i = 0; i + 1 < count; ++i) {
         const dtMeshTile* tileA = nullptr;
         const dtMeshTile* tileB = nullptr;
@@ -331,7 +336,7 @@ std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3
         nav.getTileAndPolyByRefUnsafe(polys[i], &tileA, &a);
         nav.getTileAndPolyByRefUnsafe(polys[i + 1], &tileB, &b);
         if (tileA != tileB) {
-            return {};
+            return;
         }
         const auto next = static_cast<unsigned short>(b - tileB->polys + 1);
         int edge = -1;
@@ -341,7 +346,7 @@ std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3
             }
         }
         if (edge < 0) {
-            return {};
+            return;
         }
         const float* l = &tileA->verts[a->verts[edge] * 3];
         const float* r = &tileA->verts[a->verts[(edge + 1) % a->vertCount] * 3];
@@ -351,7 +356,6 @@ std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3
     left.push_back(end);
     right.push_back(end);
 
-    std::vector<Vec3> corners;
     const auto add = [&](const Vec3& p) {
         if (corners.empty() || !samePoint(corners.back(), p)) {
             corners.push_back(p);
@@ -385,7 +389,6 @@ std::vector<Vec3> pullString(const dtNavMesh& nav, const Vec3& start, const Vec3
         }
     }
     add(end);
-    return corners;
 }
 
 template <typename T, void (*Free)(T*)> struct Freer {
@@ -857,8 +860,15 @@ std::optional<Vec3> Navigation::nearestPoint(const Vec3& point) const {
 
 NavPath Navigation::calculatePath(const Vec3& from, const Vec3& to) const {
     NavPath path;
+    calculatePath(from, to, path);
+    return path;
+}
+
+void Navigation::calculatePath(const Vec3& from, const Vec3& to, NavPath& path) const {
+    path.status = NavPathStatus::Invalid;
+    path.corners.clear();
     if (!m_mesh) {
-        return path;
+        return;
     }
     const Mesh& m = *m_mesh;
     dtPolyRef startRef = 0;
@@ -867,28 +877,27 @@ NavPath Navigation::calculatePath(const Vec3& from, const Vec3& to) const {
     Vec3 end;
     const float reach = std::numeric_limits<float>::max();
     if (!m.nearest(from, reach, startRef, start) || !m.nearest(to, reach, endRef, end)) {
-        return path;
+        return;
     }
     dtPolyRef polys[kMaxPolys];
     int count = 0;
     const dtStatus status =
         m.query->findPath(startRef, endRef, &start.x, &end.x, &m.filter, polys, &count, kMaxPolys);
     if (dtStatusFailed(status) || count == 0) {
-        return path;
+        return;
     }
     const bool partial = dtStatusDetail(status, DT_PARTIAL_RESULT) || polys[count - 1] != endRef;
     if (partial) {
         end = pointOnPolygon(*m.nav, polys[count - 1], end);
     }
-    path.corners = pullString(*m.nav, start, end, polys, count);
+    pullString(*m.nav, start, end, polys, count, path.corners);
     if (path.corners.empty()) {
-        return path;
+        return;
     }
     if (path.corners.size() == 1) {
         path.corners.push_back(end);
     }
     path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-    return path;
 }
 
 void Navigation::onAttach(Scene& scene) {
@@ -917,8 +926,8 @@ void Navigation::preUpdate(Scene& scene) {
     if (dt <= 0 || m_agents.empty()) {
         return;
     }
-    const auto agents = m_agents;
-    for (NavMeshAgent* agent : agents) {
+    m_moving.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* agent : m_moving) {
         if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
             agent->isActiveAndEnabled()) {
             agent->move(dt);

@@ -67,6 +67,8 @@ public:
     std::optional<Vec3> nearestPoint(const Vec3& point) const;
     // A route from `from` to `to`, both clamped to the surface first.
     NavPath calculatePath(const Vec3& from, const Vec3& to) const;
+    // The same into `path`, whose corner list keeps its room: planning again allocates nothing.
+    void calculatePath(const Vec3& from, const Vec3& to, NavPath& path) const;
 
     // A box the surface is built from: its world corners and what it marks (defined by the builder).
     struct MarkedBox;

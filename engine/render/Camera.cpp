@@ -89,17 +89,41 @@ CameraView Camera::view(int width, int height) const {
     return v;
 }
 
+const Camera::Projection& Camera::projection() const {
+    Projection& p = m_projection;
+    const Transform& t = transform();
+    const Vec2 screen = screenSize();
+    if (p.valid && !t.changedSince(p.stamp) && p.fieldOfView == fieldOfView &&
+        p.nearClipPlane == nearClipPlane && p.farClipPlane == farClipPlane &&
+        p.orthographic == orthographic && p.orthographicSize == orthographicSize && p.screen == screen) {
+        return p;
+    }
+    p.valid = true;
+    p.stamp = Transform::changeStamp();
+    p.fieldOfView = fieldOfView;
+    p.nearClipPlane = nearClipPlane;
+    p.farClipPlane = farClipPlane;
+    p.orthographic = orthographic;
+    p.orthographicSize = orthographicSize;
+    p.screen = screen;
+    p.viewProjection = projectionMatrix(screen.x / screen.y) * viewMatrix();
+    p.position = t.position();
+    p.forward = t.forward();
+    return p;
+}
+
 Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
-    const Vec4 clip = projectionMatrix() * viewMatrix() * Vec4(world, 1);
+    const Projection& p = projection();
+    const Vec4 clip = p.viewProjection * Vec4(world, 1);
     const float w = std::abs(clip.w) < 1e-7f ? 1e-7f : clip.w;
     const Vec3 ndc = Vec3(clip) / w;
-    const float distance = glm::dot(world - transform().position(), transform().forward());
+    const float distance = glm::dot(world - p.position, p.forward);
     return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, distance};
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
     const Vec3 v = worldToViewportPoint(world);
-    const Vec2 s = screenSize();
+    const Vec2 s = m_projection.screen; // the screen the point was projected for
     return {v.x * s.x, v.y * s.y, v.z};
 }
 

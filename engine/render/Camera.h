@@ -5,6 +5,8 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/Renderable.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // The eye of the scene. Looks along its transform's forward (+z) with its up (+y).
@@ -43,6 +45,24 @@ public:
 
 private:
     Vec2 screenSize() const;
+
+    // What worldToViewportPoint projects with, kept while the camera's transform (and every one
+    // above it), its lens and the screen stay as they were: health bars and numbers ask every frame.
+    struct Projection {
+        bool valid = false;
+        std::uint64_t stamp = 0; // Transform::changeStamp() when it was made
+        float fieldOfView = 0;
+        float nearClipPlane = 0;
+        float farClipPlane = 0;
+        bool orthographic = false;
+        float orthographicSize = 0;
+        Vec2 screen{0, 0};
+        Mat4 viewProjection{1.0f};
+        Vec3 position{0, 0, 0};
+        Vec3 forward{0, 0, 1};
+    };
+    const Projection& projection() const;
+    mutable Projection m_projection;
 };
 
 } // namespace engine

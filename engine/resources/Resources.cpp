@@ -148,8 +148,10 @@ std::shared_ptr<const AudioClip> Resources::loadAudioClip(std::string_view path)
         logError("Resources: cannot read sound file {}.", file->string());
         return nullptr;
     }
+    // Copied as bytes in one block (an element-by-element copy costs a sound's length in steps).
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
     auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(),
-                                   std::vector<uint8_t>(bytes->begin(), bytes->end()), file->string());
+                                   std::vector<uint8_t>(data, data + bytes->size()), file->string());
     if (clip) {
         m_clips.emplace(std::string(path), clip);
     }

@@ -44,6 +44,7 @@ namespace {
 // The template being built and the component whose settings are being read, so that a malformed
 // setting read by jsonVec3, jsonVec2 or jsonColor is reported with the file and its place.
 struct SettingsPlace {
+    const Template* owner = nullptr; // the template the settings belong to
     std::string_view file;
     std::string_view path; // JSON pointer of the component's settings object
     const json* settings = nullptr;
@@ -295,7 +296,8 @@ void applyNode(GameObject& go, const json& node, const std::string& file, const 
     }
 }
 
-void addComponents(GameObject& go, const json& node, const std::string& file, const std::string& path) {
+void addComponents(const Template& owner, GameObject& go, const json& node, const std::string& file,
+                   const std::string& path) {
     auto comps = node.find("components");
     if (comps == node.end()) {
         return;
@@ -331,7 +333,7 @@ void addComponents(GameObject& go, const json& node, const std::string& file, co
         if (!component) {
             continue;
         }
-        const SettingsPlace place{file, at, &c};
+        const SettingsPlace place{&owner, file, at, &c};
         const SettingsScope scope(place);
         try {
             component->configure(c);
@@ -350,8 +352,8 @@ void addComponents(GameObject& go, const json& node, const std::string& file, co
     }
 }
 
-GameObject* build(Build& b, const json& node, Transform* parent, const std::string& file,
-                  const std::string& path, int depth) {
+GameObject* build(Build& b, const Template& owner, const json& node, Transform* parent,
+                  const std::string& file, const std::string& path, int depth) {
     if (depth > kMaxTemplateDepth) {
         logError(
             "{}: {}: templates nest deeper than {} levels (a template that includes itself?); the object was "
@@ -372,7 +374,7 @@ GameObject* build(Build& b, const json& node, Transform* parent, const std::stri
                      pointerChild(path, "template"), ref->get<std::string>());
             return nullptr;
         }
-        go = build(b, inner->root(), parent, fileOf(inner->path()), "", depth + 1);
+        go = build(b, *inner, inner->root(), parent, fileOf(inner->path()), "", depth + 1);
         if (!go) {
             return nullptr;
         }
@@ -383,7 +385,7 @@ GameObject* build(Build& b, const json& node, Transform* parent, const std::stri
         }
     }
     applyNode(*go, node, file, path);
-    addComponents(*go, node, file, path);
+    addComponents(owner, *go, node, file, path);
     if (auto children = node.find("children"); children != node.end()) {
         const std::string listPath = pointerChild(path, "children");
         if (!children->is_array()) {
@@ -392,7 +394,7 @@ GameObject* build(Build& b, const json& node, Transform* parent, const std::stri
             for (size_t i = 0; i < children->size(); ++i) {
                 const json& child = (*children)[i];
                 if (child.is_object()) {
-                    build(b, child, &go->transform(), file, pointerChild(listPath, i), depth + 1);
+                    build(b, owner, child, &go->transform(), file, pointerChild(listPath, i), depth + 1);
                 } else {
                     fault(file, pointerChild(listPath, i), "an object", child, "it was skipped");
                 }
@@ -412,14 +414,16 @@ GameObject* build(Build& b, const json& node, Transform* parent, const std::stri
 // Builds the whole tree in one construction batch, so that awake and onEnable run once the tree
 // stands, once each, and only for what was built. Should anything unforeseen throw halfway, what
 // was built so far is destroyed before the batch closes and no part of it ever wakes.
-GameObject* buildAll(Scene& scene, const json& root, Transform* parent, const std::string& path,
+GameObject* buildAll(Scene& scene, const Template& owner, Transform* parent,
                      const std::function<void(GameObject&)>& place) {
+    const json& root = owner.root();
+    const std::string& path = owner.path();
     const std::string file = fileOf(path);
     Build b{scene};
     GameObject* go = nullptr;
     scene.beginConstruction();
     try {
-        go = build(b, root, parent, file, "", 0);
+        go = build(b, owner, root, parent, file, "", 0);
         if (go && place) {
             place(*go);
         }
@@ -436,18 +440,22 @@ GameObject* buildAll(Scene& scene, const json& root, Transform* parent, const st
 
 } // namespace
 
+const Template* Template::building() {
+    return t_settingsPlace ? t_settingsPlace->owner : nullptr;
+}
+
 const std::string Template::name() const {
     auto it = m_root.find("name");
     return it != m_root.end() && it->is_string() ? it->get<std::string>() : m_path;
 }
 
 GameObject* Template::instantiate(Scene& scene, Transform* parent) const {
-    return buildAll(scene, m_root, parent, m_path, nullptr);
+    return buildAll(scene, *this, parent, nullptr);
 }
 
 GameObject* Template::instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
                                   Transform* parent) const {
-    return buildAll(scene, m_root, parent, m_path, [&](GameObject& go) {
+    return buildAll(scene, *this, parent, [&](GameObject& go) {
         go.transform().setPosition(position);
         go.transform().setRotation(rotation);
     });

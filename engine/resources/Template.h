@@ -4,7 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 
 namespace engine {
 
@@ -37,9 +41,31 @@ public:
     GameObject* instantiate(Scene& scene, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr) const;
 
+    // What a component makes of a part of its settings (an animation clip given inline), made once
+    // per part of this template and kept with it for every later copy. While a template is being
+    // built `make` runs the first time only; for settings given by code it runs every time.
+    template <typename T, typename Make>
+    static std::shared_ptr<const T> madeOnce(const nlohmann::json& part, Make&& make) {
+        const Template* owner = building();
+        if (!owner) {
+            return make();
+        }
+        const auto key = std::make_pair(&part, std::type_index(typeid(T)));
+        if (auto kept = owner->m_made.find(key); kept != owner->m_made.end()) {
+            return std::static_pointer_cast<const T>(kept->second);
+        }
+        std::shared_ptr<const T> made = make();
+        owner->m_made.emplace(key, made);
+        return made;
+    }
+
 private:
+    // The template whose settings are being read just now; null outside a build.
+    static const Template* building();
+
     std::string m_path;
     nlohmann::json m_root;
+    mutable std::map<std::pair<const nlohmann::json*, std::type_index>, std::shared_ptr<const void>> m_made;
 };
 
 // Reads [x, y, z] (or {"x":..,"y":..,"z":..}); `fallback` when absent or malformed. While a template

@@ -74,11 +74,7 @@ public:
     }
     template <typename T> std::vector<T*> getComponents() const {
         std::vector<T*> out;
-        for (const auto& c : m_components) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
-                out.push_back(t);
-            }
-        }
+        appendComponents(out);
         return out;
     }
     // Searches this object and then its descendants depth-first.
@@ -89,6 +85,12 @@ public:
         std::vector<T*> out;
         collectInChildren<T>(m_transform, includeInactive, out);
         return out;
+    }
+    // The same into `out` (emptied first), whose room is reused: a frame that asks again allocates
+    // nothing.
+    template <typename T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) {
+        out.clear();
+        collectInChildren<T>(m_transform, includeInactive, out);
     }
     template <typename T> T* getComponentInParent() {
         for (Transform* t = &m_transform; t; t = t->parent()) {
@@ -122,6 +124,14 @@ private:
     // Recomputes the answer from the parent's and hands a change down the branch.
     void refreshActiveInHierarchy();
 
+    // Adds this object's components of type T to `out`.
+    template <typename T> void appendComponents(std::vector<T*>& out) const {
+        for (const auto& c : m_components) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) {
+                out.push_back(t);
+            }
+        }
+    }
     template <typename T> static T* findInChildren(Transform& t, bool includeInactive) {
         GameObject& go = t.gameObject();
         if (!includeInactive && !go.activeInHierarchy()) {
@@ -143,9 +153,7 @@ private:
         if (!includeInactive && !go.activeInHierarchy()) {
             return;
         }
-        for (T* c : go.getComponents<T>()) {
-            out.push_back(c);
-        }
+        go.appendComponents(out);
         for (Transform* child : t.children()) {
             collectInChildren<T>(*child, includeInactive, out);
         }

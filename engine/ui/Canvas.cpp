@@ -45,9 +45,20 @@ void Canvas::fitToScreen(int screenWidth, int screenHeight) {
     }
     m_scaleFactor = factor;
     m_size = size;
-    transform().setLocalPosition({w * 0.5f, h * 0.5f, 0});
-    transform().setLocalRotation(Quat(1, 0, 0, 0));
-    transform().setLocalScale({factor, factor, 1});
+    // Placed again only when the place differs: an unchanged canvas leaves its branch's world
+    // matrices as they are.
+    Transform& t = transform();
+    const Vec3 position{w * 0.5f, h * 0.5f, 0};
+    if (t.localPosition() != position) {
+        t.setLocalPosition(position);
+    }
+    if (t.localRotation() != Quat(1, 0, 0, 0)) {
+        t.setLocalRotation(Quat(1, 0, 0, 0));
+    }
+    const Vec3 scale{factor, factor, 1};
+    if (t.localScale() != scale) {
+        t.setLocalScale(scale);
+    }
 }
 
 void CanvasScaler::configure(const nlohmann::json& s) {
@@ -59,9 +70,14 @@ float CanvasScaler::scaleFactorFor(int screenWidth, int screenHeight) const {
     if (screenWidth <= 0 || screenHeight <= 0 || m_reference.x <= 0 || m_reference.y <= 0) {
         return 1;
     }
+    if (m_last.width == screenWidth && m_last.height == screenHeight && m_last.reference == m_reference &&
+        m_last.match == m_match) {
+        return m_last.factor;
+    }
     const float logW = std::log2(static_cast<float>(screenWidth) / m_reference.x);
     const float logH = std::log2(static_cast<float>(screenHeight) / m_reference.y);
-    return std::exp2(logW + (logH - logW) * m_match);
+    m_last = {screenWidth, screenHeight, m_reference, m_match, std::exp2(logW + (logH - logW) * m_match)};
+    return m_last.factor;
 }
 
 void CanvasGroup::configure(const nlohmann::json& s) {

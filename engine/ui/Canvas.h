@@ -48,6 +48,15 @@ public:
 private:
     Vec2 m_reference{720, 1280};
     float m_match = 0;
+    // The last answer and what it was for: the canvas asks every frame, the screen rarely changes.
+    struct Answer {
+        int width = 0;
+        int height = 0;
+        Vec2 reference{0, 0};
+        float match = -1;
+        float factor = 1;
+    };
+    mutable Answer m_last;
 };
 
 // Opacity and touch blocking for a whole branch of the UI.

@@ -16,7 +16,7 @@ namespace game {
 
 BloodTextManager* BloodTextManager::self = nullptr;
 engine::FifoQueue<engine::Ref<engine::GameObject>> BloodTextManager::prefabQueue;
-std::map<const void*, BloodTextManager::Spread> BloodTextManager::s_spread;
+std::vector<BloodTextManager::Spread> BloodTextManager::s_spread;
 
 void BloodTextManager::Reset() {
     prefabQueue.clear();
@@ -25,12 +25,14 @@ void BloodTextManager::Reset() {
 
 float BloodTextManager::NextSpread(engine::Scene& scene, const void* owner) {
     const double now = scene.time().time();
-    for (auto it = s_spread.begin(); it != s_spread.end();) {
-        // Forget fighters whose numbers have all floated away (or an earlier battle's clock).
-        it = now - it->second.last > kSpreadPause || now < it->second.last ? s_spread.erase(it)
-                                                                           : std::next(it);
+    // Forget fighters whose numbers have all floated away (or an earlier battle's clock).
+    std::erase_if(s_spread, [now](const Spread& s) { return now - s.last > kSpreadPause || now < s.last; });
+    auto it =
+        std::find_if(s_spread.begin(), s_spread.end(), [owner](const Spread& s) { return s.owner == owner; });
+    if (it == s_spread.end()) {
+        it = s_spread.insert(s_spread.end(), Spread{owner});
     }
-    Spread& s = s_spread[owner];
+    Spread& s = *it;
     s.last = now;
     // 0, right, left, further right, further left, ... and round again after three either side.
     const int k = s.next++ % 7;

@@ -5,8 +5,8 @@
 
 #include "engine/core/FifoQueue.h"
 
-#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -70,10 +70,13 @@ public:
 
 private:
     struct Spread {
+        const void* owner = nullptr;
         int next = 0;
         double last = 0;
     };
-    static std::map<const void*, Spread> s_spread;
+    // One entry per fighter with numbers in the air; a list whose room is kept, so a hit allocates
+    // nothing once the battle's fighters have had theirs.
+    static std::vector<Spread> s_spread;
 };
 
 } // namespace game

@@ -50,6 +50,12 @@ struct RunState {
     std::set<std::string, std::less<>> unsaved;
 };
 
+// Every write attempt and every change of settings, for ChangeStamp.
+uint64_t& writeCount() {
+    static uint64_t count = 0;
+    return count;
+}
+
 RunState& lastRunState() {
     static RunState state;
     return state;
@@ -139,6 +145,7 @@ void PlayerDataModule::Configure(const PlayerStoreSettings& settings) {
     sources() = {settings.keySource, settings.ivSource};
     // What was learnt with other settings no longer holds.
     lastRunState() = RunState{};
+    ++writeCount();
 }
 
 void PlayerDataModule::Release() {
@@ -149,6 +156,7 @@ void PlayerDataModule::Release() {
 
 void PlayerDataModule::OpenSave() {
     engine::Store& store = engine::store();
+    ++writeCount();
     runState() = RunState{store.serial(), {}, {}};
     const std::string expected =
         std::string(kSaveCheckKey) + std::string(SEPARATOR) + std::string(kSaveCheckText);
@@ -236,6 +244,7 @@ std::string PlayerDataModule::FloatText(float value) {
 
 bool PlayerDataModule::Write(std::string_view key, std::string_view valueText) {
     RunState& state = runState();
+    ++writeCount();
     if (state.held.contains(key)) {
         engine::logError(
             "Store: \"{}\" is not saved: its saved entry failed its check in this run and is kept "
@@ -341,6 +350,14 @@ std::string PlayerDataModule::WhyNotSaved(std::string_view key) {
 
 std::string PlayerDataModule::GetName() const {
     return std::string(DataNames::PropDataModule);
+}
+
+PlayerDataModule::Stamp PlayerDataModule::ChangeStamp() {
+    return {engine::store().serial(), writeCount()};
+}
+
+bool PlayerDataModule::ReadsFallback(std::string_view key) {
+    return runState().held.contains(key);
 }
 
 bool PlayerDataModule::HasKey(std::string_view key) {

@@ -4,8 +4,11 @@
 #include "game/data/PropType.h"
 #include "game/frame/Module.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace game {
 
@@ -47,6 +50,20 @@ public:
     static float GetFloat(std::string_view key, float defaultValue);
     static std::string GetString(std::string_view key, std::string_view defaultValue);
     static bool HasKey(std::string_view key);
+
+    // Moves on whenever a saved value may read otherwise than before: a write through the store
+    // (made or refused), other cipher settings, or another store in use. A part of the game that
+    // keeps a saved value in memory reads it again only once the stamp differs from the one it read
+    // it at, so an unchanged value costs no deciphering.
+    struct Stamp {
+        uint64_t store = 0;
+        uint64_t writes = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp ChangeStamp();
+    // The entry of `key` failed its check (or could not be read) in this run, so every read gives the
+    // key's fallback, which may follow the clock: such a value is not to be kept in memory.
+    static bool ReadsFallback(std::string_view key);
     // Why the value of `key` the run holds is not what the device keeps: the save cannot be written at
     // all, its entry failed its check, or its last write was refused. Empty when it is saved.
     static std::string WhyNotSaved(std::string_view key);
@@ -85,6 +102,36 @@ private:
     // fallback when the entry fails its check or cannot be read.
     static std::string CheckKey(std::string_view key, std::string_view defaultValue);
     static bool Write(std::string_view key, std::string_view valueText);
+};
+
+// A saved value (an int or a text) kept in memory: read through the store on first use and again
+// only once something was saved since (or the store changed), so a clock that looks at it every
+// second deciphers nothing while nothing was saved. A value standing in for a failed entry is read
+// every time, as its fallback may follow the clock.
+template <typename T> class KeptValue {
+public:
+    KeptValue(PlayerDataKey key, T defaultValue) : m_key(key), m_default(std::move(defaultValue)) {}
+
+    const T& Get() const {
+        if (!m_known || m_stamp != PlayerDataModule::ChangeStamp()) {
+            if constexpr (std::is_same_v<T, int>) {
+                m_value = PlayerDataModule::GetInt(m_key, m_default);
+            } else {
+                m_value = PlayerDataModule::GetString(m_key, m_default);
+            }
+            // A read may save the default of an absent entry, which moves the stamp on.
+            m_stamp = PlayerDataModule::ChangeStamp();
+            m_known = !PlayerDataModule::ReadsFallback(ToString(m_key));
+        }
+        return m_value;
+    }
+
+private:
+    PlayerDataKey m_key;
+    T m_default;
+    mutable T m_value{};
+    mutable bool m_known = false;
+    mutable PlayerDataModule::Stamp m_stamp;
 };
 
 } // namespace game

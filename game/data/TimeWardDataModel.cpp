@@ -17,17 +17,8 @@ namespace game {
 
 namespace {
 
-std::optional<DateTime> storedMoment(PlayerDataKey key) {
-    return DateTime::ParseTicks(PlayerDataModule::GetString(key, "0"));
-}
-
 void storeMoment(PlayerDataKey key, DateTime moment) {
     PlayerDataModule::SetString(key, moment.TicksText());
-}
-
-// The moment, or now when the stored text is not a tick count (KeepMomentsReachable mends it).
-DateTime momentOrNow(PlayerDataKey key) {
-    return storedMoment(key).value_or(DateTimeTool::NowTime());
 }
 
 double seconds(TimeSpan span) {
@@ -55,6 +46,14 @@ TimeWardDataModel::TimeWardDataModel() {
 }
 
 TimeWardDataModel::~TimeWardDataModel() = default;
+
+std::optional<DateTime> TimeWardDataModel::StoredMoment(PlayerDataKey key) const {
+    return DateTime::ParseTicks((key == PlayerDataKey::timeward_starttime ? m_start : m_claim).Get());
+}
+
+DateTime TimeWardDataModel::MomentOrNow(PlayerDataKey key) const {
+    return StoredMoment(key).value_or(DateTimeTool::NowTime());
+}
 
 std::string TimeWardDataModel::GetName() const {
     return std::string(DataNames::TimeWardDataModel);
@@ -87,17 +86,17 @@ void TimeWardDataModel::SetLingQu() {
 
 void TimeWardDataModel::SetTime(int hour) {
     SetLingQu();
-    const DateTime start = momentOrNow(PlayerDataKey::timeward_starttime);
+    const DateTime start = MomentOrNow(PlayerDataKey::timeward_starttime);
     storeMoment(PlayerDataKey::timeward_starttime,
                 start + TimeSpan(static_cast<int64_t>(hour) * kTicksPerHour));
 }
 
 double TimeWardDataModel::TimeSpanForDateTime() const {
-    return seconds(DateTimeTool::NowTime() - momentOrNow(PlayerDataKey::timeward_lingqu_time));
+    return seconds(DateTimeTool::NowTime() - MomentOrNow(PlayerDataKey::timeward_lingqu_time));
 }
 
 double TimeWardDataModel::TimeSpanReward() const {
-    return seconds(DateTimeTool::NowTime() - momentOrNow(PlayerDataKey::timeward_starttime)) / 3600.0;
+    return seconds(DateTimeTool::NowTime() - MomentOrNow(PlayerDataKey::timeward_starttime)) / 3600.0;
 }
 
 bool TimeWardDataModel::IsOpen() {
@@ -118,7 +117,7 @@ int TimeWardDataModel::Reward() const {
 
 void TimeWardDataModel::KeepMomentsReachable() {
     const DateTime now = DateTimeTool::NowTime();
-    const std::optional<DateTime> start = storedMoment(PlayerDataKey::timeward_starttime);
+    const std::optional<DateTime> start = StoredMoment(PlayerDataKey::timeward_starttime);
     if (!start || start->Ticks == 0) {
         // Switched on by a game that had nothing listening for the switch (or the moment was lost),
         // or on the first start before the switch's own message arrives: the accrual starts now
@@ -127,7 +126,7 @@ void TimeWardDataModel::KeepMomentsReachable() {
         OpenState();
         return;
     }
-    const std::optional<DateTime> claim = storedMoment(PlayerDataKey::timeward_lingqu_time);
+    const std::optional<DateTime> claim = StoredMoment(PlayerDataKey::timeward_lingqu_time);
     if (!claim || *claim > now) {
         engine::logWarning(
             "Timed reward: the last claim lies after now on the device clock (the clock was set "
@@ -143,7 +142,7 @@ void TimeWardDataModel::KeepMomentsReachable() {
 }
 
 void TimeWardDataModel::InitTime() {
-    if (!IsOpen()) {
+    if (m_open.Get() != 1) {
         return;
     }
     KeepMomentsReachable();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "game/data/PlayerDataModule.h"
 #include "game/frame/DateTimeTool.h"
 #include "game/frame/Module.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -67,7 +69,14 @@ private:
     // after now, so a moment found in the future is brought back to now. The hours of a clock set
     // forward are bounded by kMaxHours at the claim.
     void KeepMomentsReachable();
+    // A stored moment as the tick reads it every second; nothing when the text is not a tick count.
+    std::optional<DateTime> StoredMoment(PlayerDataKey key) const;
+    // The moment, or now when the stored text is not a tick count (KeepMomentsReachable mends it).
+    DateTime MomentOrNow(PlayerDataKey key) const;
 
+    KeptValue<int> m_open{PlayerDataKey::Player_LiXianOpen, 0};
+    KeptValue<std::string> m_start{PlayerDataKey::timeward_starttime, "0"};
+    KeptValue<std::string> m_claim{PlayerDataKey::timeward_lingqu_time, "0"};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true); // watched by the tick routine
 };
 

@@ -518,7 +518,8 @@ void RobotBase::DesBlood(const BulletData& data, bool doublehit) {
 void RobotBase::HitFlash() {
     AudioManager::Play(SoundName::hit_metal, transform().position());
     if (engine::GameObject* model = m_model.get()) {
-        for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>()) {
+        model->getComponentsInChildren(m_flashMeshes);
+        for (auto* mesh : m_flashMeshes) {
             mesh->flash = kHitFlash;
         }
     }
@@ -529,7 +530,8 @@ void RobotBase::HitFlash() {
 engine::Routine RobotBase::endFlash() {
     co_await engine::WaitForSeconds{kHitFlashSeconds};
     if (engine::GameObject* model = m_model.get()) {
-        for (auto* mesh : model->getComponentsInChildren<engine::MeshRenderer>(true)) {
+        model->getComponentsInChildren(m_flashMeshes, true);
+        for (auto* mesh : m_flashMeshes) {
             mesh->flash = 0;
         }
     }

@@ -9,10 +9,12 @@
 #include "game/tables/TableRows.h"
 
 #include <optional>
+#include <vector>
 
 namespace engine {
 class Animator;
 class GameObject;
+class MeshRenderer;
 class NavMeshAgent;
 } // namespace engine
 
@@ -148,6 +150,8 @@ private:
     engine::Ref<engine::GameObject> m_model;
     engine::Color m_accent{0.3f, 0.33f, 0.4f, 1.0f};
     engine::RoutineHandle m_flash;
+    // The model's meshes a hit flash lights and clears, gathered again at each (the room is kept).
+    std::vector<engine::MeshRenderer*> m_flashMeshes;
 };
 
 } // namespace game

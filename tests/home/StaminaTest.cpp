@@ -46,6 +46,24 @@ TEST_F(StaminaTest, ASpentPointComesBackAfterThirtyMinutes) {
     EXPECT_EQ(PlayerDataModule::GetInt(PlayerDataKey::spiritcount, -1), 0);
 }
 
+// The clock keeps the saved queue and due time in memory between ticks; whatever another part of
+// the game saves in between is what the next tick shows.
+TEST_F(StaminaTest, TheClockShowsAQueueAndADueTimeSavedElsewhereAtItsNextTick) {
+    spend();
+    later(1s);
+    ASSERT_TRUE(countDownShown());
+    PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 0);
+    later(1s);
+    EXPECT_FALSE(countDownShown()) << "an emptied queue hides the count-down";
+
+    PlayerDataModule::SetInt(PlayerDataKey::spiritcount, 1);
+    const game::DateTime due = game::DateTimeTool::NowTime() + std::chrono::seconds(600);
+    PlayerDataModule::SetString(PlayerDataKey::overtime, due.TicksText());
+    later(1s);
+    EXPECT_TRUE(countDownShown());
+    EXPECT_EQ(spirit().timeCoutDown->text(), "09:59");
+}
+
 TEST_F(StaminaTest, TwoBattlesQueueTwoPointsBehindOneDueTime) {
     spend();
     later(60s);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 
 namespace {
@@ -70,6 +73,67 @@ TEST(CameraMain, PrefersTheTaggedCameraAndSkipsDisabledOnes) {
     EXPECT_EQ(Camera::main(rt.scene()), main);
     main->setEnabled(false);
     EXPECT_EQ(Camera::main(rt.scene()), plain);
+}
+
+// A camera that projected once must follow every later change of its own pose, of the rig above
+// it and of its lens: each row changes one thing and compares the projection with that of a camera
+// made afresh in the same state.
+TEST(CameraProjection, FollowsEveryChangeOfThePoseTheRigAndTheLens) {
+    Runtime rt{testing_support::testOptions()};
+    rt.device().setScreenSize(720, 1280);
+    GameObject* rig = rt.scene().createObject("Rig");
+    rig->transform().setLocalPosition({0, 2, -4});
+    auto makeCamera = [&](const char* name) {
+        GameObject* go = rt.scene().createObject(name, &rig->transform());
+        go->transform().setLocalPosition({1, 4, -6});
+        go->transform().setLocalEulerAngles({25, 5, 0});
+        return go->addComponent<Camera>();
+    };
+    Camera* camera = makeCamera("Camera");
+    struct Row {
+        const char* change;
+        std::function<void(Camera&)> apply;
+    };
+    const std::vector<Row> rows = {
+        {"the camera moves",
+         [](Camera& c) {
+             c.transform().setLocalPosition({2, 5, -7});
+         }},
+        {"the camera turns",
+         [](Camera& c) {
+             c.transform().setLocalEulerAngles({10, 40, 0});
+         }},
+        {"the rig moves",
+         [&](Camera&) {
+             rig->transform().setLocalPosition({3, 0, 2});
+         }},
+        {"the rig turns",
+         [&](Camera&) {
+             rig->transform().setLocalEulerAngles({0, 30, 0});
+         }},
+        {"the field of view widens", [](Camera& c) { c.fieldOfView = 80; }},
+        {"the lens turns orthographic", [](Camera& c) { c.orthographic = true; }},
+        {"the orthographic view grows", [](Camera& c) { c.orthographicSize = 9; }},
+    };
+    const Vec3 point{2, 1, 12};
+    for (const Row& row : rows) {
+        const Vec3 before = camera->worldToScreenPoint(point);
+        row.apply(*camera);
+        const Vec3 now = camera->worldToScreenPoint(point);
+        // A camera made now, with the same pose and lens, has never projected before.
+        Camera* fresh = makeCamera("Fresh");
+        fresh->transform().setLocalPosition(camera->transform().localPosition());
+        fresh->transform().setLocalRotation(camera->transform().localRotation());
+        fresh->fieldOfView = camera->fieldOfView;
+        fresh->orthographic = camera->orthographic;
+        fresh->orthographicSize = camera->orthographicSize;
+        const Vec3 expected = fresh->worldToScreenPoint(point);
+        EXPECT_NE(now, before) << row.change;
+        EXPECT_NEAR(now.x, expected.x, 1e-3) << row.change;
+        EXPECT_NEAR(now.y, expected.y, 1e-3) << row.change;
+        EXPECT_NEAR(now.z, expected.z, 1e-4) << row.change;
+        rt.scene().destroy(&fresh->gameObject());
+    }
 }
 
 } // namespace

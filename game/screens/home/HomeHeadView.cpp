@@ -137,7 +137,7 @@ void SpiritView::DueIn(int seconds) {
 }
 
 double SpiritView::TimeSpanForDateTime() const {
-    const std::string stored = PlayerDataModule::GetString(PlayerDataKey::overtime, "0");
+    const std::string& stored = mDueText.Get();
     std::optional<DateTime> due = DateTime::ParseTicks(stored);
     if (!due) {
         // An unreadable due time counts as long past: the queued points come back now.
@@ -171,7 +171,7 @@ void SpiritView::GrantDue(int queued, double s) {
 }
 
 void SpiritView::CheckTime() {
-    const int q = PlayerDataModule::GetInt(PlayerDataKey::spiritcount, 0);
+    const int q = mQueued.Get();
     if (q <= 0) {
         ShowCountDown(false);
         return;

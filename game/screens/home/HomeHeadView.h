@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/routines/Routine.h"
+#include "game/data/PlayerDataModule.h"
 #include "game/data/PlayerModel.h"
 #include "game/frame/UIChildViewBase.h"
 
 #include <memory>
+#include <string>
 
 namespace engine {
 class Button;
@@ -61,6 +63,9 @@ private:
     // Grants the points due when the due time has passed by `-s` seconds, as one tick does.
     void GrantDue(int queued, double s);
     engine::RoutineHandle mClock;
+    // The saved queue and due time as the clock reads them every second.
+    KeptValue<int> mQueued{PlayerDataKey::spiritcount, 0};
+    KeptValue<std::string> mDueText{PlayerDataKey::overtime, "0"};
 };
 
 // The home screen's head bar: coins and stamina.

@@ -103,7 +103,7 @@ engine::GameObject* TimerewardViewModule::OnCreate() {
 }
 
 bool TimerewardViewModule::IsOpen() const {
-    return Singleton<ViewModuleManager>::GetSingleton().IsOpened(GetName());
+    return Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::TimerewardViewModule);
 }
 
 void TimerewardViewModule::OnOpen() {
