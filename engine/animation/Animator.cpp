@@ -5,6 +5,8 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/GameObject.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
