@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ReportLines.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
@@ -25,10 +26,8 @@
 #include "sdk/MarrowAdsManager.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,16 +92,7 @@ protected:
     void tap(engine::Button& b) { testing_support::tapButton(*runtime, &b); }
     // The "voltarro_ads" reports written so far.
     std::vector<std::string> advertReports() const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / "reports.jsonl");
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("table", "") == "voltarro_ads") {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
+        return testing_support::reportsWithoutTime(dataDir.path(), "voltarro_ads");
     }
     // Watches the advert on screen to its end, or closes it at once, with its close button.
     void watchAdvert(bool toTheEnd) {

@@ -13,6 +13,8 @@
 #include "game/screens/home/SettingView.h"
 #include "game/screens/home/TabBarView.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <string>
 #include <vector>

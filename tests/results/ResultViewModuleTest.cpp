@@ -1,6 +1,8 @@
 #include "ResultsFixture.h"
 
 #include "engine/app/Runtime.h"
+
+#include <fmt/format.h>
 #include <ostream>
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ReportLines.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
@@ -30,11 +31,8 @@
 #include "sdk/MarrowAdsManager.h"
 #include "sdk/ReportLog.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,16 +110,7 @@ protected:
     }
     // The data of every report sent to `table`, without its time field.
     std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const auto j = nlohmann::json::parse(line);
-            if (j.value("table", "") == table) {
-                const std::string data = j.value("data", "");
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
+        return testing_support::reportsWithoutTime(dataDir.path(), table);
     }
     int storedMaxLevel() {
         return game::PlayerDataModule::GetInt(game::PlayerDataKey::player_max_level_11_18_1, 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ReportLines.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
@@ -23,9 +24,7 @@
 #include "sdk/SdkSettings.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,16 +66,7 @@ protected:
             game::EventObject(LocalMessageType::CC_RewardVideo_Close, scenes));
     }
     std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            const nlohmann::json entry = nlohmann::json::parse(line);
-            if (entry.value("type", "") == "report" && entry.value("table", "") == table) {
-                const std::string data = entry["data"].get<std::string>();
-                out.push_back(data.substr(0, data.find("&uptime=")));
-            }
-        }
-        return out;
+        return testing_support::reportsWithoutTime(dataDir.path(), table);
     }
     // Opens the battle's two screens the way a level start does.
     game::GameHeadView* openBattleBar() {
