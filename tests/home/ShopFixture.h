@@ -90,11 +90,7 @@ protected:
     }
     // The report texts of a table without their time field.
     std::vector<std::string> reports(const std::string& table) {
-        std::vector<std::string> out;
-        for (const std::string& r : testing_support::reportsOf(dataDir.path(), table)) {
-            out.push_back(r.substr(0, r.find("&uptime=")));
-        }
-        return out;
+        return testing_support::reportsWithoutTime(dataDir.path(), table);
     }
     std::vector<std::string> shopLabels() {
         return testing_support::analyticsLabels(dataDir.path(), "Add_coin_ads");
