@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

@@ -4,6 +4,8 @@
 #include "engine/resources/Template.h"
 #include "engine/scene/Transform.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 void Light::configure(const nlohmann::json& s) {

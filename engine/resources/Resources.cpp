@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Template.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>

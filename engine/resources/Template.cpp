@@ -7,12 +7,17 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <functional>
 
 namespace engine {
 
 using nlohmann::json;
+
+Template::Template(std::string path, json root)
+    : m_path(std::move(path)), m_root(std::make_shared<const json>(std::move(root))) {}
 
 bool parseHexColor(std::string_view text, Color& out) {
     if (text.empty() || text.front() != '#' || (text.size() != 7 && text.size() != 9)) {
@@ -445,8 +450,8 @@ const Template* Template::building() {
 }
 
 const std::string Template::name() const {
-    auto it = m_root.find("name");
-    return it != m_root.end() && it->is_string() ? it->get<std::string>() : m_path;
+    auto it = m_root->find("name");
+    return it != m_root->end() && it->is_string() ? it->get<std::string>() : m_path;
 }
 
 GameObject* Template::instantiate(Scene& scene, Transform* parent) const {

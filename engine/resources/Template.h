@@ -2,11 +2,12 @@
 
 #include "engine/core/Math.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <utility>
 
@@ -31,10 +32,10 @@ class Transform;
 // object, an include that is missing; a malformed name, tag or vector keeps the object's own.
 class Template {
 public:
-    Template(std::string path, nlohmann::json root) : m_path(std::move(path)), m_root(std::move(root)) {}
+    Template(std::string path, nlohmann::json root);
 
     const std::string& path() const { return m_path; }
-    const nlohmann::json& root() const { return m_root; }
+    const nlohmann::json& root() const { return *m_root; }
     const std::string name() const;
 
     GameObject* instantiate(Scene& scene, Transform* parent = nullptr) const;
@@ -64,7 +65,8 @@ private:
     static const Template* building();
 
     std::string m_path;
-    nlohmann::json m_root;
+    // Held by pointer so this header can name the tree without the whole JSON library; never null.
+    std::shared_ptr<const nlohmann::json> m_root;
     mutable std::map<std::pair<const nlohmann::json*, std::type_index>, std::shared_ptr<const void>> m_made;
 };
 

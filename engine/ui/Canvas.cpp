@@ -6,6 +6,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include "engine/resources/Resources.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <charconv>
 #include <cmath>

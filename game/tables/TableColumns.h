@@ -3,7 +3,7 @@
 #include "game/tables/LocalBean.h"
 
 #include <cstdint>
-#include <fmt/format.h>
+#include <fmt/core.h>
 #include <memory>
 #include <string>
 #include <string_view>

@@ -9,6 +9,7 @@
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <ostream>
 #include <vector>

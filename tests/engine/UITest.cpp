@@ -6,6 +6,7 @@
 #include "engine/ui/Widgets.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 

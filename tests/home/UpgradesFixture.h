@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HomeFixture.h"
+#include "support/ReportLines.h"
 
 #include "game/data/PlayerModel.h"
 #include "game/frame/NoticeViews.h"
@@ -15,9 +16,7 @@
 #include "game/screens/home/WeaponView.h"
 #include "sdk/ReportLog.h"
 
-#include <nlohmann/json.hpp>
-
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,30 +56,8 @@ protected:
 
     // The analytics events (the reports of a table: reports()).
     int analytics(const std::string& name, const std::string& label) const {
-        int n = 0;
-        for (const nlohmann::json& j : logLines()) {
-            n += j.value("event", "") == "custom" && j.value("name", "") == name &&
-                 j.value("label", "") == label;
-        }
-        return n;
+        const std::vector<std::string> labels = testing_support::analyticsLabels(dataDir.path(), name);
+        return static_cast<int>(std::count(labels.begin(), labels.end(), label));
     }
-    std::vector<int> userLevels() const {
-        std::vector<int> out;
-        for (const nlohmann::json& j : logLines()) {
-            if (j.value("event", "") == "user_level") {
-                out.push_back(j.value("level", 0));
-            }
-        }
-        return out;
-    }
-
-private:
-    std::vector<nlohmann::json> logLines() const {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(dataDir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            out.push_back(nlohmann::json::parse(line));
-        }
-        return out;
-    }
+    std::vector<int> userLevels() const { return testing_support::userLevels(dataDir.path()); }
 };

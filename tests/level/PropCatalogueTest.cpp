@@ -2,6 +2,7 @@
 #include "game/frame/GameObjType.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>

@@ -2,6 +2,8 @@
 
 #include "engine/app/Runtime.h"
 #include "game/screens/home/CoinBurst.h"
+
+#include <fmt/format.h>
 #include <ostream>
 
 namespace {

@@ -24,7 +24,6 @@
 #include "game/services/SDKManager.h"
 #include "sdk/MarrowAdsManager.h"
 
-#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <string>

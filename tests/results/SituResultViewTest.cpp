@@ -3,6 +3,8 @@
 #include "engine/app/Runtime.h"
 #include "game/frame/DataModuleManager.h"
 #include "game/frame/DataNames.h"
+
+#include <fmt/format.h>
 #include <ostream>
 
 namespace {

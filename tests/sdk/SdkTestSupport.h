@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ReportLines.h"
 #include "support/TapButton.h"
 #include "support/TestRuntime.h"
 
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,14 +42,7 @@ public:
     }
 
     // Every line of the report log, parsed.
-    std::vector<nlohmann::json> reportLines() const {
-        std::vector<nlohmann::json> out;
-        std::ifstream in(dir.path() / sdk::ReportLog::kFileName);
-        for (std::string line; std::getline(in, line);) {
-            out.push_back(nlohmann::json::parse(line));
-        }
-        return out;
-    }
+    std::vector<nlohmann::json> reportLines() const { return testing_support::reportLogLines(dir.path()); }
 
     void tap(engine::Button* button) { testing_support::tapButton(runtime, button); }
 

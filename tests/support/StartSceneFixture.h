@@ -86,11 +86,7 @@ protected:
 
     // The field texts sent to report table `table` so far, each without its time field ("&uptime=").
     std::vector<std::string> reports(const std::string& table) const {
-        std::vector<std::string> out;
-        for (const std::string& data : reportsOf(dataDir.path(), table)) {
-            out.push_back(data.substr(0, data.find("&uptime=")));
-        }
-        return out;
+        return reportsWithoutTime(dataDir.path(), table);
     }
 
     TempDir dataDir;

@@ -13,6 +13,7 @@
 #include "game/level/PropCatalogue.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 #include "game/level/PropCatalogue.h"
 
 #include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <filesystem>

@@ -7,6 +7,8 @@
 #include "game/frame/LocalMessageType.h"
 #include "game/screens/home/HomeKit.h"
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 
 namespace {
