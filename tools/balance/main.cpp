@@ -572,7 +572,9 @@ std::string chart(const json& r) {
             s += fmt::format(
                 "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"60\" height=\"{:.1f}\" fill=\"#e63946\"/>\n", x,
                 p.y + p.h - h, h);
-            s += svgText(x + 30, p.y + p.h - h - 6, std::to_string(deaths[i]), 14, "middle");
+            // The count above its bar, or inside a bar that reaches the top.
+            const double countY = h > p.h - 24 ? p.y + p.h - h + 20 : p.y + p.h - h - 6;
+            s += svgText(x + 30, countY, std::to_string(deaths[i]), 14, "middle");
             s += svgText(x + 30, p.y + p.h + 20, fmt::format("level {}", firstLevel + static_cast<int>(i)),
                          14, "middle", "#9fb0c3");
         }
@@ -584,10 +586,14 @@ std::string chart(const json& r) {
         s += fmt::format("<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"#ff7a1a\" "
                          "stroke-width=\"3\"/>\n",
                          p.x, p.yOf(rate), p.x + p.w, p.yOf(rate));
-        const double labelY = rate > 0.9 ? p.yOf(rate) + 22 : p.yOf(rate) - 8;
-        s += svgText(p.x + p.w - 8, labelY,
-                     fmt::format("won {} (95 % interval {} - {})", pct(rate), pct(ci[0]), pct(ci[1])), 16,
-                     "end", "#ff7a1a");
+        // The figure goes under the chart, clear of the bars and their counts.
+        s += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ff7a1a\" "
+                         "stroke-width=\"3\"/>\n",
+                         p.x, p.y + p.h + 75, p.x + 24, p.y + p.h + 75);
+        s += svgText(
+            p.x + 32, p.y + p.h + 80,
+            fmt::format("won {} of the seeds (95 % interval {} - {})", pct(rate), pct(ci[0]), pct(ci[1])), 15,
+            "start", "#ff7a1a");
         // The robots that dealt the killing hits, most first.
         std::vector<std::pair<int, std::string>> byCount;
         for (const auto& [k, c] : r["killed_by"].items()) {
@@ -598,9 +604,9 @@ std::string chart(const json& r) {
         for (size_t i = 0; i < byCount.size() && i < 6; ++i) {
             killers += fmt::format("{}{} {}", i ? ", " : "", byCount[i].second, byCount[i].first);
         }
-        s +=
-            svgText(p.x, p.y + p.h + 80, "Killing hits: " + (killers.empty() ? std::string("none") : killers),
-                    15, "start", "#e8ecf1");
+        s += svgText(p.x, p.y + p.h + 108,
+                     "Killing hits: " + (killers.empty() ? std::string("none") : killers), 15, "start",
+                     "#e8ecf1");
     } else {
         // Left: battles won per chapter, with and without upgrades. Right: chapters won by day.
         const Panel left{80, 70, 360, 420};
