@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +93,16 @@ TEST(BalanceTool, ASweepCountsTheWinsDeathsAndKillersTheGamesThemselvesReport) {
     std::string first;
     std::getline(svg, first);
     EXPECT_EQ(first.rfind("<svg", 0), 0u) << first;
+
+    // The kept JSON draws the same chart again without a game played.
+    const fs::path again = dir.path() / "again.svg";
+    const auto redraw = testing_support::runTool(
+        kBalance, {"--redraw", report.string(), "--chart", again.string()}, dir.path());
+    ASSERT_EQ(redraw.exitCode, 0) << redraw.err;
+    std::ifstream a(chart), b(again);
+    const std::string drawn((std::istreambuf_iterator<char>(a)), {});
+    const std::string redrawn((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_EQ(redrawn, drawn);
 }
 
 TEST(BalanceTool, ASeedRangeThatIsNotARangeIsRefusedWithWhatToType) {

@@ -676,9 +676,11 @@ std::string chart(const json& r) {
                             s += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"7\" fill=\"none\" "
                                              "stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"3 2\"/>\n",
                                              x, right.yOf(t.share), kColours[i]);
-                            s += svgText(x + 10, right.yOf(t.share) + 18,
+                            // The label on the ring's inner side, so it stays in the panel.
+                            const bool late = t.day * 2 > days;
+                            s += svgText(late ? x - 10 : x + 10, right.yOf(t.share) + 20,
                                          fmt::format("target ch {}: {}", t.chapter, pct(t.share)), 12,
-                                         "start", kColours[i]);
+                                         late ? "end" : "start", kColours[i]);
                         }
                     }
                 }
@@ -761,12 +763,31 @@ int main(int argc, char** argv) {
     app.add_option("--chart", o.chartFile, "Draw the results as an SVG chart into FILE");
     app.add_option("--game", o.game, "The game's program (default: steelcover beside this tool)");
     app.add_option("--start-time", o.startTime, "The phone's clock at the first start, YYYY-MM-DDTHH:MM");
+    std::string redraw;
+    app.add_option("--redraw", redraw,
+                   "Draw the --chart of a run kept with --json in FILE, without playing again")
+        ->check(CLI::ExistingFile);
     bool spendGiven = false;
     app.callback([&] { spendGiven = app.count("--spend") > 0; });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 1;
+    }
+    if (!redraw.empty()) {
+        if (o.chartFile.empty()) {
+            std::fprintf(stderr, "balance: --redraw needs --chart FILE to draw into\n");
+            return 1;
+        }
+        std::ifstream in(redraw);
+        try {
+            return writeText(o.chartFile, chart(json::parse(in))) ? 0 : 1;
+        } catch (const json::exception& e) {
+            std::fprintf(stderr,
+                         "balance: %s is not the JSON of a balance run (%s); make it again with --json\n",
+                         redraw.c_str(), e.what());
+            return 1;
+        }
     }
     const auto seeds = parseSeeds(o.seeds);
     if (!seeds) {
