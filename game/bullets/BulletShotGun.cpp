@@ -63,6 +63,8 @@ void BulletSplitting::firePellet(const BulletData& data, const engine::Vec3& pos
     pellet->mBulletData.Power = parent.mBulletData.Power;
     pellet->mBulletData.PowerEnemy = parent.mBulletData.PowerEnemy;
     pellet->mBulletData.Speed = parent.mBulletData.Speed + 5.0f;
+    // A pellet is still the splitting robot's shot: a player it kills was killed by that robot.
+    pellet->mBulletData.shooterRole = parent.mBulletData.shooterRole;
     if (BulletController::self) {
         BulletController::self->AddBullet(pellet);
     }

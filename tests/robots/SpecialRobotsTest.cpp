@@ -252,6 +252,54 @@ TEST_F(SpecialRobotsTest, BossWhoseCoverFallsWithNoFreePointEnrages) {
     EXPECT_FALSE(nav->canNav);
 }
 
+// ---- Whose hit killed the player ----
+
+struct LethalShot {
+    const char* name;
+    int role;
+};
+
+void PrintTo(const LethalShot& shot, std::ostream* os) {
+    *os << shot.name << " (role " << shot.role << ")";
+}
+
+class LethalShotTest : public SpecialRobotsTest, public testing::WithParamInterface<LethalShot> {
+protected:
+    RobotShotgun* shooter(int role, engine::Vec3 at) {
+        switch (role) {
+        case 13:
+            return robot<RobotShotgun1_3>(role, at);
+        case 14:
+            return robot<RobotShotgun1_4>(role, at);
+        default:
+            return robot<RobotShotgun>(role, at);
+        }
+    }
+};
+
+// The lethal hit names the robot that fired it, also when the pellet of a shell that split lands it.
+TEST_P(LethalShotTest, TheLastHitNamesTheRobotThatFiredIt) {
+    playerCollider();
+    player->maxHp = 200;
+    player->Health = 1;
+    RobotShotgun* r = shooter(GetParam().role, {0, 0, 20});
+    ASSERT_NE(r, nullptr);
+    r->mState = StateStype::Shot;
+    r->RoobtShooting();
+    for (int i = 0; i < 600 && !player->isDeath; ++i) {
+        rt.step(kFrame);
+    }
+    ASSERT_TRUE(player->isDeath) << "the shot reaches the player";
+    EXPECT_EQ(player->killedByRole, GetParam().role);
+}
+
+INSTANTIATE_TEST_SUITE_P(RobotKinds, LethalShotTest,
+                         testing::Values(LethalShot{"shotgunner", 3}, LethalShot{"splitter", 13},
+                                         LethalShot{"crosser", 14}),
+                         [](const testing::TestParamInfo<LethalShot>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // ---- The laser sniper ----
 
 TEST_F(SpecialRobotsTest, LaserShotDamageFollowsTheChapterCappedAtHalfThePlayersHealth) {

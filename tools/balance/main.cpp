@@ -33,6 +33,15 @@ namespace {
 
 constexpr int kLevelsPerChapter = 5;
 constexpr int kCareerDays[] = {1, 2, 3, 5, 7, 14};
+
+// What the curve is tuned towards over days: the share of fresh players that should have won a
+// chapter by a day (drawn on the career chart).
+struct CareerTarget {
+    int chapter;
+    int day;
+    double share;
+};
+constexpr CareerTarget kCareerTargets[] = {{2, 2, 0.8}, {5, 7, 0.7}};
 int g_failedGames = 0; // games that ended with an error or without a summary
 
 struct Options {
@@ -325,6 +334,7 @@ struct ChapterCareer {
     int firstTryWins = 0;          // ... and won it the first time
     int battles = 0;
     int wins = 0;
+    std::vector<int> deaths = std::vector<int>(kLevelsPerChapter, 0); // every battle's death, by level
 };
 
 std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& jobs, size_t& seedsPlayed) {
@@ -356,6 +366,11 @@ std::map<int, ChapterCareer> careers(const Options& o, const std::vector<Job>& j
             ChapterCareer& c = by[k];
             ++c.battles;
             c.wins += won;
+            for (const json& l : battles[i]["levels"]) {
+                if (l.value("result", "") == "lost") {
+                    ++c.deaths[(l.value("level", 1) - 1) % kLevelsPerChapter];
+                }
+            }
             if (wonDay.count(k)) {
                 continue;
             }
@@ -420,6 +435,7 @@ json careerJson(const Options& o, const std::map<int, ChapterCareer>& by, size_t
              {"first_try_win_rate", c.firstTries ? double(c.firstTryWins) / c.firstTries : 0.0},
              {"first_tries", c.firstTries},
              {"battle_win_rate", c.battles ? double(c.wins) / c.battles : 0.0},
+             {"deaths_by_level", c.deaths},
              {"battles", c.battles}});
     }
     return chapters;
@@ -435,7 +451,7 @@ void printCareer(const Options& o, const std::string& title, const std::map<int,
             std::printf("  by day %-2d", d);
         }
     }
-    std::printf("  battles to win (median)  first try won  battles won\n");
+    std::printf("  battles to win (median)  first try won  battles won  deaths by level\n");
     for (const auto& [k, c] : by) {
         std::printf("  %7d", k);
         for (int d : kCareerDays) {
@@ -443,9 +459,13 @@ void printCareer(const Options& o, const std::string& title, const std::map<int,
                 std::printf("  %9s", pct(shareByDay(c, d, seeds)).c_str());
             }
         }
-        std::printf("  %23.1f  %13s  %11s\n", median(c.battlesToWin),
+        std::printf("  %23.1f  %13s  %11s ", median(c.battlesToWin),
                     pct(c.firstTries ? double(c.firstTryWins) / c.firstTries : 0).c_str(),
                     pct(c.battles ? double(c.wins) / c.battles : 0).c_str());
+        for (int d : c.deaths) {
+            std::printf(" %4d", d);
+        }
+        std::printf("\n");
     }
 }
 
@@ -534,23 +554,29 @@ std::string chart(const json& r) {
                     "fill=\"#0f1620\"/>\n",
                     width, height);
     if (r["mode"] == "sweep") {
+        // One scale for both: the share of seeds that won the chapter (the line) and the share that
+        // died at each level (the bars), so the bars add up to what the line leaves.
         const Panel p{90, 70, 820, 420};
+        const int games = std::max(1, r["games"].get<int>());
         s += axes(p,
-                  fmt::format("Chapter {}: share of seeds won ({} seeds, spend {}{})",
-                              r["chapter"].get<int>(), r["games"].get<int>(), r["spend"].get<std::string>(),
-                              r["skip_ads"].get<bool>() ? ", no adverts" : ""),
-                  "levels of the chapter: deaths per level (bars, right scale)");
+                  fmt::format("Chapter {}: won by {} of {} seeds (spend {}{})", r["chapter"].get<int>(),
+                              r["wins"].get<int>(), r["games"].get<int>(), r["spend"].get<std::string>(),
+                              r["skip_ads"].get<bool>() ? ", no adverts" : ", adverts watched"),
+                  "level: the bars are the seeds that died there");
         const auto deaths = r["deaths_by_level"].get<std::vector<int>>();
-        const int most = std::max(1, *std::max_element(deaths.begin(), deaths.end()));
         const double slot = p.w / (deaths.size() + 1);
+        const int firstLevel = (r["chapter"].get<int>() - 1) * kLevelsPerChapter + 1;
         for (size_t i = 0; i < deaths.size(); ++i) {
-            const double h = p.h * deaths[i] / most * 0.9;
+            const double h = p.h * deaths[i] / games;
             const double x = p.x + slot * (i + 1) - 30;
             s += fmt::format(
                 "<rect x=\"{:.1f}\" y=\"{:.1f}\" width=\"60\" height=\"{:.1f}\" fill=\"#e63946\"/>\n", x,
                 p.y + p.h - h, h);
-            s += svgText(x + 30, p.y + p.h - h - 6, std::to_string(deaths[i]), 14, "middle");
-            s += svgText(x + 30, p.y + p.h + 20, fmt::format("level {}", i + 1), 14, "middle", "#9fb0c3");
+            // The count above its bar, or inside a bar that reaches the top.
+            const double countY = h > p.h - 24 ? p.y + p.h - h + 20 : p.y + p.h - h - 6;
+            s += svgText(x + 30, countY, std::to_string(deaths[i]), 14, "middle");
+            s += svgText(x + 30, p.y + p.h + 20, fmt::format("level {}", firstLevel + static_cast<int>(i)),
+                         14, "middle", "#9fb0c3");
         }
         const double rate = r["win_rate"].get<double>();
         const auto ci = r["win_rate_95"].get<std::vector<double>>();
@@ -560,13 +586,33 @@ std::string chart(const json& r) {
         s += fmt::format("<line x1=\"{}\" y1=\"{:.1f}\" x2=\"{}\" y2=\"{:.1f}\" stroke=\"#ff7a1a\" "
                          "stroke-width=\"3\"/>\n",
                          p.x, p.yOf(rate), p.x + p.w, p.yOf(rate));
-        s += svgText(p.x + p.w - 8, p.yOf(rate) - 8, fmt::format("won {}", pct(rate)), 16, "end", "#ff7a1a");
+        // The figure goes under the chart, clear of the bars and their counts.
+        s += fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{}\" y2=\"{}\" stroke=\"#ff7a1a\" "
+                         "stroke-width=\"3\"/>\n",
+                         p.x, p.y + p.h + 75, p.x + 24, p.y + p.h + 75);
+        s += svgText(
+            p.x + 32, p.y + p.h + 80,
+            fmt::format("won {} of the seeds (95 % interval {} - {})", pct(rate), pct(ci[0]), pct(ci[1])), 15,
+            "start", "#ff7a1a");
+        // The robots that dealt the killing hits, most first.
+        std::vector<std::pair<int, std::string>> byCount;
+        for (const auto& [k, c] : r["killed_by"].items()) {
+            byCount.push_back({c.get<int>(), k});
+        }
+        std::sort(byCount.rbegin(), byCount.rend());
+        std::string killers;
+        for (size_t i = 0; i < byCount.size() && i < 6; ++i) {
+            killers += fmt::format("{}{} {}", i ? ", " : "", byCount[i].second, byCount[i].first);
+        }
+        s += svgText(p.x, p.y + p.h + 108,
+                     "Killing hits: " + (killers.empty() ? std::string("none") : killers), 15, "start",
+                     "#e8ecf1");
     } else {
         // Left: battles won per chapter, with and without upgrades. Right: chapters won by day.
         const Panel left{80, 70, 360, 420};
         const Panel right{540, 70, 380, 420};
         s += axes(left, "Battles won per chapter", "chapter");
-        s += axes(right, "Players who have won the chapter, by day", "day");
+        s += axes(right, "Players who have won each chapter", "day");
         int legendY = 560;
         int series = 0;
         for (const char* spend : {"upgrades", "none"}) {
@@ -596,6 +642,21 @@ std::string chart(const json& r) {
             legendY += 24;
             if (series == 0) {
                 const int days = r["days"].get<int>();
+                // The end labels, nudged apart where the lines end together.
+                std::vector<std::pair<double, size_t>> labels;
+                for (size_t i = 0; i < n && i < 8; ++i) {
+                    labels.push_back(
+                        {right.yOf(chapters[i]["won_by_each_day"].get<std::vector<double>>().back()) + 5, i});
+                }
+                std::sort(labels.begin(), labels.end());
+                for (size_t l = 1; l < labels.size(); ++l) {
+                    labels[l].first = std::max(labels[l].first, labels[l - 1].first + 15);
+                }
+                for (const auto& [y, i] : labels) {
+                    s += svgText(right.x + right.w + 6, y,
+                                 fmt::format("ch {}", chapters[i]["chapter"].get<int>()), 13, "start",
+                                 kColours[i]);
+                }
                 for (size_t i = 0; i < n && i < 8; ++i) {
                     const auto daily = chapters[i]["won_by_each_day"].get<std::vector<double>>();
                     std::string points;
@@ -606,9 +667,22 @@ std::string chart(const json& r) {
                     s += fmt::format(
                         "<polyline points=\"{}\" fill=\"none\" stroke=\"{}\" stroke-width=\"3\"/>\n", points,
                         kColours[i]);
-                    s += svgText(right.x + right.w + 6, right.yOf(daily.back()) + 5,
-                                 fmt::format("ch {}", chapters[i]["chapter"].get<int>()), 13, "start",
-                                 kColours[i]);
+                }
+                // The curve's targets: a ring where a chapter's line should pass at or above.
+                for (const CareerTarget& t : kCareerTargets) {
+                    for (size_t i = 0; i < n && i < 8; ++i) {
+                        if (chapters[i]["chapter"].get<int>() == t.chapter && t.day <= days) {
+                            const double x = right.x + right.w * (t.day - 0.5) / days;
+                            s += fmt::format("<circle cx=\"{:.1f}\" cy=\"{:.1f}\" r=\"7\" fill=\"none\" "
+                                             "stroke=\"{}\" stroke-width=\"2\" stroke-dasharray=\"3 2\"/>\n",
+                                             x, right.yOf(t.share), kColours[i]);
+                            // The label on the ring's inner side, so it stays in the panel.
+                            const bool late = t.day * 2 > days;
+                            s += svgText(late ? x - 10 : x + 10, right.yOf(t.share) + 20,
+                                         fmt::format("target ch {}: {}", t.chapter, pct(t.share)), 12,
+                                         late ? "end" : "start", kColours[i]);
+                        }
+                    }
                 }
                 for (int d = 1; d <= days; ++d) {
                     s += svgText(right.x + right.w * (d - 0.5) / days, right.y + right.h + 20,
@@ -689,12 +763,31 @@ int main(int argc, char** argv) {
     app.add_option("--chart", o.chartFile, "Draw the results as an SVG chart into FILE");
     app.add_option("--game", o.game, "The game's program (default: steelcover beside this tool)");
     app.add_option("--start-time", o.startTime, "The phone's clock at the first start, YYYY-MM-DDTHH:MM");
+    std::string redraw;
+    app.add_option("--redraw", redraw,
+                   "Draw the --chart of a run kept with --json in FILE, without playing again")
+        ->check(CLI::ExistingFile);
     bool spendGiven = false;
     app.callback([&] { spendGiven = app.count("--spend") > 0; });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 1;
+    }
+    if (!redraw.empty()) {
+        if (o.chartFile.empty()) {
+            std::fprintf(stderr, "balance: --redraw needs --chart FILE to draw into\n");
+            return 1;
+        }
+        std::ifstream in(redraw);
+        try {
+            return writeText(o.chartFile, chart(json::parse(in))) ? 0 : 1;
+        } catch (const json::exception& e) {
+            std::fprintf(stderr,
+                         "balance: %s is not the JSON of a balance run (%s); make it again with --json\n",
+                         redraw.c_str(), e.what());
+            return 1;
+        }
     }
     const auto seeds = parseSeeds(o.seeds);
     if (!seeds) {
