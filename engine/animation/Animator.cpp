@@ -123,9 +123,11 @@ void Animator::configure(const nlohmann::json& s) {
                 if (auto c = def.find("clip"); c != def.end() && c->is_string()) {
                     st.clip = loadClip(services().resources(), c->get<std::string>());
                 } else if (c != def.end() && c->is_object()) {
-                    // Every robot of a kind carries the same clips: read once per template.
+                    // Every robot of a kind carries the same clips: read once per template. (clang 14's
+                    // lambdas cannot name a structured binding, hence the plain reference.)
+                    const std::string& clipName = name;
                     st.clip = Template::madeOnce<AnimationClip>(
-                        *c, [&] { return AnimationClip::fromJson(name, *c); });
+                        *c, [&] { return AnimationClip::fromJson(clipName, *c); });
                 }
                 st.next = def.value("next", std::string());
                 st.speed = def.value("speed", 1.0f);
