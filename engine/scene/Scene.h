@@ -107,6 +107,18 @@ public:
     void beginConstruction() { ++m_constructionDepth; }
     void endConstruction();
 
+    // Hands each watched transform that moved since the last call (or whose move carried it
+    // along) to `each`, once, a parent before what its move carried, and empties the log.
+    template <typename Each> void takeMovedWatched(Each each) {
+        for (Transform* t : m_movedWatched) {
+            if (t) {
+                t->m_movedSlot = 0;
+                each(*t);
+            }
+        }
+        m_movedWatched.clear();
+    }
+
 private:
     struct SystemSlot {
         std::type_index type;
@@ -139,6 +151,10 @@ private:
     // Closes the gaps that removals left in the object and update lists, keeping their order.
     void compactLists();
 
+    friend class Transform;
+    // Kept by the transforms themselves (Transform::logMoved), null where one was destroyed;
+    // outlives the objects, whose transforms leave it as they go.
+    std::vector<Transform*> m_movedWatched;
     std::vector<std::unique_ptr<GameObject>> m_objects; // in creation order; null where removed
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_updateOrder; // every component in update order; null where destroyed
