@@ -450,7 +450,7 @@ void PhysicsWorld::Impl::sync() {
     anyDirty = false;
     if (scene) {
         scene->takeMovedWatched([&](const Transform& t) {
-            if (everyCollider) {
+            if (everyCollider || !t.watchedItself()) {
                 return;
             }
             const auto on = collidersOn.find(&t);

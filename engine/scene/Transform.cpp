@@ -166,7 +166,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
     if (m_watched && parent) {
         m_watched = false; // watch() stops at the first watched transform; this one leads up the new chain
+        const bool itself = m_watchedItself;
         watch();
+        m_watchedItself = itself;
     }
     changed();
     if (worldPositionStays) {

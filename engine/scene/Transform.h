@@ -103,10 +103,14 @@ public:
     // each once until the log is taken.
     // Watches this transform and every one above it, now and under any later parent.
     void watch() {
+        m_watchedItself = true;
         for (Transform* t = this; t && !t->m_watched; t = t->m_parent) {
             t->m_watched = true;
         }
     }
+    // Whether watch() was called on this transform itself (it carries what is watched), not only on
+    // one below it.
+    bool watchedItself() const { return m_watchedItself; }
     // Whether this transform or one above it changed after the moment `stamp` was read.
     bool changedSince(std::uint64_t stamp) const {
         for (const Transform* t = this; t; t = t->m_parent) {
@@ -160,6 +164,7 @@ private:
     mutable bool m_inverseDirty = true; // the inverse is computed from the world matrix when asked
     mutable bool m_worldDirty = true;
     bool m_watched = false;
+    bool m_watchedItself = false;
     std::uint32_t m_movedSlot = 0; // 1 + the place in the scene's moved log; 0 while not in it
     bool m_laidOut = false;
     static inline std::uint64_t s_changeStamp = 0;
