@@ -140,8 +140,10 @@ void PhysicsWorld::Impl::addCollider(Collider& collider) {
     }
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &collider;
+    rec->order = nextOrder++;
     collider.gameObject().transform().watch();
     colliderIndex[&collider] = rec.get();
+    collidersOn[&collider.gameObject().transform()].push_back(rec.get());
     colliders.push_back(std::move(rec));
     ownersDirty = true;
     anyDirty = true;
@@ -171,6 +173,13 @@ void PhysicsWorld::Impl::removeCollider(Collider& collider) {
     }
     detach(*rec);
     colliderIndex.erase(&collider);
+    const auto on = collidersOn.find(&collider.gameObject().transform());
+    if (on != collidersOn.end()) {
+        std::erase(on->second, rec);
+        if (on->second.empty()) {
+            collidersOn.erase(on);
+        }
+    }
     std::erase_if(colliders, [&](const auto& p) { return p.get() == rec; });
     anyDirty = true;
 }
@@ -433,17 +442,45 @@ void PhysicsWorld::Impl::sync() {
     if (Transform::watchedChangeStamp() == syncedWatchedStamp && !anyDirty) {
         return;
     }
+    // After a collider joined, left or changed, every collider is looked at. Otherwise every
+    // standalone collider is placed and sound (each sync leaves them so), and only those the
+    // scene logged as moved are read again, in the order the whole walk takes: a bullet's ray
+    // cast after an animation moved a robot does not walk every prop of the level.
+    const bool everyCollider = anyDirty || !scene;
     anyDirty = false;
-    // Only what moved since the last sync is read again: a bullet's ray cast after it moved must
-    // not walk every prop of the level.
+    if (scene) {
+        scene->takeMovedWatched([&](const Transform& t) {
+            if (everyCollider || !t.watchedItself()) {
+                return;
+            }
+            const auto on = collidersOn.find(&t);
+            if (on == collidersOn.end()) {
+                return;
+            }
+            for (ColliderRec* rec : on->second) {
+                if (!rec->owner) {
+                    movedColliders.push_back(rec);
+                }
+            }
+        });
+    }
     const auto moved = [this](const Collider& c) {
         return c.gameObject().transform().changedSince(syncedStamp);
     };
-    for (auto& c : colliders) {
-        if (!c->owner && (!c->inWorld || c->shapeDirty || moved(*c->collider))) {
-            placeStandalone(*c);
+    if (everyCollider) {
+        for (auto& c : colliders) {
+            if (!c->owner && (!c->inWorld || c->shapeDirty || moved(*c->collider))) {
+                placeStandalone(*c);
+            }
+        }
+    } else {
+        std::sort(movedColliders.begin(), movedColliders.end(),
+                  [](const ColliderRec* a, const ColliderRec* b) { return a->order < b->order; });
+        for (ColliderRec* rec : movedColliders) {
+            placeStandalone(*rec);
         }
     }
+    movedColliders.clear();
     for (auto& b : bodies) {
         BodyRec& rec = *b;
         if (!rec.dirty && rec.inWorld && !rec.rigidbody->gameObject().transform().changedSince(syncedStamp) &&
@@ -678,6 +715,7 @@ void registerTree(Transform& t, PhysicsWorld& world, void (*fn)(Component&, Phys
 } // namespace
 
 void PhysicsWorld::onAttach(Scene& scene) {
+    m_impl->scene = &scene;
     // Objects made before the world was added join it now.
     for (GameObject* root : scene.roots()) {
         registerTree(root->transform(), *this, [](Component& c, PhysicsWorld& w) {

@@ -51,6 +51,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object; // standalone only
     bool inWorld = false;
     bool shapeDirty = true;
+    std::uint64_t order = 0;  // grows with each collider that joins: the registration order
     Vec3 shapeScale{0, 0, 0}; // the lossy scale the shape was built for
     float volume = 0;
     // Last pose given to Bullet: world pose when standalone, pose relative to the body otherwise.
@@ -108,6 +109,13 @@ struct PhysicsWorld::Impl {
     // Kept in registration order so steps, writes and callbacks run in the same order every run.
     std::vector<std::unique_ptr<physics::ColliderRec>> colliders;
     std::unordered_map<const Collider*, physics::ColliderRec*> colliderIndex;
+    // The colliders on each transform, found again when the scene logs that transform as moved.
+    std::unordered_map<const Transform*, std::vector<physics::ColliderRec*>> collidersOn;
+    std::uint64_t nextOrder = 0;
+    // The scene whose moved log the sync reads; without one every sync walks every collider.
+    Scene* scene = nullptr;
+    // A sync's scratch: the standalone colliders the log names, put in registration order.
+    std::vector<physics::ColliderRec*> movedColliders;
     std::vector<std::unique_ptr<physics::BodyRec>> bodies;
     std::unordered_map<const Rigidbody*, physics::BodyRec*> bodyIndex;
 

@@ -127,6 +127,11 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
         logError("Resources: cannot read template file {}.", file->string());
         return nullptr;
     }
+    if (auto kept = m_parsed.find(path);
+        kept != m_parsed.end() && kept->second.file == *file && kept->second.text == *text) {
+        m_templates.emplace(std::string(path), kept->second.parsed);
+        return kept->second.parsed;
+    }
     nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         logError("Resources: template {} is not a valid JSON object; fix the file.", file->string());
@@ -134,6 +139,7 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
     }
     auto tpl = std::make_shared<const Template>(std::string(path), std::move(root));
     m_templates.emplace(std::string(path), tpl);
+    m_parsed.insert_or_assign(std::string(path), ParsedTemplate{*file, std::move(*text), tpl});
     return tpl;
 }
 

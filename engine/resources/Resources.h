@@ -40,6 +40,8 @@ public:
     // logged).
     std::shared_ptr<const AudioClip> loadAudioClip(std::string_view path);
     bool exists(std::string_view path) const;
+    // Lets go of the cached templates and sounds; a template whose file still reads the same is
+    // not parsed again when it is next asked for.
     void clearCache() {
         m_templates.clear();
         m_clips.clear();
@@ -51,6 +53,13 @@ public:
 private:
     std::vector<std::filesystem::path> m_roots;
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> m_templates;
+    // Every template parsed so far, by its path, with the file and the text it was parsed from.
+    struct ParsedTemplate {
+        std::filesystem::path file;
+        std::string text;
+        std::shared_ptr<const Template> parsed;
+    };
+    std::map<std::string, ParsedTemplate, std::less<>> m_parsed;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;
 };
 

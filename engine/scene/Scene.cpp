@@ -207,8 +207,8 @@ void Scene::requeueComponent(Component& component) {
     if (slot >= m_updateOrder.size() || m_updateOrder[slot] != &component) {
         return;
     }
-    m_updateOrder[slot] = nullptr; // compacted with the destroyed ones at the end of the frame
-    m_listGaps = true;
+    m_updateOrder[slot] = nullptr; // compacted with the destroyed ones (compactLists)
+    ++m_orderGaps;
     component.m_updateSlot = m_updateOrder.size();
     m_updateOrder.push_back(&component);
     const bool live = component.m_enabledCalled;
@@ -260,7 +260,7 @@ void Scene::finishComponent(Component& c) {
     }
     if (c.m_updateSlot < m_updateOrder.size() && m_updateOrder[c.m_updateSlot] == &c) {
         m_updateOrder[c.m_updateSlot] = nullptr;
-        m_listGaps = true;
+        ++m_orderGaps;
     }
 }
 
@@ -283,7 +283,7 @@ void Scene::removeObjectNow(GameObject& object) {
     const size_t slot = object.m_slot;
     if (slot < m_objects.size() && m_objects[slot].get() == &object) {
         std::unique_ptr<GameObject> owned = std::move(m_objects[slot]);
-        m_listGaps = true;
+        ++m_objectGaps;
         owned.reset();
     }
 }
@@ -297,17 +297,21 @@ void Scene::destroyImmediate(GameObject* object) {
 }
 
 void Scene::compactLists() {
-    if (!m_listGaps) {
-        return;
+    // A list is closed up once a quarter of it is gaps, so a frame that frees or requeues a few
+    // components does not move every entry behind them.
+    if (m_objectGaps > 0 && m_objectGaps * 4 >= m_objects.size()) {
+        m_objectGaps = 0;
+        std::erase(m_objects, nullptr);
+        for (size_t i = 0; i < m_objects.size(); ++i) {
+            m_objects[i]->m_slot = i;
+        }
     }
-    m_listGaps = false;
-    std::erase(m_objects, nullptr);
-    for (size_t i = 0; i < m_objects.size(); ++i) {
-        m_objects[i]->m_slot = i;
-    }
-    std::erase(m_updateOrder, nullptr);
-    for (size_t i = 0; i < m_updateOrder.size(); ++i) {
-        m_updateOrder[i]->m_updateSlot = i;
+    if (m_orderGaps > 0 && m_orderGaps * 4 >= m_updateOrder.size()) {
+        m_orderGaps = 0;
+        std::erase(m_updateOrder, nullptr);
+        for (size_t i = 0; i < m_updateOrder.size(); ++i) {
+            m_updateOrder[i]->m_updateSlot = i;
+        }
     }
 }
 

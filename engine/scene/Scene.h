@@ -47,7 +47,7 @@ public:
         return nullptr;
     }
     const std::vector<GameObject*>& roots() const { return m_roots; }
-    size_t objectCount() const { return m_objects.size(); }
+    size_t objectCount() const { return m_objects.size() - m_objectGaps; }
 
     Time& time() { return m_time; }
     const Time& time() const { return m_time; }
@@ -107,6 +107,18 @@ public:
     void beginConstruction() { ++m_constructionDepth; }
     void endConstruction();
 
+    // Hands each watched transform that moved since the last call (or whose move carried it
+    // along) to `each`, once, a parent before what its move carried, and empties the log.
+    template <typename Each> void takeMovedWatched(Each each) {
+        for (Transform* t : m_movedWatched) {
+            if (t) {
+                t->m_movedSlot = 0;
+                each(*t);
+            }
+        }
+        m_movedWatched.clear();
+    }
+
 private:
     struct SystemSlot {
         std::type_index type;
@@ -136,13 +148,19 @@ private:
     void flushDestroys();
     void removeObjectNow(GameObject& object);
 
-    // Closes the gaps that removals left in the object and update lists, keeping their order.
+    // Closes the gaps that removals and requeues left in the object and update lists, keeping
+    // their order, once they are many; until then every walk of the lists steps over them.
     void compactLists();
 
+    friend class Transform;
+    // Kept by the transforms themselves (Transform::logMoved), null where one was destroyed;
+    // outlives the objects, whose transforms leave it as they go.
+    std::vector<Transform*> m_movedWatched;
     std::vector<std::unique_ptr<GameObject>> m_objects; // in creation order; null where removed
     std::vector<GameObject*> m_roots;
     std::vector<Component*> m_updateOrder; // every component in update order; null where destroyed
-    bool m_listGaps = false;               // a list above has a null entry to close
+    size_t m_objectGaps = 0;               // null entries of m_objects
+    size_t m_orderGaps = 0;                // null entries of m_updateOrder
     FrameList m_starting;
     FrameList m_fixedUpdating;
     FrameList m_updating;

@@ -8,6 +8,25 @@
 
 namespace engine {
 
+Transform::~Transform() {
+    if (m_movedSlot) {
+        m_owner.scene().m_movedWatched[m_movedSlot - 1] = nullptr;
+    }
+}
+
+void Transform::logMoved() {
+    // A logged transform has every watched transform below it logged as well (a child that joins
+    // it later logs itself as its parent changes), so the walk stops there.
+    std::vector<Transform*>& log = m_owner.scene().m_movedWatched;
+    log.push_back(this);
+    m_movedSlot = static_cast<std::uint32_t>(log.size());
+    for (Transform* child : m_children) {
+        if (child->m_watched && !child->m_movedSlot) {
+            child->logMoved();
+        }
+    }
+}
+
 Mat4 Transform::localMatrix() const {
     Mat4 m = glm::translate(Mat4(1.0f), m_localPosition);
     m *= glm::mat4_cast(m_localRotation);
@@ -147,7 +166,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     m_owner.scene().onRootChanged(m_owner, wasRoot, parent == nullptr);
     if (m_watched && parent) {
         m_watched = false; // watch() stops at the first watched transform; this one leads up the new chain
+        const bool itself = m_watchedItself;
         watch();
+        m_watchedItself = itself;
     }
     changed();
     if (worldPositionStays) {

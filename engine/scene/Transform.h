@@ -17,6 +17,7 @@ class GameObject;
 class Transform {
 public:
     explicit Transform(GameObject& owner) : m_owner(owner) {}
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -97,12 +98,19 @@ public:
     // Physics compares it to skip the colliders altogether while only other objects (bullets,
     // user interface) move.
     static std::uint64_t watchedChangeStamp() { return s_watchedStamp; }
+    // A watched transform that moves is logged in its scene's moved log
+    // (`Scene::takeMovedWatched`), with every watched transform below it that the move carried,
+    // each once until the log is taken.
     // Watches this transform and every one above it, now and under any later parent.
     void watch() {
+        m_watchedItself = true;
         for (Transform* t = this; t && !t->m_watched; t = t->m_parent) {
             t->m_watched = true;
         }
     }
+    // Whether watch() was called on this transform itself (it carries what is watched), not only on
+    // one below it.
+    bool watchedItself() const { return m_watchedItself; }
     // Whether this transform or one above it changed after the moment `stamp` was read.
     bool changedSince(std::uint64_t stamp) const {
         for (const Transform* t = this; t; t = t->m_parent) {
@@ -121,9 +129,14 @@ private:
         m_changedAt = ++s_changeStamp;
         if (m_watched) {
             ++s_watchedStamp;
+            if (!m_movedSlot) {
+                logMoved();
+            }
         }
         worldMoved();
     }
+    // Enters this transform and the watched ones below it that are not logged yet into the log.
+    void logMoved();
     // A transform whose world matrix is out of date has every descendant out of date too, so the
     // walk down stops at a branch that is already marked.
     void worldMoved() {
@@ -151,6 +164,8 @@ private:
     mutable bool m_inverseDirty = true; // the inverse is computed from the world matrix when asked
     mutable bool m_worldDirty = true;
     bool m_watched = false;
+    bool m_watchedItself = false;
+    std::uint32_t m_movedSlot = 0; // 1 + the place in the scene's moved log; 0 while not in it
     bool m_laidOut = false;
     static inline std::uint64_t s_changeStamp = 0;
     static inline std::uint64_t s_hierarchyStamp = 0;

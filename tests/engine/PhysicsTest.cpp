@@ -1,3 +1,4 @@
+#include "engine/animation/Animator.h"
 #include "engine/app/EngineComponents.h"
 #include "engine/app/Runtime.h"
 #include "engine/core/Log.h"
@@ -243,6 +244,75 @@ TEST_F(PhysicsTest, CollidersLeaveWithTheirObjectsActivationEnableAndDestroy) {
     rt.scene().destroy(wall);
     rt.step();
     EXPECT_FALSE(hits());
+}
+
+// Between two casts only what moved is read again: a bone an animation moves, a child its parent
+// carries, a collider that moved and was destroyed before the next cast; what stood still is found
+// where it stands.
+TEST_F(PhysicsTest, RayCastsSeeWhatAnimationsAndParentsMovedAndForgetDestroyedColliders) {
+    GameObject* robot = rt.scene().createObject("robot");
+    GameObject* arm = box("Arm", {0, 0, 5}, Vec3(1), &robot->transform());
+    auto* anim = robot->addComponent<Animator>();
+    anim->configure(nlohmann::json::parse(R"({
+        "default": "Idle",
+        "states": {
+            "Idle": { "clip": { "length": 1, "loop": true, "tracks": [] } },
+            "raise": { "clip": { "length": 0.5, "loop": false, "tracks": [
+                { "path": "Arm", "keys": [ { "t": 0, "position": [0, 0, 5] }, { "t": 0.5, "position": [0, 4, 5] } ] } ] } }
+        }
+    })"));
+    GameObject* crate = box("crate", {5, 0, 0});
+    GameObject* cart = rt.scene().createObject("cart");
+    cart->transform().setLocalPosition({-5, 0, 0});
+    GameObject* load = box("load", {0, 0, 0}, Vec3(1), &cart->transform());
+    GameObject* bystander = rt.scene().createObject("bystander");
+
+    // Where a ray straight down from above `x, z` first hits, and what it hits.
+    const auto down = [&](float x, float z) { return physics.raycast({x, 10, z}, {0, -1, 0}); };
+    struct Expect {
+        float x, z;
+        GameObject* object; // null: nothing there
+        float top;
+    };
+    const auto check = [&](const char* when, std::initializer_list<Expect> cases) {
+        for (const Expect& e : cases) {
+            SCOPED_TRACE(std::string(when) + ", ray at x " + std::to_string(e.x) + " z " +
+                         std::to_string(e.z));
+            const auto hit = down(e.x, e.z);
+            if (!e.object) {
+                EXPECT_FALSE(hit);
+                continue;
+            }
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->gameObject, e.object);
+            EXPECT_NEAR(hit->point.y, e.top, 1e-3f);
+        }
+    };
+
+    rt.step();
+    check("at the start", {{0, 5, arm, 0.5f}, {5, 0, crate, 0.5f}, {-5, 0, load, 0.5f}});
+
+    anim->play("raise");
+    rt.stepSeconds(0.25f);
+    bystander->transform().setLocalPosition({1, 1, 1});
+    const float halfway = arm->transform().position().y;
+    EXPECT_GT(halfway, 0.5f);
+    EXPECT_LT(halfway, 3.5f);
+    check("halfway through the animation", {{0, 5, arm, halfway + 0.5f}});
+    rt.stepSeconds(0.5f);
+    check("once the animation ended", {{0, 5, arm, 4.5f}, {-5, 0, load, 0.5f}});
+
+    cart->transform().setLocalPosition({-5, 2, 3});
+    check("after the cart moved",
+          {{-5, 3, load, 2.5f}, {-5, 0, nullptr, 0}, {0, 5, arm, 4.5f}, {5, 0, crate, 0.5f}});
+
+    // Moved and destroyed before any cast read the move.
+    cart->transform().setLocalPosition({-5, 0, -3});
+    rt.scene().destroyImmediate(load);
+    check("after the load went", {{-5, -3, nullptr, 0}, {-5, 3, nullptr, 0}});
+    cart->transform().setLocalPosition({-5, 0, 0});
+    robot->transform().setLocalPosition({0, -1, 0});
+    check("after the robot moved", {{-5, 0, nullptr, 0}, {0, 5, arm, 3.5f}, {5, 0, crate, 0.5f}});
 }
 
 TEST_F(PhysicsTest, CollidersMadeBeforeTheWorldJoinIt) {

@@ -189,6 +189,47 @@ TEST_F(ResourcesTest, AnObjectThatFailsHalfwayIsDroppedWholeAndNoneOfItWakes) {
     EXPECT_TRUE(wakesAtOnce());
 }
 
+// A level start lets go of the cache: a template whose file reads the same is not parsed again,
+// one whose file changed (or broke, or came back) is read as it now stands.
+TEST(TemplateCacheTest, AfterTheCacheIsClearedOnlyChangedFilesAreParsedAgain) {
+    testing_support::TempDir dir;
+    RuntimeOptions o = testing_support::testOptions();
+    o.roots = {dir.path()};
+    Runtime rt{o};
+    const auto file = dir.path() / "Props" / "Barrel.json";
+    const auto nameOfCopy = [&] {
+        auto tpl = rt.resources().loadTemplate("Props/Barrel");
+        return tpl ? tpl->instantiate(rt.scene())->name() : std::string("(none)");
+    };
+    ASSERT_TRUE(writeFileIfChanged(file, R"({"name": "Barrel"})"));
+    const auto first = rt.resources().loadTemplate("Props/Barrel");
+    ASSERT_TRUE(first);
+    rt.resources().clearCache();
+    EXPECT_EQ(rt.resources().loadTemplate("Props/Barrel"), first) << "the same text keeps its parse";
+    EXPECT_EQ(nameOfCopy(), "Barrel");
+    ASSERT_TRUE(writeFileIfChanged(file, R"({"name": "Keg"})"));
+    EXPECT_EQ(nameOfCopy(), "Barrel") << "until the cache is cleared the loaded one stays";
+
+    struct Step {
+        const char* text;
+        const char* copyName;
+        bool reported; // the file is named as not valid
+    };
+    const Step steps[] = {
+        {R"({"name": "Drum"})", "Drum", false},
+        {R"({"name": )", "(none)", true},
+        {R"({"name": "Barrel"})", "Barrel", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        ASSERT_TRUE(writeFileIfChanged(file, step.text));
+        rt.resources().clearCache();
+        LogCapture log;
+        EXPECT_EQ(nameOfCopy(), step.copyName);
+        EXPECT_EQ(log.contains(LogLevel::Error, "not a valid JSON"), step.reported);
+    }
+}
+
 TEST(RandomTest, IntegerRangesExcludeTheUpperBoundAndRealsIncludeBoth) {
     Random r(42);
     std::set<int> seen;

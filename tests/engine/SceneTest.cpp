@@ -109,6 +109,56 @@ TEST_F(SceneTest, DestroyingOnlyAComponentKeepsTheObject) {
     EXPECT_EQ(scene.objectCount(), 1u);
 }
 
+// Objects destroyed a few at a time leave gaps that are closed up only now and then; in between,
+// the survivors still update in creation order, are found by name and counted, and new ones go last.
+TEST_F(SceneTest, SurvivorsOfDestroysKeepTheirOrderNamesAndCountFrameAfterFrame) {
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* go = scene.createObject("o" + std::to_string(i));
+        go->addComponent<Recorder>()->label = go->name();
+        objects.push_back(go);
+    }
+    rt.step();
+    struct Frame {
+        std::vector<int> destroyed; // indices destroyed before the frame
+        bool addOne;                // a new object is made in the frame too
+    };
+    const Frame frames[] = {
+        {{3}, false}, {{0}, true}, {{7, 11}, false}, {{1, 2, 4, 5, 6}, true}, {{8}, false}};
+    std::vector<std::string> alive;
+    for (GameObject* go : objects) {
+        alive.push_back(go->name());
+    }
+    int made = 0;
+    for (const Frame& f : frames) {
+        for (int i : f.destroyed) {
+            scene.destroy(objects[static_cast<size_t>(i)]);
+            std::erase(alive, "o" + std::to_string(i));
+        }
+        if (f.addOne) {
+            const std::string name = "new" + std::to_string(made++);
+            scene.createObject(name)->addComponent<Recorder>()->label = name;
+            alive.push_back(name);
+        }
+        rt.step();
+        calls.clear();
+        rt.step();
+        std::vector<std::string> updated;
+        for (const std::string& c : calls) {
+            if (c.ends_with(":update")) {
+                updated.push_back(c.substr(0, c.size() - 7));
+            }
+        }
+        EXPECT_EQ(updated, alive);
+        EXPECT_EQ(scene.objectCount(), alive.size());
+        for (int i = 0; i < 12; ++i) {
+            const std::string name = "o" + std::to_string(i);
+            const bool kept = std::find(alive.begin(), alive.end(), name) != alive.end();
+            EXPECT_EQ(scene.find(name) != nullptr, kept) << name;
+        }
+    }
+}
+
 class Special : public Recorder {};
 
 TEST_F(SceneTest, ComponentLookupsFollowAdditionsAndDestroysAskedForAgainAndAgain) {
