@@ -1,3 +1,4 @@
+#include "support/CrossEmulator.h"
 #include "support/RunTool.h"
 #include "support/TempDir.h"
 
@@ -28,6 +29,11 @@ json readJson(const fs::path& file) {
 // A tiny sweep through the tool's command line, checked against the same games played one by one:
 // the tool's figures are the games' own.
 TEST(BalanceTool, ASweepCountsTheWinsDeathsAndKillersTheGamesThemselvesReport) {
+    if (testing_support::underEmulation()) {
+        // The tool starts the game's program itself, which under qemu only works where the kernel
+        // hands foreign programs to the emulator (binfmt_misc); the cross build's tests do not rely on it.
+        GTEST_SKIP() << "the balance tool starts the game itself, which needs binfmt_misc under emulation";
+    }
     testing_support::TempDir dir;
     const fs::path report = dir.path() / "sweep.json";
     const fs::path chart = dir.path() / "sweep.svg";
