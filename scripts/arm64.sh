@@ -123,7 +123,7 @@ run_tests() {
     grep -q '^100% tests passed' "$log" || status=1
     local skipped
     skipped=$(grep -c '(Skipped)$' "$log" || true)
-    say "$(grep -E '^[0-9]+% tests passed' "$log" || echo 'no test summary'); skipped under emulation (need OpenGL): $skipped"
+    say "$(grep -E '^[0-9]+% tests passed' "$log" || echo 'no test summary'); skipped under emulation (each says why in the log): $skipped"
     return $status
 }
 
