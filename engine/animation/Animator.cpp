@@ -9,9 +9,35 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
+
+namespace {
+
+// Whether a channel reads the same value at every time. One key is read as it stands. Between two
+// keys the value is `a + (b - a) * f`, which gives back `a` bit for bit only when `b` is `a`, and
+// `a` is finite (b - a is then +0) and no negative zero (-0 + +0 is +0).
+bool holdsOneValue(const std::vector<BoneTrack::ChannelKey>& keys) {
+    if (keys.size() <= 1) {
+        return true;
+    }
+    const Vec3& first = keys.front().value;
+    for (int c = 0; c < 3; ++c) {
+        if (!std::isfinite(first[c]) || (first[c] == 0 && std::signbit(first[c]))) {
+            return false;
+        }
+    }
+    return std::all_of(keys.begin(), keys.end(), [&](const BoneTrack::ChannelKey& k) {
+        return std::bit_cast<std::array<std::uint32_t, 3>>(k.value) ==
+               std::bit_cast<std::array<std::uint32_t, 3>>(first);
+    });
+}
+
+} // namespace
 
 std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& name,
                                                              const nlohmann::json& j) {
@@ -43,14 +69,17 @@ std::shared_ptr<const AnimationClip> AnimationClip::fromJson(const std::string& 
                       [](const BoneTrack::Key& a, const BoneTrack::Key& b) { return a.time < b.time; });
             for (const BoneTrack::Key& key : track.keys) {
                 if (key.position) {
-                    track.positions.push_back({key.time, *key.position});
+                    track.positions.keys.push_back({key.time, *key.position});
                 }
                 if (key.rotation) {
-                    track.rotations.push_back({key.time, *key.rotation});
+                    track.rotations.keys.push_back({key.time, *key.rotation});
                 }
                 if (key.scale) {
-                    track.scales.push_back({key.time, *key.scale});
+                    track.scales.keys.push_back({key.time, *key.scale});
                 }
+            }
+            for (BoneTrack::Channel* channel : {&track.positions, &track.rotations, &track.scales}) {
+                channel->held = holdsOneValue(channel->keys);
             }
             clip->tracks.push_back(std::move(track));
         }
@@ -83,30 +112,37 @@ std::shared_ptr<const AnimationClip> loadClip(const Resources& resources, const 
     return clip;
 }
 
-// Value of one channel at time t, from the keys that set it.
-std::optional<Vec3> sample(const std::vector<BoneTrack::ChannelKey>& keys, float t) {
-    const BoneTrack::ChannelKey* before = nullptr;
-    const BoneTrack::ChannelKey* after = nullptr;
-    for (const auto& k : keys) {
-        if (k.time <= t) {
-            before = &k;
-        } else {
-            after = &k;
-            break;
-        }
+// Value of a channel that has keys at time t. `next` is the first key later than the time the
+// channel was last read at: kept by the caller, so a clip playing on finds its keys without a search
+// from the start.
+Vec3 sample(const BoneTrack::Channel& channel, float t, std::uint32_t& next) {
+    const std::vector<BoneTrack::ChannelKey>& keys = channel.keys;
+    const size_t count = keys.size();
+    // The keys are in time order: every key before `j` is at or before t when the one just before it
+    // is; otherwise (a loop came round, another state started) the search starts over.
+    size_t j = next;
+    if (j > count || (j > 0 && !(keys[j - 1].time <= t))) {
+        j = 0;
     }
-    if (!before && !after) {
-        return std::nullopt;
+    while (j < count && keys[j].time <= t) {
+        ++j;
     }
-    if (!before) {
-        return after->value;
+    next = static_cast<std::uint32_t>(j);
+    if (j == 0) {
+        return keys.front().value;
     }
-    if (!after) {
-        return before->value;
+    const BoneTrack::ChannelKey& before = keys[j - 1];
+    if (j == count) {
+        return before.value;
     }
-    const float span = after->time - before->time;
-    const float f = span > 0 ? (t - before->time) / span : 1.0f;
-    return before->value + (after->value - before->value) * f;
+    const BoneTrack::ChannelKey& after = keys[j];
+    const float span = after.time - before.time;
+    const float f = span > 0 ? (t - before.time) / span : 1.0f;
+    return before.value + (after.value - before.value) * f;
+}
+
+Vec3 read(const BoneTrack::Channel& channel, float t, std::uint32_t& next) {
+    return channel.held ? channel.keys.front().value : sample(channel, t, next);
 }
 
 } // namespace
@@ -198,15 +234,16 @@ Transform* Animator::bone(TrackLink& link, const BoneTrack& track) {
     if (link.self) {
         return &transform();
     }
-    if (!link.bone) {
-        Transform* t = transform().find(track.path);
-        if (!t) {
-            return nullptr;
-        }
-        link.bone = &t->gameObject();
-        link.lastEuler.reset();
+    if (GameObject* object = link.bone.get()) {
+        return &object->transform();
     }
-    return &link.bone->transform();
+    Transform* t = transform().find(track.path);
+    if (!t) {
+        return nullptr;
+    }
+    link.bone = &t->gameObject();
+    link.rotationWritten = false;
+    return t;
 }
 
 void Animator::update() {
@@ -244,30 +281,35 @@ void Animator::apply() {
     } else {
         t = std::min(t, clip.length);
     }
-    for (size_t i = 0; i < clip.tracks.size(); ++i) {
-        const BoneTrack& track = clip.tracks[i];
-        TrackLink& link = m_links[i];
-        Transform* b = bone(link, track);
+    TrackLink* link = m_links.data();
+    for (const BoneTrack& track : clip.tracks) {
+        TrackLink& l = *link++;
+        GameObject* object = l.self ? nullptr : l.bone.get();
+        Transform* b = object ? &object->transform() : bone(l, track);
         if (!b) {
             continue;
         }
         // A pose equal to the bone's own is not written: nothing moved, so nothing downstream
         // (world matrices, colliders on the bone) needs to look again.
-        if (auto p = sample(track.positions, t)) {
-            if (b->localPosition() != *p) {
-                b->setLocalPosition(*p);
+        if (!track.positions.keys.empty()) {
+            const Vec3 p = read(track.positions, t, l.nextPosition);
+            if (b->localPosition() != p) {
+                b->setLocalPosition(p);
             }
         }
-        if (auto r = sample(track.rotations, t)) {
-            if (link.lastEuler != *r || b->localRotation() != link.lastRotation) {
-                b->setLocalEulerAngles(*r);
-                link.lastEuler = *r;
-                link.lastRotation = b->localRotation();
+        if (!track.rotations.keys.empty()) {
+            const Vec3 r = read(track.rotations, t, l.nextRotation);
+            if (!l.rotationWritten || l.lastEuler != r || b->localRotation() != l.lastRotation) {
+                b->setLocalEulerAngles(r);
+                l.rotationWritten = true;
+                l.lastEuler = r;
+                l.lastRotation = b->localRotation();
             }
         }
-        if (auto s = sample(track.scales, t)) {
-            if (b->localScale() != *s) {
-                b->setLocalScale(*s);
+        if (!track.scales.keys.empty()) {
+            const Vec3 s = read(track.scales, t, l.nextScale);
+            if (b->localScale() != s) {
+                b->setLocalScale(s);
             }
         }
     }

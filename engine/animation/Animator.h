@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,9 +31,15 @@ struct BoneTrack {
         float time = 0;
         Vec3 value{0, 0, 0};
     };
-    std::vector<ChannelKey> positions;
-    std::vector<ChannelKey> rotations;
-    std::vector<ChannelKey> scales;
+    struct Channel {
+        std::vector<ChannelKey> keys;
+        // Every key sets the same value (and none holds a negative zero, which a blend between two
+        // keys would turn positive): the channel reads the first key's value at any time.
+        bool held = false;
+    };
+    Channel positions;
+    Channel rotations;
+    Channel scales;
 };
 
 // A clip kept as data: its length, whether it loops, and a track per bone.
@@ -79,13 +86,18 @@ public:
 
 private:
     // What the current clip's tracks are bound to, found once when the state starts: the bone of
-    // each track and the last rotation written to it (as angles and as the quaternion they made),
-    // so an unchanged pose is not written again.
+    // each track, the last rotation written to it (as angles and as the quaternion they made), so
+    // an unchanged pose is not written again, and for each channel the key the last frame stood
+    // before, where the next frame's search starts.
     struct TrackLink {
         Ref<GameObject> bone;
         bool self = false; // the track animates the animator's own object
-        std::optional<Vec3> lastEuler;
+        bool rotationWritten = false;
+        Vec3 lastEuler{0, 0, 0};
         Quat lastRotation{1, 0, 0, 0};
+        std::uint32_t nextPosition = 0;
+        std::uint32_t nextRotation = 0;
+        std::uint32_t nextScale = 0;
     };
 
     void apply();
