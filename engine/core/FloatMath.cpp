@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -33,13 +34,16 @@ constexpr double kSqrtHalf = 7.07106781186547572737e-01;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// p(x) = c[0] x^(n-1) + c[1] x^(n-2) + ... + c[n-1], in Horner form.
-template <size_t N> double horner(const double (&c)[N], double x) {
+// p(x) = c[0] x^(n-1) + c[1] x^(n-2) + ... + c[n-1], in Horner form, written out term by term
+// (the same operations in the same order as a loop, without the loop's counting).
+template <size_t N, size_t... I>
+double hornerTerms(const double (&c)[N], double x, std::index_sequence<I...>) {
     double p = c[0];
-    for (size_t i = 1; i < N; ++i) {
-        p = p * x + c[i];
-    }
+    ((p = p * x + c[I + 1]), ...);
     return p;
+}
+template <size_t N> double horner(const double (&c)[N], double x) {
+    return hornerTerms(c, x, std::make_index_sequence<N - 1>());
 }
 
 // Taylor series on |r| <= pi/4; the first term left out is below 1e-24.
@@ -77,7 +81,15 @@ double cosKernel(double r) {
 
 // x reduced to r in [-pi/4, pi/4] and the quadrant k (x = k pi/2 + r).
 void reduce(double x, double& r, int& quadrant) {
-    if (std::fabs(x) < 1048576.0) {
+    const double size = std::fabs(x);
+    if (size < 0.75) {
+        // Already in range: k is a zero (of x's sign), which leaves every x but a zero as it is and
+        // turns both zeros into +0, as x + 0 does.
+        r = x + 0.0;
+        quadrant = 0;
+        return;
+    }
+    if (size < 1048576.0) {
         const double k = std::nearbyint(x * kTwoOverPi);
         r = (x - k * kHalfPiHigh) - k * kHalfPiLow;
         quadrant = static_cast<int>(static_cast<int64_t>(k) & 3);
