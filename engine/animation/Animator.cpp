@@ -18,16 +18,18 @@ namespace engine {
 
 namespace {
 
-// Whether a channel reads the same value at every time. One key is read as it stands. Between two
-// keys the value is `a + (b - a) * f`, which gives back `a` bit for bit only when `b` is `a`, and
-// `a` is finite (b - a is then +0) and no negative zero (-0 + +0 is +0).
+// Whether a channel reads the same value at every time, one that equals itself (no NaN), so a
+// bone that still carries what was written last needs no new write. One key is read as it stands.
+// Between two keys the value is `a + (b - a) * f`, which gives back `a` bit for bit only when `b`
+// is `a`, and `a` is finite (b - a is then +0) and no negative zero (-0 + +0 is +0).
 bool holdsOneValue(const std::vector<BoneTrack::ChannelKey>& keys) {
-    if (keys.size() <= 1) {
-        return true;
+    if (keys.empty()) {
+        return false;
     }
     const Vec3& first = keys.front().value;
     for (int c = 0; c < 3; ++c) {
-        if (!std::isfinite(first[c]) || (first[c] == 0 && std::signbit(first[c]))) {
+        if (std::isnan(first[c]) ||
+            (keys.size() > 1 && (std::isinf(first[c]) || (first[c] == 0 && std::signbit(first[c]))))) {
             return false;
         }
     }
@@ -297,9 +299,12 @@ void Animator::apply() {
                 b->setLocalPosition(p);
             }
         }
-        if (!track.rotations.keys.empty()) {
-            const Vec3 r = read(track.rotations, t, l.nextRotation);
-            if (!l.rotationWritten || l.lastEuler != r || b->localRotation() != l.lastRotation) {
+        if (const BoneTrack::Channel& rotations = track.rotations; !rotations.keys.empty()) {
+            // Angles that hold one value are, once written, the angles written last.
+            const bool sameAngles = rotations.held && l.rotationWritten;
+            const Vec3 r = read(rotations, t, l.nextRotation);
+            if (!(sameAngles || (l.rotationWritten && l.lastEuler == r)) ||
+                b->localRotation() != l.lastRotation) {
                 b->setLocalEulerAngles(r);
                 l.rotationWritten = true;
                 l.lastEuler = r;

@@ -83,6 +83,7 @@ TEST(AnimatorTest, EveryFrameOfALoopingClipIsTheValueItsKeysGiveThroughLoopsAndR
     Runtime rt{testing_support::testOptions()};
     GameObject* robot = rt.scene().createObject("robot");
     GameObject* hips = rt.scene().createObject("Hips", &robot->transform());
+    GameObject* head = rt.scene().createObject("Head", &hips->transform());
     auto* anim = robot->addComponent<Animator>();
     anim->configure(nlohmann::json::parse(R"({
         "default": "Walk",
@@ -91,7 +92,9 @@ TEST(AnimatorTest, EveryFrameOfALoopingClipIsTheValueItsKeysGiveThroughLoopsAndR
                                         { "t": 0.15, "position": [0, 0.1, 0.2] },
                                         { "t": 0.25, "position": [0, 0, 0], "rotation": [35, 0, 10] },
                                         { "t": 0.25, "position": [0, -0.1, 0] },
-                                        { "t": 0.5, "position": [0, 0, 0], "rotation": [-35, 0, 0] } ] } ] } } }
+                                        { "t": 0.5, "position": [0, 0, 0], "rotation": [-35, 0, 0] } ] },
+            { "path": "Hips/Head", "keys": [ { "t": 0, "rotation": [0, 0, 0] }, { "t": 0.5, "rotation": [0, 0, 0] } ] }
+        ] } } }
     })"));
     const Keys positions = {{0.0f, {0, 0, 0}},
                             {0.15f, {0, 0.1f, 0.2f}},
@@ -99,11 +102,18 @@ TEST(AnimatorTest, EveryFrameOfALoopingClipIsTheValueItsKeysGiveThroughLoopsAndR
                             {0.25f, {0, -0.1f, 0}},
                             {0.5f, {0, 0, 0}}};
     const Keys rotations = {{0.0f, {-35, 0, 0}}, {0.25f, {35, 0, 10}}, {0.5f, {-35, 0, 0}}};
-    // Three loops and more, played again from the start twice on the way (mid-loop and at its end).
+    const Quat heldHead(1, 0, 0, 0);
+    // Three loops and more, played again from the start twice on the way (mid-loop and at its end);
+    // the game turns the held head twice, once to a rotation that differs only in one component.
     for (int frame = 0; frame < 110; ++frame) {
         if (frame == 40 || frame == 71) {
             anim->play("Walk");
         } else {
+            if (frame == 55) {
+                head->transform().setLocalRotation(Quat(0, 1, 0, 0));
+            } else if (frame == 90) {
+                head->transform().setLocalRotation(Quat(1, 0, 0, 1e-30f));
+            }
             rt.step();
         }
         const float t = std::fmod(anim->stateTime(), 0.5f);
@@ -112,6 +122,7 @@ TEST(AnimatorTest, EveryFrameOfALoopingClipIsTheValueItsKeysGiveThroughLoopsAndR
             << "frame " << frame << ", t " << t;
         EXPECT_EQ(bone.localRotation(), glm::normalize(math::fromEuler(valueAt(rotations, t))))
             << "frame " << frame << ", t " << t;
+        EXPECT_EQ(head->transform().localRotation(), heldHead) << "frame " << frame;
     }
 }
 
