@@ -6,10 +6,15 @@
 namespace engine::math {
 
 namespace {
-// A turn of `radians` about `axis`. No turn at all (+0, as most angles of a pose are) is the
-// quaternion the sine and cosine would give, without computing them.
+// +0, as most angles of a pose are.
+bool isNoTurn(float radians) {
+    return radians == 0.0f && !std::signbit(radians);
+}
+
+// A turn of `radians` about `axis`. No turn at all is the quaternion the sine and cosine would
+// give, without computing them.
 Quat turnAbout(float radians, const Vec3& axis) {
-    if (radians == 0.0f && !std::signbit(radians)) {
+    if (isNoTurn(radians)) {
         static const Quat none = glm::angleAxis(0.0f, Vec3(1, 0, 0));
         return Quat(none.w, axis * none.x);
     }
@@ -19,6 +24,23 @@ Quat turnAbout(float radians, const Vec3& axis) {
 
 Quat fromEuler(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
+    const bool turnsX = !isNoTurn(r.x), turnsY = !isNoTurn(r.y), turnsZ = !isNoTurn(r.z);
+    if (!turnsX && !turnsY && !turnsZ) {
+        return glm::normalize(Quat(1, 0, 0, 0));
+    }
+    if (turnsX + turnsY + turnsZ == 1) {
+        // A turn about one axis (most angles of a pose): the products with the two turns of none
+        // come to the turn's cosine and sine in their places and +0 in the others, and the sum of
+        // squares that glm::normalize divides by to c * c + s * s, bit for bit, as long as neither
+        // is a zero (whose sign the products could flip; the full products below keep it).
+        const float half = (turnsX ? r.x : turnsY ? r.y : r.z) * 0.5f;
+        const float s = std::sin(half), c = std::cos(half);
+        if (s != 0 && c != 0 && std::isfinite(s) && std::isfinite(c)) {
+            const float inverse = 1.0f / std::sqrt(c * c + s * s);
+            const float w = c * inverse, v = s * inverse;
+            return turnsX ? Quat(w, v, 0, 0) : turnsY ? Quat(w, 0, v, 0) : Quat(w, 0, 0, v);
+        }
+    }
     const Quat qx = turnAbout(r.x, Vec3(1, 0, 0));
     const Quat qy = turnAbout(r.y, Vec3(0, 1, 0));
     const Quat qz = turnAbout(r.z, Vec3(0, 0, 1));
