@@ -28,6 +28,8 @@ public:
 
 private:
     AudioClip() = default;
+    // Fills in the rate, channels and frames of a file only SDL reads; false (reported) when it cannot.
+    bool readThroughSdl(const std::vector<uint8_t>& bytes, std::string_view where);
 
     std::string m_name;
     float m_length = 0;

@@ -12,6 +12,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -161,6 +162,28 @@ TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
         EXPECT_NE(RunGame(o), 0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+// Windows, sound devices and controllers are what SDL is for; a headless battle, sounds and all, runs
+// without ever loading it or its mixer (and the display and sound libraries they pull in).
+TEST(GameRun, AHeadlessBattleNeverLoadsSdlOrItsMixer) {
+    testing_support::TempDir dir;
+    GameOptions o;
+    o.headless = true;
+    o.autoplay = true;
+    o.level = 1;
+    o.dataDir = dir.path().string();
+    o.seed = 7;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGame(o), 0);
+    testing::internal::GetCapturedStdout();
+    for (const char* library : {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0"}) {
+        void* loaded = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(loaded, nullptr) << library << " was loaded";
+        if (loaded) {
+            dlclose(loaded);
+        }
     }
 }
 
