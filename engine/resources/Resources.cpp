@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/resources/JsonText.h"
 #include "engine/resources/Template.h"
 
 #include <nlohmann/json.hpp>
@@ -132,7 +133,7 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
         m_templates.emplace(std::string(path), kept->second.parsed);
         return kept->second.parsed;
     }
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json root = parseJsonText(*text);
     if (root.is_discarded() || !root.is_object()) {
         logError("Resources: template {} is not a valid JSON object; fix the file.", file->string());
         return nullptr;
