@@ -46,12 +46,33 @@ bool parseHexColor(std::string_view text, Color& out) {
 
 namespace {
 
+std::string pointerChild(std::string_view path, std::string_view key);
+std::string pointerChild(std::string_view path, size_t index);
+
+// Where a node or a setting sits in its file: a chain of steps back to the root, spelled out as a
+// JSON pointer only when a message needs it (building never pays for the text).
+struct Place {
+    const Place* up = nullptr; // null at the root
+    std::string_view key;      // a member's name, unless `isIndex`
+    size_t index = 0;
+    bool isIndex = false;
+
+    Place member(std::string_view name) const { return Place{this, name, 0, false}; }
+    Place item(size_t i) const { return Place{this, {}, i, true}; }
+    std::string pointer() const {
+        if (!up) {
+            return {};
+        }
+        return isIndex ? pointerChild(up->pointer(), index) : pointerChild(up->pointer(), key);
+    }
+};
+
 // The template being built and the component whose settings are being read, so that a malformed
 // setting read by jsonVec3, jsonVec2 or jsonColor is reported with the file and its place.
 struct SettingsPlace {
     const Template* owner = nullptr; // the template the settings belong to
     std::string_view file;
-    std::string_view path; // JSON pointer of the component's settings object
+    const Place* at = nullptr; // the component's settings object
     const json* settings = nullptr;
 };
 thread_local const SettingsPlace* t_settingsPlace = nullptr;
@@ -132,9 +153,10 @@ void settingFault(const json& owner, const char* key, std::string_view expected,
     if (!place) {
         return;
     }
-    std::string path(place->path);
+    const std::string at = place->at->pointer();
+    std::string path = at;
     if (!place->settings || !findPointer(*place->settings, &owner, path)) {
-        path = std::string(place->path) + "/...";
+        path = at + "/...";
     }
     logError("{}: {}: expected {}, found {}; the setting keeps its default.", place->file,
              pointerChild(path, key), expected, shown(found));
@@ -231,17 +253,16 @@ std::string fileOf(const std::string& path) {
 }
 
 // A value of the wrong kind: the file, the place, what was expected and found, and what became of it.
-void fault(const std::string& file, const std::string& path, std::string_view expected, const json& found,
+void fault(const std::string& file, const Place& at, std::string_view expected, const json& found,
            std::string_view outcome) {
+    const std::string path = at.pointer();
     logError("{}: {}: expected {}, found {}; {}.", file, path.empty() ? "/" : path, expected, shown(found),
              outcome);
 }
 
 // Reads a position, rotation or scale of a node; false (reported) when it is malformed.
-bool readNodeVector(const json& node, const char* key, const std::string& file, const std::string& path,
-                    Vec3& out) {
-    const json& v = node.at(key);
-    const std::string at = pointerChild(path, key);
+bool readNodeVector(const json& v, const char* key, const std::string& file, const Place& node, Vec3& out) {
+    const Place at = node.member(key);
     if (v.is_number()) {
         out = Vec3(v.get<float>());
         return true;
@@ -253,9 +274,10 @@ bool readNodeVector(const json& node, const char* key, const std::string& file, 
     const json* bad = nullptr;
     Vec3 read = out;
     if (!readNumbers<3>(v, &out.x, &read.x, bad)) {
-        std::string where = at;
+        std::string where = at.pointer();
         findPointer(v, bad, where);
-        fault(file, where, "a number", *bad, "the object keeps its " + std::string(key));
+        logError("{}: {}: expected {}, found {}; {}.", file, where, "a number", shown(*bad),
+                 "the object keeps its " + std::string(key));
         return false;
     }
     out = read;
@@ -263,82 +285,83 @@ bool readNodeVector(const json& node, const char* key, const std::string& file, 
 }
 
 // The name, tag, layer and transform of a node.
-void applyNode(GameObject& go, const json& node, const std::string& file, const std::string& path) {
+void applyNode(GameObject& go, const json& node, const std::string& file, const Place& path) {
     if (auto it = node.find("name"); it != node.end()) {
         if (it->is_string()) {
             go.setName(it->get<std::string>());
         } else {
-            fault(file, pointerChild(path, "name"), "a text", *it,
-                  "the object is called '" + go.name() + "'");
+            fault(file, path.member("name"), "a text", *it, "the object is called '" + go.name() + "'");
         }
     }
     if (auto it = node.find("tag"); it != node.end()) {
         if (it->is_string()) {
             go.setTag(it->get<std::string>());
         } else {
-            fault(file, pointerChild(path, "tag"), "a text", *it, "the object keeps its tag");
+            fault(file, path.member("tag"), "a text", *it, "the object keeps its tag");
         }
     }
     if (auto it = node.find("layer"); it != node.end()) {
         if (it->is_number_integer()) {
             go.setLayer(it->get<int>());
         } else {
-            fault(file, pointerChild(path, "layer"), "a whole number", *it, "the object keeps its layer");
+            fault(file, path.member("layer"), "a whole number", *it, "the object keeps its layer");
         }
     }
     Transform& t = go.transform();
     Vec3 v(0);
-    if (node.contains("position") &&
-        (v = t.localPosition(), readNodeVector(node, "position", file, path, v))) {
+    if (auto it = node.find("position");
+        it != node.end() && (v = t.localPosition(), readNodeVector(*it, "position", file, path, v))) {
         t.setLocalPosition(v);
     }
-    if (node.contains("rotation") &&
-        (v = t.localEulerAngles(), readNodeVector(node, "rotation", file, path, v))) {
+    if (auto it = node.find("rotation");
+        it != node.end() && (v = t.localEulerAngles(), readNodeVector(*it, "rotation", file, path, v))) {
         t.setLocalEulerAngles(v);
     }
-    if (node.contains("scale") && (v = t.localScale(), readNodeVector(node, "scale", file, path, v))) {
+    if (auto it = node.find("scale");
+        it != node.end() && (v = t.localScale(), readNodeVector(*it, "scale", file, path, v))) {
         t.setLocalScale(v);
     }
 }
 
 void addComponents(const Template& owner, GameObject& go, const json& node, const std::string& file,
-                   const std::string& path) {
+                   const Place& path) {
     auto comps = node.find("components");
     if (comps == node.end()) {
         return;
     }
-    const std::string listPath = pointerChild(path, "components");
+    const Place listPath = path.member("components");
     if (!comps->is_array()) {
         fault(file, listPath, "a list of components", *comps, "'" + go.name() + "' gets none of them");
         return;
     }
     for (size_t i = 0; i < comps->size(); ++i) {
         const json& c = (*comps)[i];
-        const std::string at = pointerChild(listPath, i);
+        const Place at = listPath.item(i);
         if (!c.is_object()) {
             fault(file, at, "a component (an object with a \"type\")", c, "it was skipped");
             continue;
         }
         auto type = c.find("type");
         if (type == c.end()) {
-            logError("{}: {}: a component of '{}' has no \"type\"; it was skipped.", file, at, go.name());
+            logError("{}: {}: a component of '{}' has no \"type\"; it was skipped.", file, at.pointer(),
+                     go.name());
             continue;
         }
         if (!type->is_string()) {
-            fault(file, pointerChild(at, "type"), "a text", *type, "the component was skipped");
+            fault(file, at.member("type"), "a text", *type, "the component was skipped");
             continue;
         }
-        const std::string typeName = type->get<std::string>();
+        const std::string& typeName = type->get_ref<const std::string&>();
         if (!ComponentRegistry::contains(typeName)) {
             logError("{}: {}: object '{}' names the unknown component '{}'; it was skipped.", file,
-                     pointerChild(at, "type"), go.name(), typeName);
+                     at.member("type").pointer(), go.name(), typeName);
             continue;
         }
         Component* component = go.addComponent(typeName);
         if (!component) {
             continue;
         }
-        const SettingsPlace place{&owner, file, at, &c};
+        const SettingsPlace place{&owner, file, &at, &c};
         const SettingsScope scope(place);
         try {
             component->configure(c);
@@ -352,34 +375,34 @@ void addComponents(const Template& owner, GameObject& go, const json& node, cons
             logError("{}: {}: the settings of component '{}' on '{}' are malformed ({}); it keeps the "
                      "settings read "
                      "before the fault.",
-                     file, at, typeName, go.name(), why);
+                     file, at.pointer(), typeName, go.name(), why);
         }
     }
 }
 
 GameObject* build(Build& b, const Template& owner, const json& node, Transform* parent,
-                  const std::string& file, const std::string& path, int depth) {
+                  const std::string& file, const Place& path, int depth) {
     if (depth > kMaxTemplateDepth) {
+        const std::string at = path.pointer();
         logError(
             "{}: {}: templates nest deeper than {} levels (a template that includes itself?); the object was "
             "skipped.",
-            file, path.empty() ? "/" : path, kMaxTemplateDepth);
+            file, at.empty() ? "/" : at, kMaxTemplateDepth);
         return nullptr;
     }
     GameObject* go = nullptr;
     if (auto ref = node.find("template"); ref != node.end()) {
         if (!ref->is_string()) {
-            fault(file, pointerChild(path, "template"), "the path of a template", *ref,
-                  "the object was skipped");
+            fault(file, path.member("template"), "the path of a template", *ref, "the object was skipped");
             return nullptr;
         }
         auto inner = b.scene.services().resources().loadTemplate(ref->get<std::string>());
         if (!inner) {
             logError("{}: {}: the template '{}' it includes is missing; the object was skipped.", file,
-                     pointerChild(path, "template"), ref->get<std::string>());
+                     path.member("template").pointer(), ref->get<std::string>());
             return nullptr;
         }
-        go = build(b, *inner, inner->root(), parent, fileOf(inner->path()), "", depth + 1);
+        go = build(b, *inner, inner->root(), parent, fileOf(inner->path()), Place{}, depth + 1);
         if (!go) {
             return nullptr;
         }
@@ -392,16 +415,16 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
     applyNode(*go, node, file, path);
     addComponents(owner, *go, node, file, path);
     if (auto children = node.find("children"); children != node.end()) {
-        const std::string listPath = pointerChild(path, "children");
+        const Place listPath = path.member("children");
         if (!children->is_array()) {
             fault(file, listPath, "a list of objects", *children, "'" + go->name() + "' gets none of them");
         } else {
             for (size_t i = 0; i < children->size(); ++i) {
                 const json& child = (*children)[i];
                 if (child.is_object()) {
-                    build(b, owner, child, &go->transform(), file, pointerChild(listPath, i), depth + 1);
+                    build(b, owner, child, &go->transform(), file, listPath.item(i), depth + 1);
                 } else {
-                    fault(file, pointerChild(listPath, i), "an object", child, "it was skipped");
+                    fault(file, listPath.item(i), "an object", child, "it was skipped");
                 }
             }
         }
@@ -410,7 +433,7 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
         if (active->is_boolean()) {
             go->setActive(active->get<bool>());
         } else {
-            fault(file, pointerChild(path, "active"), "true or false", *active, "the object stays as it is");
+            fault(file, path.member("active"), "true or false", *active, "the object stays as it is");
         }
     }
     return go;
@@ -428,7 +451,7 @@ GameObject* buildAll(Scene& scene, const Template& owner, Transform* parent,
     GameObject* go = nullptr;
     scene.beginConstruction();
     try {
-        go = build(b, owner, root, parent, file, "", 0);
+        go = build(b, owner, root, parent, file, Place{}, 0);
         if (go && place) {
             place(*go);
         }
