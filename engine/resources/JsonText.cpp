@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace engine {
@@ -37,7 +38,16 @@ public:
 
 private:
     void skipSpace() {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t')) {
+        constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+        for (;;) {
+            // Indentation comes in long runs of spaces: eight at a time.
+            uint64_t word = 0;
+            while (m_end - m_p >= 8 && (std::memcpy(&word, m_p, 8), word == kEightSpaces)) {
+                m_p += 8;
+            }
+            if (m_p == m_end || (*m_p != ' ' && *m_p != '\n' && *m_p != '\r' && *m_p != '\t')) {
+                return;
+            }
             ++m_p;
         }
     }
