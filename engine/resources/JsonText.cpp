@@ -91,39 +91,22 @@ private:
         }
     }
 
-    bool object(json& out, int depth) {
-        if (depth > kMaxDepth) {
-            return false;
-        }
-        ++m_p; // '{'
-        out = json::object();
-        auto& members = out.get_ref<json::object_t&>();
+    // The members of an object or the items of a list, each read by `item`, between commas up to `close`.
+    template <typename Item> bool sequence(char close, Item&& item) {
         skipSpace();
-        if (m_p != m_end && *m_p == '}') {
+        if (m_p != m_end && *m_p == close) {
             ++m_p;
             return true;
         }
-        std::string key;
         for (;;) {
-            if (m_p == m_end || *m_p != '"' || !string(key)) {
-                return false;
-            }
-            skipSpace();
-            if (m_p == m_end || *m_p != ':') {
-                return false;
-            }
-            ++m_p;
-            skipSpace();
-            // A key given twice keeps its first place and its last value, as in the library.
-            json& slot = members[std::move(key)];
-            if (!value(slot, depth)) {
+            if (!item()) {
                 return false;
             }
             skipSpace();
             if (m_p == m_end) {
                 return false;
             }
-            if (*m_p == '}') {
+            if (*m_p == close) {
                 ++m_p;
                 return true;
             }
@@ -135,6 +118,29 @@ private:
         }
     }
 
+    bool object(json& out, int depth) {
+        if (depth > kMaxDepth) {
+            return false;
+        }
+        ++m_p; // '{'
+        out = json::object();
+        auto& members = out.get_ref<json::object_t&>();
+        std::string key;
+        return sequence('}', [&] {
+            if (m_p == m_end || *m_p != '"' || !string(key)) {
+                return false;
+            }
+            skipSpace();
+            if (m_p == m_end || *m_p != ':') {
+                return false;
+            }
+            ++m_p;
+            skipSpace();
+            // A key given twice keeps its first place and its last value, as in the library.
+            return value(members[std::move(key)], depth);
+        });
+    }
+
     bool array(json& out, int depth) {
         if (depth > kMaxDepth) {
             return false;
@@ -142,30 +148,10 @@ private:
         ++m_p; // '['
         out = json::array();
         auto& items = out.get_ref<json::array_t&>();
-        skipSpace();
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
-            return true;
-        }
-        for (;;) {
+        return sequence(']', [&] {
             items.emplace_back();
-            if (!value(items.back(), depth)) {
-                return false;
-            }
-            skipSpace();
-            if (m_p == m_end) {
-                return false;
-            }
-            if (*m_p == ']') {
-                ++m_p;
-                return true;
-            }
-            if (*m_p != ',') {
-                return false;
-            }
-            ++m_p;
-            skipSpace();
-        }
+            return value(items.back(), depth);
+        });
     }
 
     // The bytes after a lead byte of a UTF-8 sequence, checked as strictly as the library checks them.
@@ -280,18 +266,13 @@ private:
         if (*m_p == '0') {
             ++m_p;
         } else {
-            while (m_p != m_end && isDigit(*m_p)) {
-                ++m_p;
-            }
+            digits();
         }
         bool whole = true;
         if (m_p != m_end && *m_p == '.') {
             ++m_p;
-            if (m_p == m_end || !isDigit(*m_p)) {
+            if (!digits()) {
                 return false;
-            }
-            while (m_p != m_end && isDigit(*m_p)) {
-                ++m_p;
             }
             whole = false;
         }
@@ -300,31 +281,34 @@ private:
             if (m_p != m_end && (*m_p == '+' || *m_p == '-')) {
                 ++m_p;
             }
-            if (m_p == m_end || !isDigit(*m_p)) {
+            if (!digits()) {
                 return false;
-            }
-            while (m_p != m_end && isDigit(*m_p)) {
-                ++m_p;
             }
             whole = false;
         }
-        if (whole && negative) {
-            json::number_integer_t v = 0;
-            const auto r = std::from_chars(start, m_p, v);
-            out = v;
-            return r.ec == std::errc{} && r.ptr == m_p;
-        }
         if (whole) {
-            json::number_unsigned_t v = 0;
-            const auto r = std::from_chars(start, m_p, v);
-            out = v;
-            return r.ec == std::errc{} && r.ptr == m_p;
+            return negative ? convert<json::number_integer_t>(start, out)
+                            : convert<json::number_unsigned_t>(start, out);
         }
         // Both this and the library's strtod give the nearest double to the decimal text.
-        json::number_float_t v = 0;
+        return convert<json::number_float_t>(start, out) && std::isfinite(out.get<json::number_float_t>());
+    }
+
+    // Steps over a run of digits; false when there is none.
+    bool digits() {
+        const char* from = m_p;
+        while (m_p != m_end && isDigit(*m_p)) {
+            ++m_p;
+        }
+        return m_p != from;
+    }
+
+    // The number from `start` to here as a T; false when it does not fit one.
+    template <typename T> bool convert(const char* start, json& out) {
+        T v = 0;
         const auto r = std::from_chars(start, m_p, v);
         out = v;
-        return r.ec == std::errc{} && r.ptr == m_p && std::isfinite(v);
+        return r.ec == std::errc{} && r.ptr == m_p;
     }
 
     const char* m_p;

@@ -165,16 +165,22 @@ TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
     }
 }
 
-// Windows, sound devices and controllers are what SDL is for; a headless battle, sounds and all, runs
-// without ever loading it or its mixer (and the display and sound libraries they pull in).
-TEST(GameRun, AHeadlessBattleNeverLoadsSdlOrItsMixer) {
-    testing_support::TempDir dir;
+// The autopilot plays level 1 headless with `seed`, saving into `dir`.
+GameOptions autoplayLevelOne(const testing_support::TempDir& dir, uint64_t seed) {
     GameOptions o;
     o.headless = true;
     o.autoplay = true;
     o.level = 1;
     o.dataDir = dir.path().string();
-    o.seed = 7;
+    o.seed = seed;
+    return o;
+}
+
+// Windows, sound devices and controllers are what SDL is for; a headless battle, sounds and all, runs
+// without ever loading it or its mixer (and the display and sound libraries they pull in).
+TEST(GameRun, AHeadlessBattleNeverLoadsSdlOrItsMixer) {
+    testing_support::TempDir dir;
+    GameOptions o = autoplayLevelOne(dir, 7);
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGame(o), 0);
     testing::internal::GetCapturedStdout();
@@ -191,12 +197,7 @@ TEST(GameRun, AHeadlessBattleNeverLoadsSdlOrItsMixer) {
 // prints is the one the battle used.
 TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
     testing_support::TempDir dir;
-    GameOptions o;
-    o.headless = true;
-    o.autoplay = true;
-    o.level = 1;
-    o.dataDir = dir.path().string();
-    o.seed = 424242;
+    GameOptions o = autoplayLevelOne(dir, 424242);
     o.seedDrawn = true;
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGame(o), 0);
