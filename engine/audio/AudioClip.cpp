@@ -4,10 +4,20 @@
 #include "engine/core/Log.h"
 #include "engine/platform/SdlLibrary.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string name, std::vector<uint8_t> bytes,
                                                     std::string_view where) {
+    auto buffer = std::make_unique_for_overwrite<uint8_t[]>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.get());
+    return fromWav(std::move(name), std::move(buffer), bytes.size(), where);
+}
+
+std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string name, std::unique_ptr<uint8_t[]> buffer,
+                                                    size_t size, std::string_view where) {
+    const std::span<const uint8_t> bytes(buffer.get(), size);
     if (bytes.empty()) {
         logError("Audio: sound {} is an empty file; regenerate or replace it with a 16-bit WAV file.", where);
         return nullptr;
@@ -24,11 +34,12 @@ std::shared_ptr<const AudioClip> AudioClip::fromWav(std::string name, std::vecto
         return nullptr;
     }
     clip->m_length = static_cast<float>(static_cast<double>(clip->m_sampleFrames) / clip->m_frequency);
-    clip->m_wav = std::move(bytes);
+    clip->m_wav = std::move(buffer);
+    clip->m_wavSize = size;
     return clip;
 }
 
-bool AudioClip::readThroughSdl(const std::vector<uint8_t>& bytes, std::string_view where) {
+bool AudioClip::readThroughSdl(std::span<const uint8_t> bytes, std::string_view where) {
     if (std::string why; !sdl::load(&why)) {
         logError("Audio: sound {} is not a plain 16-bit WAV file and {}; regenerate or replace it with a "
                  "16-bit WAV file.",

@@ -172,12 +172,17 @@ std::shared_ptr<const AudioClip> Resources::loadAudioClip(std::string_view path)
     if (!file) {
         return nullptr;
     }
-    auto bytes = readWhole<std::vector<uint8_t>>(*file);
-    if (!bytes) {
+    // A sound runs to megabytes: it is read straight into a buffer of its size, not one cleared first.
+    std::error_code ec;
+    const auto size = static_cast<size_t>(fs::file_size(*file, ec));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(ec ? nullptr : std::fopen(file->c_str(), "rb"),
+                                                             &std::fclose);
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(in ? size : 0);
+    if (!in || std::fread(bytes.get(), 1, size, in.get()) != size || std::fgetc(in.get()) != EOF) {
         logError("Resources: cannot read sound file {}.", file->string());
         return nullptr;
     }
-    auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(), std::move(*bytes),
+    auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(), std::move(bytes), size,
                                    file->string());
     if (clip) {
         m_clips.emplace(std::string(path), clip);
