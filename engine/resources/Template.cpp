@@ -284,23 +284,64 @@ bool readNodeVector(const json& v, const char* key, const std::string& file, con
     return true;
 }
 
+// The settings a node may carry, found in one pass over its members (null: not given).
+struct NodeKeys {
+    const json* templateRef = nullptr;
+    const json* name = nullptr;
+    const json* tag = nullptr;
+    const json* layer = nullptr;
+    const json* position = nullptr;
+    const json* rotation = nullptr;
+    const json* scale = nullptr;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    const json* active = nullptr;
+};
+
+NodeKeys keysOf(const json& node) {
+    NodeKeys keys;
+    if (!node.is_object()) {
+        return keys;
+    }
+    const std::pair<std::string_view, const json * NodeKeys::*> known[] = {
+        {"template", &NodeKeys::templateRef},
+        {"name", &NodeKeys::name},
+        {"tag", &NodeKeys::tag},
+        {"layer", &NodeKeys::layer},
+        {"position", &NodeKeys::position},
+        {"rotation", &NodeKeys::rotation},
+        {"scale", &NodeKeys::scale},
+        {"components", &NodeKeys::components},
+        {"children", &NodeKeys::children},
+        {"active", &NodeKeys::active}};
+    for (const auto& [key, value] : node.get_ref<const json::object_t&>()) {
+        for (const auto& [name, slot] : known) {
+            if (key == name) {
+                keys.*slot = &value;
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
 // The name, tag, layer and transform of a node.
-void applyNode(GameObject& go, const json& node, const std::string& file, const Place& path) {
-    if (auto it = node.find("name"); it != node.end()) {
+void applyNode(GameObject& go, const NodeKeys& node, const std::string& file, const Place& path) {
+    if (const json* it = node.name) {
         if (it->is_string()) {
             go.setName(it->get<std::string>());
         } else {
             fault(file, path.member("name"), "a text", *it, "the object is called '" + go.name() + "'");
         }
     }
-    if (auto it = node.find("tag"); it != node.end()) {
+    if (const json* it = node.tag) {
         if (it->is_string()) {
             go.setTag(it->get<std::string>());
         } else {
             fault(file, path.member("tag"), "a text", *it, "the object keeps its tag");
         }
     }
-    if (auto it = node.find("layer"); it != node.end()) {
+    if (const json* it = node.layer) {
         if (it->is_number_integer()) {
             go.setLayer(it->get<int>());
         } else {
@@ -309,24 +350,22 @@ void applyNode(GameObject& go, const json& node, const std::string& file, const 
     }
     Transform& t = go.transform();
     Vec3 v(0);
-    if (auto it = node.find("position");
-        it != node.end() && (v = t.localPosition(), readNodeVector(*it, "position", file, path, v))) {
+    if (node.position && (v = t.localPosition(), readNodeVector(*node.position, "position", file, path, v))) {
         t.setLocalPosition(v);
     }
-    if (auto it = node.find("rotation");
-        it != node.end() && (v = t.localEulerAngles(), readNodeVector(*it, "rotation", file, path, v))) {
+    if (node.rotation &&
+        (v = t.localEulerAngles(), readNodeVector(*node.rotation, "rotation", file, path, v))) {
         t.setLocalEulerAngles(v);
     }
-    if (auto it = node.find("scale");
-        it != node.end() && (v = t.localScale(), readNodeVector(*it, "scale", file, path, v))) {
+    if (node.scale && (v = t.localScale(), readNodeVector(*node.scale, "scale", file, path, v))) {
         t.setLocalScale(v);
     }
 }
 
-void addComponents(const Template& owner, GameObject& go, const json& node, const std::string& file,
+void addComponents(const Template& owner, GameObject& go, const NodeKeys& node, const std::string& file,
                    const Place& path) {
-    auto comps = node.find("components");
-    if (comps == node.end()) {
+    const json* comps = node.components;
+    if (!comps) {
         return;
     }
     const Place listPath = path.member("components");
@@ -390,8 +429,9 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
             file, at.empty() ? "/" : at, kMaxTemplateDepth);
         return nullptr;
     }
+    const NodeKeys keys = keysOf(node);
     GameObject* go = nullptr;
-    if (auto ref = node.find("template"); ref != node.end()) {
+    if (const json* ref = keys.templateRef) {
         if (!ref->is_string()) {
             fault(file, path.member("template"), "the path of a template", *ref, "the object was skipped");
             return nullptr;
@@ -412,9 +452,9 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
             b.first = go;
         }
     }
-    applyNode(*go, node, file, path);
-    addComponents(owner, *go, node, file, path);
-    if (auto children = node.find("children"); children != node.end()) {
+    applyNode(*go, keys, file, path);
+    addComponents(owner, *go, keys, file, path);
+    if (const json* children = keys.children) {
         const Place listPath = path.member("children");
         if (!children->is_array()) {
             fault(file, listPath, "a list of objects", *children, "'" + go->name() + "' gets none of them");
@@ -429,7 +469,7 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
             }
         }
     }
-    if (auto active = node.find("active"); active != node.end()) {
+    if (const json* active = keys.active) {
         if (active->is_boolean()) {
             go->setActive(active->get<bool>());
         } else {
