@@ -17,6 +17,10 @@ public:
     // Null, with an error naming the problem, when the bytes are not a WAV file SDL can decode.
     static std::shared_ptr<const AudioClip> fromWav(std::string name, std::vector<uint8_t> bytes,
                                                     std::string_view where);
+    // The same for `size` bytes in a buffer of their own (the resource loader reads a file straight
+    // into one, with no pass to clear it first).
+    static std::shared_ptr<const AudioClip> fromWav(std::string name, std::unique_ptr<uint8_t[]> bytes,
+                                                    size_t size, std::string_view where);
 
     const std::string& name() const { return m_name; }
     // Seconds of sound, from the sample count and the sample rate.
@@ -24,17 +28,20 @@ public:
     int frequency() const { return m_frequency; }
     int channels() const { return m_channels; }
     uint64_t sampleFrames() const { return m_sampleFrames; }
-    const std::vector<uint8_t>& wavBytes() const { return m_wav; }
+    std::span<const uint8_t> wavBytes() const { return {m_wav.get(), m_wavSize}; }
 
 private:
     AudioClip() = default;
+    // Fills in the rate, channels and frames of a file only SDL reads; false (reported) when it cannot.
+    bool readThroughSdl(std::span<const uint8_t> bytes, std::string_view where);
 
     std::string m_name;
     float m_length = 0;
     int m_frequency = 0;
     int m_channels = 0;
     uint64_t m_sampleFrames = 0;
-    std::vector<uint8_t> m_wav;
+    std::unique_ptr<uint8_t[]> m_wav;
+    size_t m_wavSize = 0;
 };
 
 } // namespace engine

@@ -2,9 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include "engine/platform/SdlLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,22 +71,26 @@ AudioSystem::AudioSystem(bool openDevice) {
         logDebug("Audio: {}; the game runs on without sound.", m_why);
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        m_why = SDL_GetError();
+    if (!sdl::loadMixer(&m_why)) {
+        logWarning("Audio: {}; the game runs on without sound.", m_why);
+        return;
+    }
+    if (sdl::SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        m_why = sdl::SDL_GetError();
         logDebug("Audio: no sound device ({}); the game runs on without sound. Check the system's audio "
                  "output or set SDL_AUDIODRIVER.",
                  m_why);
         return;
     }
-    if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
-        m_why = Mix_GetError();
+    if (sdl::Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, kChunkSize) != 0) {
+        m_why = sdl::SDL_GetError();
         logDebug("Audio: the sound device did not open ({}); the game runs on without sound. Check the "
                  "system's audio output or set SDL_AUDIODRIVER.",
                  m_why);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl::SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    m_channelTokens.assign(static_cast<size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
+    m_channelTokens.assign(static_cast<size_t>(sdl::Mix_AllocateChannels(kInitialChannels)), 0);
     m_open = true;
     g_deviceTaken = true;
 }
@@ -97,13 +99,13 @@ AudioSystem::~AudioSystem() {
     if (!m_open) {
         return;
     }
-    Mix_HaltChannel(-1);
+    sdl::Mix_HaltChannel(-1);
     for (auto& [key, cached] : m_chunks) {
-        Mix_FreeChunk(cached.chunk);
+        sdl::Mix_FreeChunk(cached.chunk);
     }
     m_chunks.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl::Mix_CloseAudio();
+    sdl::SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_deviceTaken = false;
 }
 
@@ -113,15 +115,16 @@ Mix_Chunk* AudioSystem::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
             return it->second.chunk;
         }
         // The address was reused by a newer clip: the old chunk belongs to a clip that is gone.
-        Mix_FreeChunk(it->second.chunk);
+        sdl::Mix_FreeChunk(it->second.chunk);
         m_chunks.erase(it);
     }
     const auto& bytes = clip->wavBytes();
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    Mix_Chunk* chunk =
+        sdl::Mix_LoadWAV_RW(sdl::SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!chunk) {
         logError("Audio: the mixer cannot play sound '{}' ({}); it stays silent. Regenerate the sound as a "
                  "16-bit WAV file.",
-                 clip->name(), Mix_GetError());
+                 clip->name(), sdl::SDL_GetError());
         return nullptr;
     }
     m_chunks[clip.get()] = CachedChunk{clip, chunk};
@@ -131,14 +134,14 @@ Mix_Chunk* AudioSystem::chunkFor(const std::shared_ptr<const AudioClip>& clip) {
 int AudioSystem::freeChannel() {
     const int count = static_cast<int>(m_channelTokens.size());
     for (int i = 0; i < count; ++i) {
-        if (!Mix_Playing(i)) {
+        if (!sdl::Mix_Playing(i)) {
             return i;
         }
     }
     if (count >= kMaxChannels) {
         return -1;
     }
-    const int grown = Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
+    const int grown = sdl::Mix_AllocateChannels(std::min(count * 2, kMaxChannels));
     m_channelTokens.resize(static_cast<size_t>(grown), 0);
     return grown > count ? count : -1;
 }
@@ -157,9 +160,9 @@ AudioSystem::Voice AudioSystem::play(const std::shared_ptr<const AudioClip>& cli
                    clip->name());
         return {};
     }
-    Mix_Volume(channel, mixerVolume(volume));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
-        logWarning("Audio: sound '{}' did not start ({}).", clip->name(), Mix_GetError());
+    sdl::Mix_Volume(channel, mixerVolume(volume));
+    if (sdl::Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        logWarning("Audio: sound '{}' did not start ({}).", clip->name(), sdl::SDL_GetError());
         return {};
     }
     const uint64_t token = m_nextToken++;
@@ -174,7 +177,7 @@ bool AudioSystem::owns(const Voice& voice) const {
 
 void AudioSystem::stop(Voice& voice) {
     if (owns(voice)) {
-        Mix_HaltChannel(voice.channel);
+        sdl::Mix_HaltChannel(voice.channel);
         m_channelTokens[static_cast<size_t>(voice.channel)] = 0;
     }
     voice = {};
@@ -182,24 +185,24 @@ void AudioSystem::stop(Voice& voice) {
 
 void AudioSystem::pause(const Voice& voice) {
     if (owns(voice)) {
-        Mix_Pause(voice.channel);
+        sdl::Mix_Pause(voice.channel);
     }
 }
 
 void AudioSystem::resume(const Voice& voice) {
     if (owns(voice)) {
-        Mix_Resume(voice.channel);
+        sdl::Mix_Resume(voice.channel);
     }
 }
 
 void AudioSystem::setVolume(const Voice& voice, float volume) {
     if (owns(voice)) {
-        Mix_Volume(voice.channel, mixerVolume(volume));
+        sdl::Mix_Volume(voice.channel, mixerVolume(volume));
     }
 }
 
 bool AudioSystem::active(const Voice& voice) const {
-    return owns(voice) && Mix_Playing(voice.channel) != 0;
+    return owns(voice) && sdl::Mix_Playing(voice.channel) != 0;
 }
 
 void AudioSystem::postLateUpdate(Scene&) {
@@ -214,12 +217,12 @@ void AudioSystem::dropUnusedChunks() {
         if (it->second.clip.expired()) {
             // A chunk may still sound on a channel after its last source let go; halt those first.
             for (size_t ch = 0; ch < m_channelTokens.size(); ++ch) {
-                if (Mix_GetChunk(static_cast<int>(ch)) == it->second.chunk) {
-                    Mix_HaltChannel(static_cast<int>(ch));
+                if (sdl::Mix_GetChunk(static_cast<int>(ch)) == it->second.chunk) {
+                    sdl::Mix_HaltChannel(static_cast<int>(ch));
                     m_channelTokens[ch] = 0;
                 }
             }
-            Mix_FreeChunk(it->second.chunk);
+            sdl::Mix_FreeChunk(it->second.chunk);
             it = m_chunks.erase(it);
         } else {
             ++it;

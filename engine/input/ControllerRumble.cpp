@@ -1,15 +1,18 @@
 #include "engine/input/ControllerRumble.h"
 
 #include "engine/core/Log.h"
-
-#include <SDL2/SDL.h>
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
 std::unique_ptr<ControllerRumble> ControllerRumble::open() {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    if (std::string why; !sdl::load(&why)) {
+        logDebug("ControllerRumble: {}; vibration requests are dropped.", why);
+        return nullptr;
+    }
+    if (sdl::SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         logDebug("ControllerRumble: no game-controller support here ({}); vibration requests are dropped.",
-                 SDL_GetError());
+                 sdl::SDL_GetError());
         return nullptr;
     }
     return std::unique_ptr<ControllerRumble>(new ControllerRumble());
@@ -17,9 +20,9 @@ std::unique_ptr<ControllerRumble> ControllerRumble::open() {
 
 ControllerRumble::~ControllerRumble() {
     if (m_controller) {
-        SDL_GameControllerClose(m_controller);
+        sdl::SDL_GameControllerClose(m_controller);
     }
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdl::SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 ControllerRumble::Rumble ControllerRumble::rumbleFor(const HapticRequest& request) {
@@ -46,17 +49,17 @@ ControllerRumble::Rumble ControllerRumble::rumbleFor(const HapticRequest& reques
 }
 
 _SDL_GameController* ControllerRumble::controller() {
-    if (m_controller && SDL_GameControllerGetAttached(m_controller)) {
+    if (m_controller && sdl::SDL_GameControllerGetAttached(m_controller)) {
         return m_controller;
     }
     if (m_controller) {
-        SDL_GameControllerClose(m_controller);
+        sdl::SDL_GameControllerClose(m_controller);
         m_controller = nullptr;
     }
-    const int count = SDL_NumJoysticks();
+    const int count = sdl::SDL_NumJoysticks();
     for (int i = 0; i < count && !m_controller; ++i) {
-        if (SDL_IsGameController(i)) {
-            m_controller = SDL_GameControllerOpen(i);
+        if (sdl::SDL_IsGameController(i)) {
+            m_controller = sdl::SDL_GameControllerOpen(i);
         }
     }
     return m_controller;
@@ -73,7 +76,7 @@ void ControllerRumble::play(const HapticRequest& request) {
     }
     const Rumble r = rumbleFor(request);
     // A controller without motors refuses; the game goes on without the rumble.
-    SDL_GameControllerRumble(pad, r.low, r.high, r.milliseconds);
+    sdl::SDL_GameControllerRumble(pad, r.low, r.high, r.milliseconds);
 }
 
 } // namespace engine

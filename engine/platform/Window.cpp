@@ -3,8 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
-
-#include <SDL2/SDL.h>
+#include "engine/platform/SdlLibrary.h"
 
 #include <cstdlib>
 #include <optional>
@@ -133,33 +132,36 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
         }
         return nullptr;
     };
+    if (std::string why; !sdl::load(&why)) {
+        return fail(why + "; run with --headless");
+    }
     if (options.offscreen) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        sdl::SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else if (!displayNamed()) {
         // Without a display SDL would try every driver, and the display libraries print their own
         // errors on the terminal while it does.
         return fail("no display is set: neither DISPLAY nor WAYLAND_DISPLAY");
     }
     // On a touch screen SDL turns the finger into the left mouse button, which is what the game reads.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    sdl::SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (sdl::SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(
             fmt::format("cannot start SDL video ({}); there is no display here: run with --headless, or "
                         "set SDL_VIDEODRIVER=offscreen for pictures without a screen",
-                        SDL_GetError()));
+                        sdl::SDL_GetError()));
     }
     std::unique_ptr<Window> w(new Window());
-    w->m_driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    w->m_driver = sdl::SDL_GetCurrentVideoDriver() ? sdl::SDL_GetCurrentVideoDriver() : "";
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own buffers
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl::SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    sdl::SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    sdl::SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    sdl::SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    sdl::SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl::SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // the renderer draws into its own buffers
+    sdl::SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl::SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl::SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.resizable) {
@@ -171,36 +173,36 @@ std::unique_ptr<Window> Window::create(const WindowOptions& options, std::string
     flags |= (options.hidden || options.offscreen) ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int width = options.width > 0 ? options.width : 450;
     const int height = options.height > 0 ? options.height : 800;
-    w->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   width, height, flags);
+    w->m_window = sdl::SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        width, height, flags);
     if (!w->m_window) {
-        const std::string why = SDL_GetError();
+        const std::string why = sdl::SDL_GetError();
         w.reset();
         return fail(fmt::format("cannot open a {} × {} window ({}); run with --headless instead", width,
                                 height, why));
     }
-    w->m_context = SDL_GL_CreateContext(w->m_window);
+    w->m_context = sdl::SDL_GL_CreateContext(w->m_window);
     if (!w->m_context) {
-        const std::string why = SDL_GetError();
+        const std::string why = sdl::SDL_GetError();
         w.reset();
         return fail(
             fmt::format("cannot create an OpenGL 3.3 core context ({}); update the graphics driver or "
                         "run with --headless",
                         why));
     }
-    SDL_GL_MakeCurrent(w->m_window, w->m_context);
-    SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
+    sdl::SDL_GL_MakeCurrent(w->m_window, w->m_context);
+    sdl::SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0);
     return w;
 }
 
 Window::~Window() {
     if (m_context) {
-        SDL_GL_DeleteContext(m_context);
+        sdl::SDL_GL_DeleteContext(m_context);
     }
     if (m_window) {
-        SDL_DestroyWindow(m_window);
+        sdl::SDL_DestroyWindow(m_window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl::SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 WindowMetrics Window::metrics() const {
@@ -208,15 +210,15 @@ WindowMetrics Window::metrics() const {
     if (!m_window) {
         return m;
     }
-    SDL_GetWindowSize(m_window, &m.windowWidth, &m.windowHeight);
-    SDL_GL_GetDrawableSize(m_window, &m.pixelWidth, &m.pixelHeight);
+    sdl::SDL_GetWindowSize(m_window, &m.windowWidth, &m.windowHeight);
+    sdl::SDL_GL_GetDrawableSize(m_window, &m.pixelWidth, &m.pixelHeight);
     return m;
 }
 
 void Window::pollEvents(Input& input, Device& device) {
     const WindowMetrics m = metrics();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl::SDL_PollEvent(&e)) {
         applyWindowEvent(e, m.pixelWidth > 0 ? m : metrics(), input, device);
     }
     const WindowMetrics now = metrics();
@@ -228,7 +230,7 @@ void Window::pollEvents(Input& input, Device& device) {
 
 void Window::present() {
     if (m_window && m_context) {
-        SDL_GL_SwapWindow(m_window);
+        sdl::SDL_GL_SwapWindow(m_window);
     }
 }
 

@@ -2,13 +2,15 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "engine/resources/JsonText.h"
 #include "engine/resources/Template.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
 namespace engine {
 
@@ -54,14 +56,37 @@ std::optional<fs::path> Resources::resolve(std::string_view path,
     return std::nullopt;
 }
 
-std::optional<std::string> readFileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
+namespace {
+
+// The whole content of `file` into a string or a byte vector, read straight into it (a stream and a
+// string stream cost more to set up and copy through than the read itself).
+template <typename Buffer> std::optional<Buffer> readWhole(const fs::path& file) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    Buffer out;
+    std::error_code ec;
+    if (const auto size = fs::file_size(file, ec); !ec && size > 0) {
+        out.resize(static_cast<size_t>(size));
+        out.resize(std::fread(out.data(), 1, out.size(), in.get()));
+    }
+    // The rest, should the file be longer than it said (or have no size, as a pipe).
+    char chunk[4096];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0) {
+        out.insert(out.end(), chunk, chunk + got);
+    }
+    if (std::ferror(in.get())) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> readFileText(const fs::path& file) {
+    return readWhole<std::string>(file);
 }
 
 bool writeFileIfChanged(const fs::path& file, const std::string& text) {
@@ -102,11 +127,7 @@ std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) 
     if (!file) {
         return std::nullopt;
     }
-    auto text = readFileText(*file);
-    if (!text) {
-        return std::nullopt;
-    }
-    return std::vector<uint8_t>(text->begin(), text->end());
+    return readWhole<std::vector<uint8_t>>(*file);
 }
 
 bool Resources::exists(std::string_view path) const {
@@ -132,7 +153,7 @@ std::shared_ptr<const Template> Resources::loadTemplate(std::string_view path) {
         m_templates.emplace(std::string(path), kept->second.parsed);
         return kept->second.parsed;
     }
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json root = parseJsonText(*text);
     if (root.is_discarded() || !root.is_object()) {
         logError("Resources: template {} is not a valid JSON object; fix the file.", file->string());
         return nullptr;
@@ -151,15 +172,18 @@ std::shared_ptr<const AudioClip> Resources::loadAudioClip(std::string_view path)
     if (!file) {
         return nullptr;
     }
-    auto bytes = readFileText(*file);
-    if (!bytes) {
+    // A sound runs to megabytes: it is read straight into a buffer of its size, not one cleared first.
+    std::error_code ec;
+    const auto size = static_cast<size_t>(fs::file_size(*file, ec));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(ec ? nullptr : std::fopen(file->c_str(), "rb"),
+                                                             &std::fclose);
+    auto bytes = std::make_unique_for_overwrite<uint8_t[]>(in ? size : 0);
+    if (!in || std::fread(bytes.get(), 1, size, in.get()) != size || std::fgetc(in.get()) != EOF) {
         logError("Resources: cannot read sound file {}.", file->string());
         return nullptr;
     }
-    // Copied as bytes in one block (an element-by-element copy costs a sound's length in steps).
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes->data());
-    auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(),
-                                   std::vector<uint8_t>(data, data + bytes->size()), file->string());
+    auto clip = AudioClip::fromWav(fs::path(std::string(path)).filename().string(), std::move(bytes), size,
+                                   file->string());
     if (clip) {
         m_clips.emplace(std::string(path), clip);
     }

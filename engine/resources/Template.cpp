@@ -46,12 +46,33 @@ bool parseHexColor(std::string_view text, Color& out) {
 
 namespace {
 
+std::string pointerChild(std::string_view path, std::string_view key);
+std::string pointerChild(std::string_view path, size_t index);
+
+// Where a node or a setting sits in its file: a chain of steps back to the root, spelled out as a
+// JSON pointer only when a message needs it (building never pays for the text).
+struct Place {
+    const Place* up = nullptr; // null at the root
+    std::string_view key;      // a member's name, unless `isIndex`
+    size_t index = 0;
+    bool isIndex = false;
+
+    Place member(std::string_view name) const { return Place{this, name, 0, false}; }
+    Place item(size_t i) const { return Place{this, {}, i, true}; }
+    std::string pointer() const {
+        if (!up) {
+            return {};
+        }
+        return isIndex ? pointerChild(up->pointer(), index) : pointerChild(up->pointer(), key);
+    }
+};
+
 // The template being built and the component whose settings are being read, so that a malformed
 // setting read by jsonVec3, jsonVec2 or jsonColor is reported with the file and its place.
 struct SettingsPlace {
     const Template* owner = nullptr; // the template the settings belong to
     std::string_view file;
-    std::string_view path; // JSON pointer of the component's settings object
+    const Place* at = nullptr; // the component's settings object
     const json* settings = nullptr;
 };
 thread_local const SettingsPlace* t_settingsPlace = nullptr;
@@ -132,9 +153,10 @@ void settingFault(const json& owner, const char* key, std::string_view expected,
     if (!place) {
         return;
     }
-    std::string path(place->path);
+    const std::string at = place->at->pointer();
+    std::string path = at;
     if (!place->settings || !findPointer(*place->settings, &owner, path)) {
-        path = std::string(place->path) + "/...";
+        path = at + "/...";
     }
     logError("{}: {}: expected {}, found {}; the setting keeps its default.", place->file,
              pointerChild(path, key), expected, shown(found));
@@ -231,17 +253,16 @@ std::string fileOf(const std::string& path) {
 }
 
 // A value of the wrong kind: the file, the place, what was expected and found, and what became of it.
-void fault(const std::string& file, const std::string& path, std::string_view expected, const json& found,
+void fault(const std::string& file, const Place& at, std::string_view expected, const json& found,
            std::string_view outcome) {
+    const std::string path = at.pointer();
     logError("{}: {}: expected {}, found {}; {}.", file, path.empty() ? "/" : path, expected, shown(found),
              outcome);
 }
 
 // Reads a position, rotation or scale of a node; false (reported) when it is malformed.
-bool readNodeVector(const json& node, const char* key, const std::string& file, const std::string& path,
-                    Vec3& out) {
-    const json& v = node.at(key);
-    const std::string at = pointerChild(path, key);
+bool readNodeVector(const json& v, const char* key, const std::string& file, const Place& node, Vec3& out) {
+    const Place at = node.member(key);
     if (v.is_number()) {
         out = Vec3(v.get<float>());
         return true;
@@ -253,92 +274,133 @@ bool readNodeVector(const json& node, const char* key, const std::string& file, 
     const json* bad = nullptr;
     Vec3 read = out;
     if (!readNumbers<3>(v, &out.x, &read.x, bad)) {
-        std::string where = at;
+        std::string where = at.pointer();
         findPointer(v, bad, where);
-        fault(file, where, "a number", *bad, "the object keeps its " + std::string(key));
+        logError("{}: {}: expected {}, found {}; {}.", file, where, "a number", shown(*bad),
+                 "the object keeps its " + std::string(key));
         return false;
     }
     out = read;
     return true;
 }
 
+// The settings a node may carry, found in one pass over its members (null: not given).
+struct NodeKeys {
+    const json* templateRef = nullptr;
+    const json* name = nullptr;
+    const json* tag = nullptr;
+    const json* layer = nullptr;
+    const json* position = nullptr;
+    const json* rotation = nullptr;
+    const json* scale = nullptr;
+    const json* components = nullptr;
+    const json* children = nullptr;
+    const json* active = nullptr;
+};
+
+NodeKeys keysOf(const json& node) {
+    NodeKeys keys;
+    if (!node.is_object()) {
+        return keys;
+    }
+    const std::pair<std::string_view, const json * NodeKeys::*> known[] = {
+        {"template", &NodeKeys::templateRef},
+        {"name", &NodeKeys::name},
+        {"tag", &NodeKeys::tag},
+        {"layer", &NodeKeys::layer},
+        {"position", &NodeKeys::position},
+        {"rotation", &NodeKeys::rotation},
+        {"scale", &NodeKeys::scale},
+        {"components", &NodeKeys::components},
+        {"children", &NodeKeys::children},
+        {"active", &NodeKeys::active}};
+    for (const auto& [key, value] : node.get_ref<const json::object_t&>()) {
+        for (const auto& [name, slot] : known) {
+            if (key == name) {
+                keys.*slot = &value;
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
 // The name, tag, layer and transform of a node.
-void applyNode(GameObject& go, const json& node, const std::string& file, const std::string& path) {
-    if (auto it = node.find("name"); it != node.end()) {
+void applyNode(GameObject& go, const NodeKeys& node, const std::string& file, const Place& path) {
+    if (const json* it = node.name) {
         if (it->is_string()) {
             go.setName(it->get<std::string>());
         } else {
-            fault(file, pointerChild(path, "name"), "a text", *it,
-                  "the object is called '" + go.name() + "'");
+            fault(file, path.member("name"), "a text", *it, "the object is called '" + go.name() + "'");
         }
     }
-    if (auto it = node.find("tag"); it != node.end()) {
+    if (const json* it = node.tag) {
         if (it->is_string()) {
             go.setTag(it->get<std::string>());
         } else {
-            fault(file, pointerChild(path, "tag"), "a text", *it, "the object keeps its tag");
+            fault(file, path.member("tag"), "a text", *it, "the object keeps its tag");
         }
     }
-    if (auto it = node.find("layer"); it != node.end()) {
+    if (const json* it = node.layer) {
         if (it->is_number_integer()) {
             go.setLayer(it->get<int>());
         } else {
-            fault(file, pointerChild(path, "layer"), "a whole number", *it, "the object keeps its layer");
+            fault(file, path.member("layer"), "a whole number", *it, "the object keeps its layer");
         }
     }
     Transform& t = go.transform();
     Vec3 v(0);
-    if (node.contains("position") &&
-        (v = t.localPosition(), readNodeVector(node, "position", file, path, v))) {
+    if (node.position && (v = t.localPosition(), readNodeVector(*node.position, "position", file, path, v))) {
         t.setLocalPosition(v);
     }
-    if (node.contains("rotation") &&
-        (v = t.localEulerAngles(), readNodeVector(node, "rotation", file, path, v))) {
+    if (node.rotation &&
+        (v = t.localEulerAngles(), readNodeVector(*node.rotation, "rotation", file, path, v))) {
         t.setLocalEulerAngles(v);
     }
-    if (node.contains("scale") && (v = t.localScale(), readNodeVector(node, "scale", file, path, v))) {
+    if (node.scale && (v = t.localScale(), readNodeVector(*node.scale, "scale", file, path, v))) {
         t.setLocalScale(v);
     }
 }
 
-void addComponents(const Template& owner, GameObject& go, const json& node, const std::string& file,
-                   const std::string& path) {
-    auto comps = node.find("components");
-    if (comps == node.end()) {
+void addComponents(const Template& owner, GameObject& go, const NodeKeys& node, const std::string& file,
+                   const Place& path) {
+    const json* comps = node.components;
+    if (!comps) {
         return;
     }
-    const std::string listPath = pointerChild(path, "components");
+    const Place listPath = path.member("components");
     if (!comps->is_array()) {
         fault(file, listPath, "a list of components", *comps, "'" + go.name() + "' gets none of them");
         return;
     }
     for (size_t i = 0; i < comps->size(); ++i) {
         const json& c = (*comps)[i];
-        const std::string at = pointerChild(listPath, i);
+        const Place at = listPath.item(i);
         if (!c.is_object()) {
             fault(file, at, "a component (an object with a \"type\")", c, "it was skipped");
             continue;
         }
         auto type = c.find("type");
         if (type == c.end()) {
-            logError("{}: {}: a component of '{}' has no \"type\"; it was skipped.", file, at, go.name());
+            logError("{}: {}: a component of '{}' has no \"type\"; it was skipped.", file, at.pointer(),
+                     go.name());
             continue;
         }
         if (!type->is_string()) {
-            fault(file, pointerChild(at, "type"), "a text", *type, "the component was skipped");
+            fault(file, at.member("type"), "a text", *type, "the component was skipped");
             continue;
         }
-        const std::string typeName = type->get<std::string>();
+        const std::string& typeName = type->get_ref<const std::string&>();
         if (!ComponentRegistry::contains(typeName)) {
             logError("{}: {}: object '{}' names the unknown component '{}'; it was skipped.", file,
-                     pointerChild(at, "type"), go.name(), typeName);
+                     at.member("type").pointer(), go.name(), typeName);
             continue;
         }
         Component* component = go.addComponent(typeName);
         if (!component) {
             continue;
         }
-        const SettingsPlace place{&owner, file, at, &c};
+        const SettingsPlace place{&owner, file, &at, &c};
         const SettingsScope scope(place);
         try {
             component->configure(c);
@@ -352,34 +414,35 @@ void addComponents(const Template& owner, GameObject& go, const json& node, cons
             logError("{}: {}: the settings of component '{}' on '{}' are malformed ({}); it keeps the "
                      "settings read "
                      "before the fault.",
-                     file, at, typeName, go.name(), why);
+                     file, at.pointer(), typeName, go.name(), why);
         }
     }
 }
 
 GameObject* build(Build& b, const Template& owner, const json& node, Transform* parent,
-                  const std::string& file, const std::string& path, int depth) {
+                  const std::string& file, const Place& path, int depth) {
     if (depth > kMaxTemplateDepth) {
+        const std::string at = path.pointer();
         logError(
             "{}: {}: templates nest deeper than {} levels (a template that includes itself?); the object was "
             "skipped.",
-            file, path.empty() ? "/" : path, kMaxTemplateDepth);
+            file, at.empty() ? "/" : at, kMaxTemplateDepth);
         return nullptr;
     }
+    const NodeKeys keys = keysOf(node);
     GameObject* go = nullptr;
-    if (auto ref = node.find("template"); ref != node.end()) {
+    if (const json* ref = keys.templateRef) {
         if (!ref->is_string()) {
-            fault(file, pointerChild(path, "template"), "the path of a template", *ref,
-                  "the object was skipped");
+            fault(file, path.member("template"), "the path of a template", *ref, "the object was skipped");
             return nullptr;
         }
         auto inner = b.scene.services().resources().loadTemplate(ref->get<std::string>());
         if (!inner) {
             logError("{}: {}: the template '{}' it includes is missing; the object was skipped.", file,
-                     pointerChild(path, "template"), ref->get<std::string>());
+                     path.member("template").pointer(), ref->get<std::string>());
             return nullptr;
         }
-        go = build(b, *inner, inner->root(), parent, fileOf(inner->path()), "", depth + 1);
+        go = build(b, *inner, inner->root(), parent, fileOf(inner->path()), Place{}, depth + 1);
         if (!go) {
             return nullptr;
         }
@@ -389,28 +452,28 @@ GameObject* build(Build& b, const Template& owner, const json& node, Transform* 
             b.first = go;
         }
     }
-    applyNode(*go, node, file, path);
-    addComponents(owner, *go, node, file, path);
-    if (auto children = node.find("children"); children != node.end()) {
-        const std::string listPath = pointerChild(path, "children");
+    applyNode(*go, keys, file, path);
+    addComponents(owner, *go, keys, file, path);
+    if (const json* children = keys.children) {
+        const Place listPath = path.member("children");
         if (!children->is_array()) {
             fault(file, listPath, "a list of objects", *children, "'" + go->name() + "' gets none of them");
         } else {
             for (size_t i = 0; i < children->size(); ++i) {
                 const json& child = (*children)[i];
                 if (child.is_object()) {
-                    build(b, owner, child, &go->transform(), file, pointerChild(listPath, i), depth + 1);
+                    build(b, owner, child, &go->transform(), file, listPath.item(i), depth + 1);
                 } else {
-                    fault(file, pointerChild(listPath, i), "an object", child, "it was skipped");
+                    fault(file, listPath.item(i), "an object", child, "it was skipped");
                 }
             }
         }
     }
-    if (auto active = node.find("active"); active != node.end()) {
+    if (const json* active = keys.active) {
         if (active->is_boolean()) {
             go->setActive(active->get<bool>());
         } else {
-            fault(file, pointerChild(path, "active"), "true or false", *active, "the object stays as it is");
+            fault(file, path.member("active"), "true or false", *active, "the object stays as it is");
         }
     }
     return go;
@@ -428,7 +491,7 @@ GameObject* buildAll(Scene& scene, const Template& owner, Transform* parent,
     GameObject* go = nullptr;
     scene.beginConstruction();
     try {
-        go = build(b, owner, root, parent, file, "", 0);
+        go = build(b, owner, root, parent, file, Place{}, 0);
         if (go && place) {
             place(*go);
         }

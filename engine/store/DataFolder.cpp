@@ -1,22 +1,27 @@
 #include "engine/store/DataFolder.h"
 
 #include "engine/core/Log.h"
-
-#include <SDL.h>
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 
 std::filesystem::path defaultDataFolder() {
-    char* path = SDL_GetPrefPath("", "SteelCover");
+    if (std::string why; !sdl::load(&why)) {
+        logError("Store: the user data folder for the saved game is not known ({}); pass --data-dir with a "
+                 "writable folder, or progress of this run is not saved",
+                 why);
+        return {};
+    }
+    char* path = sdl::SDL_GetPrefPath("", "SteelCover");
     if (!path) {
         logError(
             "Store: there is no user data folder for the saved game ({}); pass --data-dir with a writable "
             "folder, or progress of this run is not saved",
-            SDL_GetError());
+            sdl::SDL_GetError());
         return {};
     }
     std::filesystem::path folder(path);
-    SDL_free(path);
+    sdl::SDL_free(path);
     return folder;
 }
 

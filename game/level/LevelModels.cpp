@@ -1,5 +1,6 @@
 #include "game/level/LevelModels.h"
 
+#include "engine/resources/JsonText.h"
 #include "engine/resources/Resources.h"
 
 #include <fmt/format.h>
@@ -253,7 +254,7 @@ std::string LevelFileName(int levelid) {
 
 template <typename T>
 std::optional<T> ParseLevelFile(std::string_view text, std::string_view where, std::string& error) {
-    json root = json::parse(text, nullptr, false);
+    json root = engine::parseJsonText(text);
     if (root.is_discarded()) {
         error = fmt::format("{} is not valid JSON; check its brackets, commas and quotes", where);
         return std::nullopt;

@@ -12,6 +12,7 @@
 #include "game/frame/ViewModuleManager.h"
 #include "game/frame/ViewNames.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,16 +165,39 @@ TEST(GameRun, ConflictingOrIncompleteBattleOptionsAreRefused) {
     }
 }
 
-// A run without --seed draws its own and prints it, so the same run can be played again; the seed it
-// prints is the one the battle used.
-TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
-    testing_support::TempDir dir;
+// The autopilot plays level 1 headless with `seed`, saving into `dir`.
+GameOptions autoplayLevelOne(const testing_support::TempDir& dir, uint64_t seed) {
     GameOptions o;
     o.headless = true;
     o.autoplay = true;
     o.level = 1;
     o.dataDir = dir.path().string();
-    o.seed = 424242;
+    o.seed = seed;
+    return o;
+}
+
+// Windows, sound devices and controllers are what SDL is for; a headless battle, sounds and all, runs
+// without ever loading it or its mixer (and the display and sound libraries they pull in).
+TEST(GameRun, AHeadlessBattleNeverLoadsSdlOrItsMixer) {
+    testing_support::TempDir dir;
+    GameOptions o = autoplayLevelOne(dir, 7);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGame(o), 0);
+    testing::internal::GetCapturedStdout();
+    for (const char* library : {"libSDL2-2.0.so.0", "libSDL2_mixer-2.0.so.0"}) {
+        void* loaded = dlopen(library, RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(loaded, nullptr) << library << " was loaded";
+        if (loaded) {
+            dlclose(loaded);
+        }
+    }
+}
+
+// A run without --seed draws its own and prints it, so the same run can be played again; the seed it
+// prints is the one the battle used.
+TEST(GameRun, ADrawnSeedIsPrintedAndIsTheOneTheBattlePlays) {
+    testing_support::TempDir dir;
+    GameOptions o = autoplayLevelOne(dir, 424242);
     o.seedDrawn = true;
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunGame(o), 0);

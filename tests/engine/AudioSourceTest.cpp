@@ -10,6 +10,7 @@
 #include "support/EnvVars.h"
 #include "support/TempDir.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -83,6 +84,57 @@ TEST_F(AudioSourceTest, Clip_LengthAndNameComeFromTheWavFile) {
     EXPECT_EQ(clip->sampleFrames(), 2000u);
     EXPECT_FLOAT_EQ(clip->length(), 0.25f);
     EXPECT_EQ(clip, m_rt->resources().loadAudioClip("Sound/quarter")) << "each sound file is decoded once";
+}
+
+// A plain 16-bit file is read from its header alone; every other kind goes to SDL. Either way a clip
+// says what SDL itself reads from the file.
+TEST_F(AudioSourceTest, Clip_RateChannelsAndFramesAreWhatSdlReads) {
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    };
+    const std::vector<int16_t> stereo(2 * 441, 1200);
+    std::vector<uint8_t> withList = engine::encodeWav16(stereo, 22050, 2);
+    const std::vector<uint8_t> list = {'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'};
+    withList.insert(withList.begin() + 36, list.begin(), list.end());
+    put32(withList, 4, static_cast<uint32_t>(withList.size() - 8));
+    std::vector<uint8_t> eightBit = engine::encodeWav16(std::vector<int16_t>(300, 5), 11025, 1);
+    eightBit.resize(44 + 300);
+    eightBit[32] = 1; // bytes per frame
+    eightBit[34] = 8; // bits per sample
+    put32(eightBit, 4, static_cast<uint32_t>(eightBit.size() - 8));
+    put32(eightBit, 40, 300);
+    std::vector<uint8_t> cutShort = toneWav(0.25f);
+    cutShort.resize(cutShort.size() - 1001); // the data chunk claims more than the file holds
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint64_t frames;
+    } cases[] = {{"plain_mono", toneWav(0.25f), 2000},
+                 {"plain_stereo", engine::encodeWav16(stereo, 22050, 2), 441},
+                 {"with_list_chunk", withList, 441},
+                 {"eight_bit", eightBit, 300},
+                 {"cut_short", cutShort, 1499}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(std::string("Sound/") + c.name + ".wav", c.bytes);
+        auto clip = m_rt->resources().loadAudioClip(std::string("Sound/") + c.name);
+        ASSERT_TRUE(clip);
+        SDL_AudioSpec spec{};
+        Uint8* samples = nullptr;
+        Uint32 sampleBytes = 0;
+        ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1,
+                                   &spec, &samples, &sampleBytes))
+            << SDL_GetError();
+        SDL_FreeWAV(samples);
+        EXPECT_EQ(clip->frequency(), spec.freq);
+        EXPECT_EQ(clip->channels(), spec.channels);
+        EXPECT_EQ(clip->sampleFrames(), sampleBytes / (SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels));
+        EXPECT_EQ(clip->sampleFrames(), c.frames);
+        EXPECT_FLOAT_EQ(clip->length(),
+                        static_cast<float>(static_cast<double>(c.frames) / static_cast<double>(spec.freq)));
+    }
 }
 
 TEST_F(AudioSourceTest, Clip_MissingIsNullAndUnreadableIsReported) {

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -228,6 +230,126 @@ TEST(TemplateCacheTest, AfterTheCacheIsClearedOnlyChangedFilesAreParsedAgain) {
         EXPECT_EQ(nameOfCopy(), step.copyName);
         EXPECT_EQ(log.contains(LogLevel::Error, "not a valid JSON"), step.reported);
     }
+}
+
+// The same tree down to the kind of every number and the bits of every fraction (json's == holds 1,
+// 1u and 1.0 equal, and -0.0 equal to 0.0).
+::testing::AssertionResult sameTree(const nlohmann::json& a, const nlohmann::json& b, std::string at = "") {
+    if (a.type() != b.type()) {
+        return ::testing::AssertionFailure() << at << ": " << a.type_name() << " " << a.dump() << " vs "
+                                             << b.type_name() << " " << b.dump();
+    }
+    if (a.is_number_float()) {
+        if (std::bit_cast<uint64_t>(a.get<double>()) != std::bit_cast<uint64_t>(b.get<double>())) {
+            return ::testing::AssertionFailure() << at << ": " << a.dump() << " vs " << b.dump();
+        }
+    } else if (a.is_object() || a.is_array()) {
+        if (a.size() != b.size()) {
+            return ::testing::AssertionFailure()
+                   << at << ": " << a.size() << " vs " << b.size() << " members";
+        }
+        for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+            const std::string key = a.is_object() ? i.key() : std::to_string(std::distance(a.begin(), i));
+            if (a.is_object() && i.key() != j.key()) {
+                return ::testing::AssertionFailure() << at << ": key " << i.key() << " vs " << j.key();
+            }
+            if (auto r = sameTree(*i, *j, at + "/" + key); !r) {
+                return r;
+            }
+        }
+    } else if (a != b) {
+        return ::testing::AssertionFailure() << at << ": " << a.dump() << " vs " << b.dump();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A template file reads to exactly the tree the JSON library makes of its text, and a text the library
+// refuses is refused and named.
+TEST(TemplateTextTest, ATemplateReadsToTheLibrarysTreeOrIsRefusedAsTheLibraryRefusesIt) {
+    testing_support::TempDir dir;
+    RuntimeOptions o = testing_support::testOptions();
+    o.roots = {dir.path()};
+    Runtime rt{o};
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::string readable[] = {
+        "{\"whole\": [0, -0, 7, -7, 18446744073709551615, -9223372036854775808],\n \"fractions\": [0.1, "
+        "-0.0, 0.020999999716877937, 1E2, 1e+2, 2.5e-3, 1e308, 5e-324, 2.2250738585072011e-308, "
+        "1234567890.12345678901234567890]}",
+        "{\"beyond\": [18446744073709551616, -9223372036854775809, 123456789012345678901234567890, 1e-400]}",
+        "{\"text\": \"a\\\"b\\\\c\\/d\\n\\t\\b\\f\\r\", "
+        "\"raw\": \"\xE4\xB8\xAD\xE6\x96\x87 \xC3\xA9 \xF0\x9F\x98\x80 \x7F\", \"\": \"\"}",
+        "{\"escaped\": \"\\u00e9\\ud83d\\ude00\"}",
+        "{\"a\": 1, \"b\": [true, false, null], \"a\": {\"c\": [2]}}",
+        "\r\n\t {\"deep\": " + deep + "}\t\r\n",
+        "\xEF\xBB\xBF{\"bom\": 1}",
+        std::string("{\"a\": 1}\0tail", 13),
+    };
+    const std::string refused[] = {"{\"a\": 01}",
+                                   "{\"a\": [1, ]}",
+                                   "{\"a\": 1} x",
+                                   "{\"a\": tru}",
+                                   "{\"a\": -}",
+                                   "{\"a\": 1.}",
+                                   "{\"a\": .5}",
+                                   "{\"a\": \"\x01\"}",
+                                   "{\"a\": \"\xC0\x80\"}",
+                                   "{\"a\": \"\xED\xA0\x80\"}",
+                                   "{\"a\": \"\xF4\x90\x80\x80\"}",
+                                   "{\"a\": \"\\x\"}",
+                                   "{\"a\": \"open",
+                                   "{\"a\" 1}",
+                                   "{a: 1}",
+                                   "{\"a\": 1e309}",
+                                   "{\"a\": -1e400}",
+                                   "[1, 2]",
+                                   "",
+                                   "   "};
+    const auto load = [&](const std::string& text) {
+        EXPECT_TRUE(writeFileIfChanged(dir.path() / "T.json", text));
+        rt.resources().clearCache();
+        return rt.resources().loadTemplate("T");
+    };
+    for (const std::string& text : readable) {
+        SCOPED_TRACE(text);
+        const nlohmann::json expected = nlohmann::json::parse(text, nullptr, false);
+        ASSERT_TRUE(expected.is_object());
+        const auto tpl = load(text);
+        ASSERT_TRUE(tpl);
+        EXPECT_TRUE(sameTree(tpl->root(), expected));
+    }
+    for (const std::string& text : refused) {
+        SCOPED_TRACE(text);
+        ASSERT_FALSE(nlohmann::json::parse(text, nullptr, false).is_object());
+        LogCapture log;
+        EXPECT_EQ(load(text), nullptr);
+        EXPECT_TRUE(log.contains(LogLevel::Error, "T.json is not a valid JSON object"));
+    }
+
+    // Every template the game ships, generated ones too.
+    Runtime game{testing_support::testOptions()};
+    int shipped = 0;
+    for (const auto& root : game.resources().roots()) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+            if (entry.path().extension() != ".json") {
+                continue;
+            }
+            const std::string file = entry.path().string();
+            SCOPED_TRACE(file);
+            const auto text = readFileText(entry.path());
+            ASSERT_TRUE(text);
+            const nlohmann::json expected = nlohmann::json::parse(*text, nullptr, false);
+            if (!expected.is_object()) {
+                continue;
+            }
+            const std::string path =
+                std::filesystem::relative(entry.path(), root).replace_extension().string();
+            const auto tpl = game.resources().loadTemplate(path);
+            ASSERT_TRUE(tpl);
+            EXPECT_TRUE(sameTree(tpl->root(), expected));
+            ++shipped;
+        }
+    }
+    EXPECT_GT(shipped, 100) << "the shipped templates were found";
 }
 
 TEST(RandomTest, IntegerRangesExcludeTheUpperBoundAndRealsIncludeBoth) {
