@@ -4,6 +4,8 @@
 #include "engine/scene/Component.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // Root of a screen-space UI tree. Its transform maps canvas units to screen pixels: it sits at the
@@ -31,6 +33,18 @@ private:
     int m_sortingOrder = 0;
     float m_scaleFactor = 1;
     Vec2 m_size{720, 1280};
+    // What the last fit was made for: the same screen and scaler settings, with the canvas not
+    // moved since, give the same fit.
+    struct Fit {
+        bool done = false;
+        int width = 0;
+        int height = 0;
+        const void* scaler = nullptr;
+        Vec2 reference{0, 0};
+        float match = 0;
+        std::uint64_t placedAt = 0; // the transforms' change stamp after the fit
+    };
+    Fit m_fit;
 };
 
 // Scales the canvas with the screen: against a reference resolution, matching width (0), height (1)

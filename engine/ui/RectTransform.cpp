@@ -28,7 +28,7 @@ void RectTransform::configure(const nlohmann::json& s) {
     m_sizeDelta = jsonVec2(s, "sizeDelta", m_sizeDelta);
     m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
     transform().setLaidOut();
-    layoutChanged();
+    requestLayout();
     // Placed at once, so a move by game code before the first layout (a number set over a robot as
     // it is made) counts as a move and is kept, instead of being laid back over.
     writeLocalPosition();
@@ -36,7 +36,21 @@ void RectTransform::configure(const nlohmann::json& s) {
 
 void RectTransform::awake() {
     transform().setLaidOut();
-    layoutChanged();
+    requestLayout();
+}
+
+RectTransform::~RectTransform() {
+    if (m_pending) {
+        std::erase(s_pending, this);
+    }
+}
+
+void RectTransform::takePendingLayout(std::vector<RectTransform*>& out) {
+    out.swap(s_pending);
+    s_pending.clear();
+    for (RectTransform* rt : out) {
+        rt->m_pending = false;
+    }
 }
 
 UIRect RectTransform::parentRect() const {
@@ -98,7 +112,7 @@ void RectTransform::setAnchoredPosition(const Vec2& v) {
 void RectTransform::setAnchorMin(const Vec2& v) {
     syncLayout();
     if (m_anchorMin != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMin = v;
     writeLocalPosition();
@@ -107,7 +121,7 @@ void RectTransform::setAnchorMin(const Vec2& v) {
 void RectTransform::setAnchorMax(const Vec2& v) {
     syncLayout();
     if (m_anchorMax != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMax = v;
     writeLocalPosition();
@@ -116,7 +130,7 @@ void RectTransform::setAnchorMax(const Vec2& v) {
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
     syncLayout();
     if (m_anchorMin != min || m_anchorMax != max) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMin = min;
     m_anchorMax = max;
@@ -126,7 +140,7 @@ void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
 void RectTransform::setPivot(const Vec2& v) {
     syncLayout();
     if (m_pivot != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_pivot = v;
     writeLocalPosition();
@@ -135,7 +149,7 @@ void RectTransform::setPivot(const Vec2& v) {
 void RectTransform::setSizeDelta(const Vec2& v) {
     syncLayout();
     if (m_sizeDelta != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_sizeDelta = v;
     writeLocalPosition();

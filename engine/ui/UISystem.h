@@ -13,6 +13,8 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class RectTransform;
+class Transform;
 class Graphic;
 class Scene;
 
@@ -46,6 +48,8 @@ public:
 
 private:
     template <typename H> H* handlerFor(GameObject* from) const;
+    // Whether an element lies in the tree of one of these canvases.
+    static bool underDrawnCanvas(const Transform& element, const std::vector<Canvas*>& canvases);
     GameObject* m_pressed = nullptr;
     GameObject* m_dragTarget = nullptr;
     Ref<GameObject> m_pressedRef;
@@ -61,6 +65,7 @@ private:
         bool operator==(const LayoutStamp&) const = default;
     };
     LayoutStamp m_laidOut;
+    std::vector<RectTransform*> m_pending; // the elements taken for this pass
 };
 
 // The UI system of the current scene, added on first use.
