@@ -41,16 +41,15 @@ void RectTransform::awake() {
 
 RectTransform::~RectTransform() {
     if (m_pending) {
-        std::erase(s_pending, this);
+        std::erase(s_pending, this); // (a pass in progress destroys nothing)
     }
 }
 
-void RectTransform::takePendingLayout(std::vector<RectTransform*>& out) {
-    out.swap(s_pending);
-    s_pending.clear();
-    for (RectTransform* rt : out) {
+void RectTransform::finishPendingLayout(std::vector<RectTransform*>& taken) {
+    for (RectTransform* rt : taken) {
         rt->m_pending = false;
     }
+    taken.clear();
 }
 
 UIRect RectTransform::parentRect() const {
@@ -110,49 +109,54 @@ void RectTransform::setAnchoredPosition(const Vec2& v) {
 }
 
 void RectTransform::setAnchorMin(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMin != v) {
         requestLayout();
     }
     m_anchorMin = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setAnchorMax(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMax != v) {
         requestLayout();
     }
     m_anchorMax = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMin != min || m_anchorMax != max) {
         requestLayout();
     }
     m_anchorMin = min;
     m_anchorMax = max;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setPivot(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_pivot != v) {
         requestLayout();
     }
     m_pivot = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setSizeDelta(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_sizeDelta != v) {
         requestLayout();
     }
     m_sizeDelta = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setSize(const Vec2& size) {

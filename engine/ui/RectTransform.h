@@ -66,9 +66,13 @@ public:
     static void layoutChanged() { ++s_layoutStamp; }
     // The elements whose branch is to be laid out again: each one built, switched on, or whose
     // rectangle changed for its children (anchors, pivot, size) since the last pass. An element is
-    // listed once and leaves the list when it is destroyed; the layout pass takes the list.
+    // listed once and leaves the list when it is destroyed. The layout pass takes the list; its
+    // elements keep their mark while the pass runs (one below another marked one is laid out with
+    // that one's branch), and the pass ends by clearing the marks.
     static const std::vector<RectTransform*>& pendingLayout() { return s_pending; }
-    static void takePendingLayout(std::vector<RectTransform*>& out);
+    static void takePendingLayout(std::vector<RectTransform*>& out) { out.swap(s_pending); }
+    static void finishPendingLayout(std::vector<RectTransform*>& taken);
+    bool layoutPending() const { return m_pending; }
     void requestLayout() {
         if (!m_pending) {
             m_pending = true;

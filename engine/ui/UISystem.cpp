@@ -216,13 +216,18 @@ const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
     return m_drawOrder;
 }
 
-bool UISystem::underDrawnCanvas(const Transform& element, const std::vector<Canvas*>& canvases) {
+bool UISystem::laysOutBranch(const Transform& element, const std::vector<Canvas*>& canvases) {
     for (const Transform* t = &element; t; t = t->parent()) {
         const GameObject* go = &t->gameObject();
         for (const Canvas* c : canvases) {
             if (&c->gameObject() == go) {
                 return true;
             }
+        }
+        const Transform* up = t->parent();
+        if (const auto* rt = up ? up->gameObject().getComponent<RectTransform>() : nullptr;
+            rt && rt->layoutPending()) {
+            return false;
         }
     }
     return false;
@@ -251,16 +256,20 @@ void UISystem::layout(Scene& scene) {
     }
     for (RectTransform* rt : m_pending) {
         if (&rt->scene() != &scene) {
-            rt->requestLayout(); // another scene's, laid out by that scene's pass
+            m_elsewhere.push_back(rt); // laid out by that scene's pass
             continue;
         }
         // The branch as the whole pass would reach it: switched on and under a canvas that draws.
         Transform& t = rt->transform();
-        if (!everything && rt->gameObject().activeInHierarchy() && underDrawnCanvas(t, canvases)) {
+        if (!everything && rt->gameObject().activeInHierarchy() && laysOutBranch(t, canvases)) {
             syncTree(t, rectOfParentSpace(t));
         }
     }
-    m_pending.clear();
+    RectTransform::finishPendingLayout(m_pending);
+    for (RectTransform* rt : m_elsewhere) {
+        rt->requestLayout();
+    }
+    m_elsewhere.clear();
 }
 
 GameObject* UISystem::raycast(Scene& scene, const Vec2& screen) const {

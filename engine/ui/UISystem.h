@@ -48,8 +48,9 @@ public:
 
 private:
     template <typename H> H* handlerFor(GameObject* from) const;
-    // Whether an element lies in the tree of one of these canvases.
-    static bool underDrawnCanvas(const Transform& element, const std::vector<Canvas*>& canvases);
+    // Whether the pass lays out the branch of a listed element itself: it lies in the tree of one
+    // of these canvases, and no element above it is listed too (whose branch holds it).
+    static bool laysOutBranch(const Transform& element, const std::vector<Canvas*>& canvases);
     GameObject* m_pressed = nullptr;
     GameObject* m_dragTarget = nullptr;
     Ref<GameObject> m_pressedRef;
@@ -65,7 +66,8 @@ private:
         bool operator==(const LayoutStamp&) const = default;
     };
     LayoutStamp m_laidOut;
-    std::vector<RectTransform*> m_pending; // the elements taken for this pass
+    std::vector<RectTransform*> m_pending;   // the elements taken for this pass
+    std::vector<RectTransform*> m_elsewhere; // those of them that belong to another scene
 };
 
 // The UI system of the current scene, added on first use.
