@@ -34,9 +34,21 @@ void Canvas::onDisable() {
     }
 }
 
+const CanvasScaler* Canvas::scaler() {
+    const CanvasScaler* kept = m_scaler.get();
+    if (m_scalersSeen != CanvasScaler::wokenStamp() || (m_hasScaler && (!kept || kept->destroyPending()))) {
+        CanvasScaler* found = gameObject().getComponent<CanvasScaler>();
+        m_scaler = found;
+        m_hasScaler = found != nullptr;
+        m_scalersSeen = CanvasScaler::wokenStamp();
+        return found;
+    }
+    return kept;
+}
+
 void Canvas::fitToScreen(int screenWidth, int screenHeight) {
     // Asked every frame: the same screen, the same scaler and an unmoved canvas need nothing.
-    const CanvasScaler* scaler = gameObject().getComponent<CanvasScaler>();
+    const CanvasScaler* scaler = this->scaler();
     Transform& t = transform();
     if (m_fit.done && m_fit.width == screenWidth && m_fit.height == screenHeight && m_fit.scaler == scaler &&
         (!scaler ||

@@ -235,7 +235,14 @@ bool UISystem::laysOutBranch(const Transform& element, const std::vector<Canvas*
 
 void UISystem::layout(Scene& scene) {
     const Device& dev = services().device();
-    const auto& canvases = canvasesInDrawOrder(scene);
+    // The root canvases in any order: each is fitted and laid out on its own.
+    std::vector<Canvas*>& canvases = m_roots;
+    canvases.clear();
+    for (Canvas* c : m_canvases) {
+        if (isRootCanvas(*c)) {
+            canvases.push_back(c);
+        }
+    }
     for (Canvas* c : canvases) {
         c->fitToScreen(dev.screenWidth(), dev.screenHeight());
     }

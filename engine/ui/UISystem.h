@@ -59,6 +59,7 @@ private:
     bool m_down = false;
     std::vector<Canvas*> m_canvases; // every canvas switched on, root or not, in no order
     mutable std::vector<Canvas*> m_drawOrder;
+    std::vector<Canvas*> m_roots; // the root canvases of the last layout, in no order
     // The layout and hierarchy stamps of the last layout pass.
     struct LayoutStamp {
         std::uint64_t rects = ~std::uint64_t{0};

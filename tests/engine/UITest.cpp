@@ -181,6 +181,13 @@ TEST_F(UITest, TheCanvasIsFittedAgainAfterItsScalerOrItsPlaceChanged) {
     rt.step();
     EXPECT_NEAR(canvas->scaleFactor(), 2340.0f / 1280.0f, 1e-5);
     EXPECT_NEAR(canvas->size().y, 1280, 1e-3);
+    // Without a scaler one canvas unit is one pixel; a scaler added again scales at once.
+    rt.scene().destroy(canvasObject->getComponent<CanvasScaler>());
+    rt.step();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+    canvasObject->addComponent<CanvasScaler>();
+    rt.step();
+    EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-5);
 }
 
 TEST_F(UITest, PressThenDragAwayIsNoClickButADrag) {
