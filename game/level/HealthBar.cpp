@@ -14,6 +14,7 @@
 #include "game/level/HealthbarRoot.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -166,6 +167,19 @@ engine::Vec3 HealthBar::anchor() const {
     return base + engine::Vec3(0, yOffset, 0);
 }
 
+void HealthBar::place(engine::Transform& t, const engine::Vec2& screen) {
+    // Most steps find the bar where it stands (nothing moved): the same point for a bar that and
+    // whose parents did not change since would be set to the very same value, and a bar left alone
+    // lets the frame's checks see that it did not move.
+    if (m_placed && std::memcmp(&screen, &m_placedAt, sizeof screen) == 0 && !t.changedSince(m_placedStamp)) {
+        return;
+    }
+    t.setPosition({screen.x, screen.y, 0});
+    m_placed = true;
+    m_placedAt = screen;
+    m_placedStamp = engine::Transform::changeStamp();
+}
+
 bool HealthBar::IsVisible() const {
     engine::GameObject* b = bar.get();
     if (!b) {
@@ -183,7 +197,7 @@ void HealthBar::fixedUpdate() {
     }
     if (engine::Camera* cam = engine::Camera::main(scene())) {
         const engine::Vec3 screen = cam->worldToScreenPoint(anchor());
-        b->transform().setPosition({screen.x, screen.y, 0});
+        place(b->transform(), {screen.x, screen.y});
     }
     const float fill = std::clamp(static_cast<float>(healthLink.Get()) / defaultHealth, 0.0f, 1.0f);
     if (healthVolume) {
@@ -206,9 +220,24 @@ void HealthBar::update() {
         return;
     }
     engine::Camera* cam = engine::Camera::main(scene());
-    if (cam) {
+    // The distance and the bar's visibility are worked out again only when something they stand on
+    // moved since the last frame: the fighter, the camera, the bar, or the screen.
+    const std::uint64_t seenAt = m_seenAt;
+    m_seenAt = engine::Transform::changeStamp();
+    if (cam && (m_distanceCamera.get() != cam || transform().changedSince(seenAt) ||
+                cam->transform().changedSince(seenAt))) {
         camDistance =
             glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
+        m_distanceCamera = cam;
+    }
+    const auto& dev = services().device();
+    if (!m_visibleSeen || b != m_visibleBar || dev.screenWidth() != m_visibleWidth ||
+        dev.screenHeight() != m_visibleHeight || b->transform().changedSince(seenAt)) {
+        m_visible = IsVisible();
+        m_visibleSeen = true;
+        m_visibleBar = b;
+        m_visibleWidth = dev.screenWidth();
+        m_visibleHeight = dev.screenHeight();
     }
     int value = healthLink.Get();
     if (healthInfo && (value != m_shownValue || !m_shownOnce)) {
@@ -224,7 +253,7 @@ void HealthBar::update() {
     }
     float& alpha = canvasGroup->alpha;
     const AlphaSettings& a = alphaSettings;
-    if (OutDistance() || !IsVisible()) {
+    if (OutDistance() || !m_visible) {
         alpha = moveToward(alpha, 0, a.defaultFadeSpeed);
     } else if (value <= 0) {
         if (a.nullFadeSpeed <= 0) {
