@@ -167,6 +167,27 @@ engine::Vec3 HealthBar::anchor() const {
     return base + engine::Vec3(0, yOffset, 0);
 }
 
+engine::Vec2 HealthBar::aim(engine::Camera& cam) {
+    // Projected again only when the point the bar rides above, the camera, its lens or the screen
+    // changed since the last step: a fighter standing still under a still camera keeps its point.
+    const engine::Transform& over = m_follow ? *m_follow : transform();
+    const auto& dev = services().device();
+    const Aim now{cam.fieldOfView,      cam.nearClipPlane, cam.farClipPlane,   cam.orthographic,
+                  cam.orthographicSize, dev.screenWidth(), dev.screenHeight(), yOffset};
+    const std::uint64_t seenAt = m_aimedAt;
+    m_aimedAt = engine::Transform::changeStamp();
+    const bool sameCamera = m_aimCamera.get() == &cam;
+    if (!sameCamera || !(now == m_aim) || over.changedSince(seenAt) || cam.transform().changedSince(seenAt)) {
+        const engine::Vec3 screen = cam.worldToScreenPoint(anchor());
+        m_aimedPoint = {screen.x, screen.y};
+        if (!sameCamera) {
+            m_aimCamera = &cam;
+        }
+        m_aim = now;
+    }
+    return m_aimedPoint;
+}
+
 void HealthBar::place(engine::Transform& t, const engine::Vec2& screen) {
     // Most steps find the bar where it stands (nothing moved): the same point for a bar that and
     // whose parents did not change since would be set to the very same value, and a bar left alone
@@ -196,8 +217,7 @@ void HealthBar::fixedUpdate() {
         return;
     }
     if (engine::Camera* cam = engine::Camera::main(scene())) {
-        const engine::Vec3 screen = cam->worldToScreenPoint(anchor());
-        place(b->transform(), {screen.x, screen.y});
+        place(b->transform(), aim(*cam));
     }
     const float fill = std::clamp(static_cast<float>(healthLink.Get()) / defaultHealth, 0.0f, 1.0f);
     if (healthVolume) {
@@ -224,11 +244,13 @@ void HealthBar::update() {
     // moved since the last frame: the fighter, the camera, the bar, or the screen.
     const std::uint64_t seenAt = m_seenAt;
     m_seenAt = engine::Transform::changeStamp();
-    if (cam && (m_distanceCamera.get() != cam || transform().changedSince(seenAt) ||
-                cam->transform().changedSince(seenAt))) {
+    const bool sameCamera = m_distanceCamera.get() == cam;
+    if (cam && (!sameCamera || transform().changedSince(seenAt) || cam->transform().changedSince(seenAt))) {
         camDistance =
             glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
-        m_distanceCamera = cam;
+        if (!sameCamera) {
+            m_distanceCamera = cam;
+        }
     }
     const auto& dev = services().device();
     if (!m_visibleSeen || b != m_visibleBar || dev.screenWidth() != m_visibleWidth ||

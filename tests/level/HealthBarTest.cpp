@@ -67,4 +67,13 @@ TEST_F(HealthBarTest, AfterAStillSpellTheBarFollowsTheFighterAndTheCamera) {
     player->transform().setPosition({0, 0, 10});
     steps(0.5f);
     EXPECT_GT(alpha(), 0.5f) << "back on the screen, back in sight";
+
+    // A narrower lens on a still camera spreads the picture: a bar off the middle moves out.
+    player->transform().setPosition({1, 0, 10});
+    steps(0.5f);
+    const float wide = bar()->transform().position().x - 360;
+    EXPECT_GT(wide, 0);
+    engine::Camera::main(rt.scene())->fieldOfView = 30;
+    steps(0.5f);
+    EXPECT_GT(bar()->transform().position().x - 360, wide * 1.5f);
 }
