@@ -34,11 +34,32 @@ void Canvas::onDisable() {
     }
 }
 
+const CanvasScaler* Canvas::scaler() {
+    const CanvasScaler* kept = m_scaler.get();
+    if (m_scalersSeen != CanvasScaler::wokenStamp() || (m_hasScaler && (!kept || kept->destroyPending()))) {
+        CanvasScaler* found = gameObject().getComponent<CanvasScaler>();
+        m_scaler = found;
+        m_hasScaler = found != nullptr;
+        m_scalersSeen = CanvasScaler::wokenStamp();
+        return found;
+    }
+    return kept;
+}
+
 void Canvas::fitToScreen(int screenWidth, int screenHeight) {
+    // Asked every frame: the same screen, the same scaler and an unmoved canvas need nothing.
+    const CanvasScaler* scaler = this->scaler();
+    Transform& t = transform();
+    if (m_fit.done && m_fit.width == screenWidth && m_fit.height == screenHeight && m_fit.scaler == scaler &&
+        (!scaler ||
+         (scaler->referenceResolution() == m_fit.reference && scaler->matchWidthOrHeight() == m_fit.match)) &&
+        !t.changedSince(m_fit.placedAt)) {
+        return;
+    }
     const float w = static_cast<float>(screenWidth > 0 ? screenWidth : 1);
     const float h = static_cast<float>(screenHeight > 0 ? screenHeight : 1);
     float factor = 1;
-    if (auto* scaler = gameObject().getComponent<CanvasScaler>()) {
+    if (scaler) {
         factor = scaler->scaleFactorFor(screenWidth, screenHeight);
     }
     const Vec2 size{w / factor, h / factor};
@@ -49,7 +70,6 @@ void Canvas::fitToScreen(int screenWidth, int screenHeight) {
     m_size = size;
     // Placed again only when the place differs: an unchanged canvas leaves its branch's world
     // matrices as they are.
-    Transform& t = transform();
     const Vec3 position{w * 0.5f, h * 0.5f, 0};
     if (t.localPosition() != position) {
         t.setLocalPosition(position);
@@ -61,6 +81,13 @@ void Canvas::fitToScreen(int screenWidth, int screenHeight) {
     if (t.localScale() != scale) {
         t.setLocalScale(scale);
     }
+    m_fit = {true,
+             screenWidth,
+             screenHeight,
+             scaler,
+             scaler ? scaler->referenceResolution() : Vec2(0, 0),
+             scaler ? scaler->matchWidthOrHeight() : 0.0f,
+             Transform::changeStamp()};
 }
 
 void CanvasScaler::configure(const nlohmann::json& s) {

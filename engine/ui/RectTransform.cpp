@@ -28,7 +28,7 @@ void RectTransform::configure(const nlohmann::json& s) {
     m_sizeDelta = jsonVec2(s, "sizeDelta", m_sizeDelta);
     m_anchoredPosition = jsonVec2(s, "anchoredPosition", m_anchoredPosition);
     transform().setLaidOut();
-    layoutChanged();
+    requestLayout();
     // Placed at once, so a move by game code before the first layout (a number set over a robot as
     // it is made) counts as a move and is kept, instead of being laid back over.
     writeLocalPosition();
@@ -36,7 +36,20 @@ void RectTransform::configure(const nlohmann::json& s) {
 
 void RectTransform::awake() {
     transform().setLaidOut();
-    layoutChanged();
+    requestLayout();
+}
+
+RectTransform::~RectTransform() {
+    if (m_pending) {
+        std::erase(s_pending, this); // (a pass in progress destroys nothing)
+    }
+}
+
+void RectTransform::finishPendingLayout(std::vector<RectTransform*>& taken) {
+    for (RectTransform* rt : taken) {
+        rt->m_pending = false;
+    }
+    taken.clear();
 }
 
 UIRect RectTransform::parentRect() const {
@@ -96,49 +109,54 @@ void RectTransform::setAnchoredPosition(const Vec2& v) {
 }
 
 void RectTransform::setAnchorMin(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMin != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMin = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setAnchorMax(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMax != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMax = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setAnchors(const Vec2& min, const Vec2& max) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_anchorMin != min || m_anchorMax != max) {
-        layoutChanged();
+        requestLayout();
     }
     m_anchorMin = min;
     m_anchorMax = max;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setPivot(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_pivot != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_pivot = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setSizeDelta(const Vec2& v) {
-    syncLayout();
+    const UIRect parent = parentRect();
+    syncLayout(parent);
     if (m_sizeDelta != v) {
-        layoutChanged();
+        requestLayout();
     }
     m_sizeDelta = v;
-    writeLocalPosition();
+    writeLocalPosition(parent);
 }
 
 void RectTransform::setSize(const Vec2& size) {

@@ -4,6 +4,7 @@
 #include "engine/scene/Component.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -24,6 +25,7 @@ struct UIRect {
 // local position (for instance by a tween) moves the anchored position with it.
 class RectTransform : public Component {
 public:
+    ~RectTransform() override;
     void configure(const nlohmann::json& settings) override;
 
     Vec2 anchorMin() const { return m_anchorMin; }
@@ -58,12 +60,27 @@ public:
     // The element's rectangle when it lives in `parent`.
     UIRect rectIn(const UIRect& parent) const;
 
-    // Grows whenever an element's rectangle may have changed for its children (anchors, pivot,
-    // size), an element is built or switched on: the layout pass runs again only after that.
+    // Grows whenever the space of whole canvases may have changed (a canvas switched on or fitted to
+    // another screen): the layout pass then goes through every canvas.
     static std::uint64_t layoutStamp() { return s_layoutStamp; }
     static void layoutChanged() { ++s_layoutStamp; }
+    // The elements whose branch is to be laid out again: each one built, switched on, or whose
+    // rectangle changed for its children (anchors, pivot, size) since the last pass. An element is
+    // listed once and leaves the list when it is destroyed. The layout pass takes the list; its
+    // elements keep their mark while the pass runs (one below another marked one is laid out with
+    // that one's branch), and the pass ends by clearing the marks.
+    static const std::vector<RectTransform*>& pendingLayout() { return s_pending; }
+    static void takePendingLayout(std::vector<RectTransform*>& out) { out.swap(s_pending); }
+    static void finishPendingLayout(std::vector<RectTransform*>& taken);
+    bool layoutPending() const { return m_pending; }
+    void requestLayout() {
+        if (!m_pending) {
+            m_pending = true;
+            s_pending.push_back(this);
+        }
+    }
     void awake() override;
-    void onEnable() override { layoutChanged(); }
+    void onEnable() override { requestLayout(); }
 
 private:
     // Where the anchor box of `parent` puts the pivot, in parent local space.
@@ -79,7 +96,9 @@ private:
     Vec2 m_anchoredPosition{0, 0};
     Vec2 m_written{0, 0};
     bool m_hasWritten = false;
+    bool m_pending = false; // listed in s_pending
     static inline std::uint64_t s_layoutStamp = 0;
+    static inline std::vector<RectTransform*> s_pending;
 };
 
 // The rectangle any UI element's parent provides; implemented by RectTransform and Canvas.

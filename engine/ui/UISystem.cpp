@@ -73,10 +73,38 @@ void syncTree(Transform& t, const UIRect& space) {
     }
 }
 
+bool catchesTouches(const Graphic& g) {
+    return g.raycastTarget && g.isActiveAndEnabled();
+}
+
+// Whether one of the object's graphics catches touches. The first graphic comes from the object's
+// remembered look-ups; only an object that carries more than one is searched in full.
+bool hasTouchGraphic(const GameObject& go) {
+    const Graphic* first = go.getComponent<Graphic>();
+    if (!first) {
+        return false;
+    }
+    if (!first->sharesObject()) {
+        return catchesTouches(*first);
+    }
+    for (const auto& c : go.components()) {
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && catchesTouches(*g)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A branch under a group that lets touches through (or takes none) catches nothing itself.
+bool groupPassesTouches(const GameObject& go) {
+    const auto* g = go.getComponent<CanvasGroup>();
+    return g && g->enabled() && (!g->blocksRaycasts || !g->interactable);
+}
+
 // Front-most first: later siblings draw on top, and children on top of their parent.
 GameObject* hitInTree(Transform& t, const Vec2& screen) {
     GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) {
+    if (!go.activeInHierarchy() || groupPassesTouches(go)) {
         return nullptr;
     }
     const auto& children = t.children();
@@ -85,15 +113,12 @@ GameObject* hitInTree(Transform& t, const Vec2& screen) {
             return hit;
         }
     }
-    for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) {
-            continue;
-        }
-        RectTransform* rt = g->rectTransform();
-        if (rt && rt->containsScreenPoint(screen) && insideMasks(go, screen)) {
-            return groupAllowsTouch(go) ? &go : nullptr;
-        }
+    if (!hasTouchGraphic(go)) {
+        return nullptr;
+    }
+    RectTransform* rt = go.getComponent<RectTransform>();
+    if (rt && rt->containsScreenPoint(screen) && insideMasks(go, screen)) {
+        return groupAllowsTouch(go) ? &go : nullptr;
     }
     return nullptr;
 }
@@ -191,22 +216,67 @@ const std::vector<Canvas*>& UISystem::canvasesInDrawOrder(Scene& scene) const {
     return m_drawOrder;
 }
 
+bool UISystem::laysOutBranch(const Transform& element, const std::vector<Canvas*>& canvases) {
+    for (const Transform* t = &element; t; t = t->parent()) {
+        const GameObject* go = &t->gameObject();
+        for (const Canvas* c : canvases) {
+            if (&c->gameObject() == go) {
+                return true;
+            }
+        }
+        const Transform* up = t->parent();
+        if (const auto* rt = up ? up->gameObject().getComponent<RectTransform>() : nullptr;
+            rt && rt->layoutPending()) {
+            return false;
+        }
+    }
+    return false;
+}
+
 void UISystem::layout(Scene& scene) {
     const Device& dev = services().device();
-    const auto& canvases = canvasesInDrawOrder(scene);
+    // The root canvases in any order: each is fitted and laid out on its own.
+    std::vector<Canvas*>& canvases = m_roots;
+    canvases.clear();
+    for (Canvas* c : m_canvases) {
+        if (isRootCanvas(*c)) {
+            canvases.push_back(c);
+        }
+    }
     for (Canvas* c : canvases) {
         c->fitToScreen(dev.screenWidth(), dev.screenHeight());
     }
-    // Every setter places its element at once; the pass is only needed where a rectangle that
-    // children stand in changed, an element was built, switched on or moved in the hierarchy.
+    // Every setter places its element at once; a pass is only needed where a rectangle that children
+    // stand in changed or an element was built or switched on (that element's branch), or where a
+    // canvas changed or an element moved in the hierarchy (every canvas).
     const LayoutStamp now{RectTransform::layoutStamp(), Transform::hierarchyStamp()};
-    if (now == m_laidOut) {
+    if (now == m_laidOut && RectTransform::pendingLayout().empty()) {
         return;
     }
-    for (Canvas* c : canvases) {
-        syncTree(c->transform(), rectOfParentSpace(c->transform()));
+    RectTransform::takePendingLayout(m_pending);
+    const bool everything = now != m_laidOut;
+    if (everything) {
+        for (Canvas* c : canvases) {
+            syncTree(c->transform(), rectOfParentSpace(c->transform()));
+        }
+        m_laidOut = now;
     }
-    m_laidOut = now;
+    for (RectTransform* rt : m_pending) {
+        if (&rt->scene() != &scene) {
+            m_elsewhere.push_back(rt); // laid out by that scene's pass
+            continue;
+        }
+        // The branch as the whole pass would reach it: switched on and under a canvas that draws.
+        Transform& t = rt->transform();
+        if (!everything && rt->gameObject().activeInHierarchy() && laysOutBranch(t, canvases)) {
+            syncTree(t, rectOfParentSpace(t));
+        }
+    }
+    RectTransform::finishPendingLayout(m_pending);
+    for (RectTransform* rt : m_elsewhere) {
+        rt->requestLayout();
+    }
+    m_elsewhere.clear();
 }
 
 GameObject* UISystem::raycast(Scene& scene, const Vec2& screen) const {

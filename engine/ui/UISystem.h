@@ -13,6 +13,8 @@ namespace engine {
 
 class Canvas;
 class GameObject;
+class RectTransform;
+class Transform;
 class Graphic;
 class Scene;
 
@@ -46,6 +48,9 @@ public:
 
 private:
     template <typename H> H* handlerFor(GameObject* from) const;
+    // Whether the pass lays out the branch of a listed element itself: it lies in the tree of one
+    // of these canvases, and no element above it is listed too (whose branch holds it).
+    static bool laysOutBranch(const Transform& element, const std::vector<Canvas*>& canvases);
     GameObject* m_pressed = nullptr;
     GameObject* m_dragTarget = nullptr;
     Ref<GameObject> m_pressedRef;
@@ -54,6 +59,7 @@ private:
     bool m_down = false;
     std::vector<Canvas*> m_canvases; // every canvas switched on, root or not, in no order
     mutable std::vector<Canvas*> m_drawOrder;
+    std::vector<Canvas*> m_roots; // the root canvases of the last layout, in no order
     // The layout and hierarchy stamps of the last layout pass.
     struct LayoutStamp {
         std::uint64_t rects = ~std::uint64_t{0};
@@ -61,6 +67,8 @@ private:
         bool operator==(const LayoutStamp&) const = default;
     };
     LayoutStamp m_laidOut;
+    std::vector<RectTransform*> m_pending;   // the elements taken for this pass
+    std::vector<RectTransform*> m_elsewhere; // those of them that belong to another scene
 };
 
 // The UI system of the current scene, added on first use.

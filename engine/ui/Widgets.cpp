@@ -16,6 +16,19 @@ namespace engine {
 
 // --- Graphic, Image ---
 
+void Graphic::awake() {
+    Graphic* previous = nullptr;
+    for (const auto& c : gameObject().components()) {
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+            if (previous) {
+                previous->m_sharesObject = true;
+                g->m_sharesObject = true;
+            }
+            previous = g;
+        }
+    }
+}
+
 RectTransform* Graphic::rectTransform() const {
     return gameObject().getComponent<RectTransform>();
 }

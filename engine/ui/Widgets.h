@@ -16,9 +16,16 @@ class RectTransform;
 class Graphic : public Component {
 public:
     void configure(const nlohmann::json& settings) override;
+    void awake() override;
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
     RectTransform* rectTransform() const;
+    // Whether another graphic was ever on the same object at this one's waking or a later one's:
+    // a touch test that finds this graphic first need look no further when it is alone.
+    bool sharesObject() const { return m_sharesObject; }
+
+private:
+    bool m_sharesObject = false;
 };
 
 // A rectangle filled with a colour or a sprite. Sprites are named resources ("UI/Sprites/coin") or

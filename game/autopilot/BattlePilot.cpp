@@ -11,6 +11,8 @@
 #include "game/robots/RobotAIBoss.h"
 #include "game/robots/RobotBase.h"
 
+#include <typeinfo>
+
 namespace game {
 
 namespace {
@@ -35,7 +37,8 @@ RobotPoses lookAtRobots() {
         // The boss stands and fires nearly all the time, dodging only for a moment: waiting in cover
         // for it to stop aiming never ends, so it does not count against standing up. Its escort
         // still does.
-        if (r->mState == StateStype::Shot && !dynamic_cast<const RobotAIBoss*>(r)) {
+        // (No kind of robot derives from the boss, so its exact type tells it, without a cast.)
+        if (r->mState == StateStype::Shot && typeid(*r) != typeid(RobotAIBoss)) {
             ++p.aiming;
         }
         if (r->mState != StateStype::Dun) {

@@ -32,8 +32,8 @@ ResultsPilot::Step waiting() {
 
 ResultsPilot::Step ResultsPilot::Next(bool battleEnded) {
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
-    const bool offerOpen = views.IsOpened(ViewNames::SituResultView);
-    const bool resultsOpen = views.IsOpened(ViewNames::ResultViewModule);
+    const bool offerOpen = m_offerOpen.Get(views);
+    const bool resultsOpen = m_resultsOpen.Get(views);
     if (!offerOpen) {
         m_askedRevive = false;
     }
@@ -53,7 +53,7 @@ ResultsPilot::Step ResultsPilot::Next(bool battleEnded) {
         return waiting();
     }
     // The rating prompt opens above the first results.
-    if (views.IsOpened(ViewNames::RateGameView)) {
+    if (m_rateOpen.Get(views)) {
         const auto* rate = views.GetViewModule<RateGameView>(ViewNames::RateGameView);
         if (rate && pressable(rate->leftBtn)) {
             return press(rate->leftBtn, "not now on the rating prompt");
@@ -92,7 +92,7 @@ ResultsPilot::Step ResultsPilot::Next(bool battleEnded) {
         return waiting();
     }
     // Paid out: the black cover hides the battle, then the home screen opens.
-    if (views.IsOpened(ViewNames::HomeViewModel) && !(NextLevel::self && NextLevel::self->fading())) {
+    if (m_homeOpen.Get(views) && !(NextLevel::self && NextLevel::self->fading())) {
         return {State::Home, nullptr, "back on the home screen"};
     }
     return waiting();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
+
 #include <string>
 
 namespace engine {
@@ -35,6 +38,11 @@ public:
 private:
     bool m_askedRevive = false;
     bool m_askedDouble = false;
+    // Asked every frame of a battle.
+    OpenedView m_offerOpen{ViewNames::SituResultView};
+    OpenedView m_resultsOpen{ViewNames::ResultViewModule};
+    OpenedView m_rateOpen{ViewNames::RateGameView};
+    OpenedView m_homeOpen{ViewNames::HomeViewModel};
 };
 
 } // namespace game

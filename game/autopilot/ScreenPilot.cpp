@@ -71,7 +71,7 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     auto& views = Singleton<ViewModuleManager>::GetSingleton();
     // The heal offer between levels: the bigger heal for an advert when the pilot watches them,
     // otherwise the normal heal once its button shows; the advert is watched to its end.
-    if (views.IsOpened(ViewNames::AddHpView)) {
+    if (m_healOpen.Get(views)) {
         if (closingAdvert()) {
             return Result::Busy;
         }
@@ -89,7 +89,7 @@ ScreenPilot::Result ScreenPilot::Act(engine::Input& input) {
     m_askedHeal = false;
     // The bonus offered between levels: taken for an advert whenever one is ready and the pilot
     // watches them, otherwise declined once "NoThanks" shows.
-    if (views.IsOpened(ViewNames::RandomBuffView)) {
+    if (m_buffOpen.Get(views)) {
         if (closingAdvert()) {
             return Result::Busy;
         }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Math.h"
 #include "game/autopilot/ResultsPilot.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
 
 #include <deque>
 #include <string>
@@ -43,6 +45,9 @@ private:
     bool m_askedBuff = false;
     std::string m_lastAction;
     ResultsPilot m_results;
+    // Asked every frame of a battle.
+    OpenedView m_healOpen{ViewNames::AddHpView};
+    OpenedView m_buffOpen{ViewNames::RandomBuffView};
 };
 
 } // namespace game

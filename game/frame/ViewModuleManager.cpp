@@ -54,6 +54,7 @@ void ViewModuleManager::OpenView(std::string_view viewName, bool showNomarlCanva
     root->transform().setAsLastSibling();
     view->OnOpen();
     m_viewStates.insert_or_assign(std::string(viewName), true);
+    ++s_stateStamp;
 }
 
 void ViewModuleManager::CloseView(std::string_view viewName, bool needDestory) {
@@ -76,6 +77,7 @@ void ViewModuleManager::CloseView(std::string_view viewName, bool needDestory) {
     Singleton<EventSystem>::GetSingleton().DispatchEvent<LocalMessageType::CC_CLOSE_VIEW>(
         std::string(viewName));
     m_viewStates.insert_or_assign(std::string(viewName), false);
+    ++s_stateStamp;
     if (needDestory) {
         // Looked up again: OnClose or an event handler may have changed the map.
         if (auto again = m_panelRoots.find(viewName); again != m_panelRoots.end()) {
@@ -83,6 +85,7 @@ void ViewModuleManager::CloseView(std::string_view viewName, bool needDestory) {
                 g->scene().destroy(g);
             }
             m_panelRoots.erase(again);
+            ++s_stateStamp;
         }
     }
 }

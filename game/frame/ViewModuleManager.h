@@ -4,6 +4,7 @@
 #include "game/frame/Module.h"
 #include "game/frame/RegisterAble.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ enum class MutexType : int { NONE_MUTEX = 0, MUTEX_ONE = 1 };
 // Modules are borrowed (GameApp owns them); screen roots are scene objects watched through Refs.
 class ViewModuleManager : public RegisterAble<std::string, ViewModule*> {
 public:
+    ViewModuleManager() { ++s_stateStamp; }
+    ~ViewModuleManager() override { ++s_stateStamp; }
+    ViewModuleManager(const ViewModuleManager&) = delete;
+    ViewModuleManager& operator=(const ViewModuleManager&) = delete;
+
     // The main root (screens opened with showNomarlCanvas = true) and the battle overlay layer.
     void SetCanvas(engine::Transform* canvas, engine::Transform* t);
     engine::Transform* RootCanvas() const;
@@ -39,6 +45,19 @@ public:
         return dynamic_cast<T*>(GetByKey(viewName));
     }
     bool IsOpened(std::string_view viewName) const;
+    // Grows whenever any view manager registers a view or opens or closes a screen (and when one is
+    // made or released): an answer of IsOpened holds for as long as the stamp stays the same.
+    static std::uint64_t StateStamp() { return s_stateStamp; }
+
+    // Registering or removing a view changes what IsOpened answers.
+    template <typename Q> void Register(const Q& key, ViewModule* value) {
+        RegisterAble::Register(key, value);
+        ++s_stateStamp;
+    }
+    template <typename Q> void UnRegister(const Q& key) {
+        RegisterAble::UnRegister(key);
+        ++s_stateStamp;
+    }
 
     // The built screen of a view, or null when it was never built or was destroyed.
     engine::GameObject* PanelRoot(std::string_view viewName) const;
@@ -50,6 +69,29 @@ private:
     std::map<ViewLayer, std::vector<std::string>> m_viewLayers;
     std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> m_panelRoots;
     std::map<std::string, bool, std::less<>> m_viewStates;
+    static inline std::uint64_t s_stateStamp = 0;
+};
+
+// Whether one screen is open, for code that asks every frame: the manager is asked again only after
+// a screen opened or closed somewhere.
+class OpenedView {
+public:
+    // `viewName` must outlive the watch (a ViewNames constant).
+    explicit OpenedView(std::string_view viewName) : m_name(viewName) {}
+    bool Get(const ViewModuleManager& views) {
+        if (&views != m_views || ViewModuleManager::StateStamp() != m_stamp) {
+            m_open = views.IsOpened(m_name);
+            m_views = &views;
+            m_stamp = ViewModuleManager::StateStamp();
+        }
+        return m_open;
+    }
+
+private:
+    std::string_view m_name;
+    const ViewModuleManager* m_views = nullptr;
+    std::uint64_t m_stamp = 0;
+    bool m_open = false;
 };
 
 } // namespace game

@@ -14,6 +14,7 @@
 #include "game/level/HealthbarRoot.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace game {
@@ -166,6 +167,40 @@ engine::Vec3 HealthBar::anchor() const {
     return base + engine::Vec3(0, yOffset, 0);
 }
 
+engine::Vec2 HealthBar::aim(engine::Camera& cam) {
+    // Projected again only when the point the bar rides above, the camera, its lens or the screen
+    // changed since the last step: a fighter standing still under a still camera keeps its point.
+    const engine::Transform& over = m_follow ? *m_follow : transform();
+    const auto& dev = services().device();
+    const Aim now{cam.fieldOfView,      cam.nearClipPlane, cam.farClipPlane,   cam.orthographic,
+                  cam.orthographicSize, dev.screenWidth(), dev.screenHeight(), yOffset};
+    const std::uint64_t seenAt = m_aimedAt;
+    m_aimedAt = engine::Transform::changeStamp();
+    const bool sameCamera = m_aimCamera.get() == &cam;
+    if (!sameCamera || !(now == m_aim) || over.changedSince(seenAt) || cam.transform().changedSince(seenAt)) {
+        const engine::Vec3 screen = cam.worldToScreenPoint(anchor());
+        m_aimedPoint = {screen.x, screen.y};
+        if (!sameCamera) {
+            m_aimCamera = &cam;
+        }
+        m_aim = now;
+    }
+    return m_aimedPoint;
+}
+
+void HealthBar::place(engine::Transform& t, const engine::Vec2& screen) {
+    // Most steps find the bar where it stands (nothing moved): the same point for a bar that and
+    // whose parents did not change since would be set to the very same value, and a bar left alone
+    // lets the frame's checks see that it did not move.
+    if (m_placed && std::memcmp(&screen, &m_placedAt, sizeof screen) == 0 && !t.changedSince(m_placedStamp)) {
+        return;
+    }
+    t.setPosition({screen.x, screen.y, 0});
+    m_placed = true;
+    m_placedAt = screen;
+    m_placedStamp = engine::Transform::changeStamp();
+}
+
 bool HealthBar::IsVisible() const {
     engine::GameObject* b = bar.get();
     if (!b) {
@@ -182,8 +217,7 @@ void HealthBar::fixedUpdate() {
         return;
     }
     if (engine::Camera* cam = engine::Camera::main(scene())) {
-        const engine::Vec3 screen = cam->worldToScreenPoint(anchor());
-        b->transform().setPosition({screen.x, screen.y, 0});
+        place(b->transform(), aim(*cam));
     }
     const float fill = std::clamp(static_cast<float>(healthLink.Get()) / defaultHealth, 0.0f, 1.0f);
     if (healthVolume) {
@@ -206,9 +240,26 @@ void HealthBar::update() {
         return;
     }
     engine::Camera* cam = engine::Camera::main(scene());
-    if (cam) {
+    // The distance and the bar's visibility are worked out again only when something they stand on
+    // moved since the last frame: the fighter, the camera, the bar, or the screen.
+    const std::uint64_t seenAt = m_seenAt;
+    m_seenAt = engine::Transform::changeStamp();
+    const bool sameCamera = m_distanceCamera.get() == cam;
+    if (cam && (!sameCamera || transform().changedSince(seenAt) || cam->transform().changedSince(seenAt))) {
         camDistance =
             glm::dot(transform().position() - cam->transform().position(), cam->transform().forward());
+        if (!sameCamera) {
+            m_distanceCamera = cam;
+        }
+    }
+    const auto& dev = services().device();
+    if (!m_visibleSeen || b != m_visibleBar || dev.screenWidth() != m_visibleWidth ||
+        dev.screenHeight() != m_visibleHeight || b->transform().changedSince(seenAt)) {
+        m_visible = IsVisible();
+        m_visibleSeen = true;
+        m_visibleBar = b;
+        m_visibleWidth = dev.screenWidth();
+        m_visibleHeight = dev.screenHeight();
     }
     int value = healthLink.Get();
     if (healthInfo && (value != m_shownValue || !m_shownOnce)) {
@@ -224,7 +275,7 @@ void HealthBar::update() {
     }
     float& alpha = canvasGroup->alpha;
     const AlphaSettings& a = alphaSettings;
-    if (OutDistance() || !IsVisible()) {
+    if (OutDistance() || !m_visible) {
         alpha = moveToward(alpha, 0, a.defaultFadeSpeed);
     } else if (value <= 0) {
         if (a.nullFadeSpeed <= 0) {

@@ -4,9 +4,11 @@
 #include "engine/scene/Component.h"
 #include "game/level/RemoteField.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
+class Camera;
 class CanvasGroup;
 class GameObject;
 class Image;
@@ -96,6 +98,10 @@ private:
     void linkHealth();
     // The world point the bar stands over.
     engine::Vec3 anchor() const;
+    // The screen point the bar stands at, seen by this camera.
+    engine::Vec2 aim(engine::Camera& cam);
+    // Puts the bar at a screen point.
+    void place(engine::Transform& t, const engine::Vec2& screen);
     engine::Transform* m_layer = nullptr;
     // The figure the bar's text shows now.
     int m_shownValue = 0;
@@ -105,6 +111,34 @@ private:
     bool m_sizedHead = false;
     engine::Vec2 m_sizedBar{0, 0};
     engine::Transform* m_follow = nullptr;
+    // What the last projection was made with, and the transforms' change stamp it was checked at.
+    struct Aim {
+        float fieldOfView = 0;
+        float nearClipPlane = 0;
+        float farClipPlane = 0;
+        bool orthographic = false;
+        float orthographicSize = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float yOffset = 0;
+        bool operator==(const Aim&) const = default;
+    };
+    Aim m_aim;
+    engine::Ref<engine::Camera> m_aimCamera;
+    std::uint64_t m_aimedAt = 0;
+    engine::Vec2 m_aimedPoint{0, 0};
+    // Where the bar was last put, and under what.
+    bool m_placed = false;
+    engine::Vec2 m_placedAt{0, 0};
+    std::uint64_t m_placedStamp = 0;
+    // What the last frame saw, and the transforms' change stamp it saw them at.
+    std::uint64_t m_seenAt = 0;
+    engine::Ref<engine::Camera> m_distanceCamera; // the camera the distance was measured from
+    bool m_visibleSeen = false;
+    bool m_visible = false;
+    const engine::GameObject* m_visibleBar = nullptr;
+    int m_visibleWidth = 0;
+    int m_visibleHeight = 0;
 };
 
 } // namespace game

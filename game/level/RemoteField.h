@@ -41,9 +41,6 @@ public:
     RemoteField(engine::Component* target, std::string name)
         : targetScript(target), fieldName(std::move(name)) {}
 
-    engine::Ref<engine::Component> targetScript;
-    std::string fieldName;
-
     T Get() const {
         const T* p = address();
         return p ? *p : T{};
@@ -57,22 +54,25 @@ public:
 
 private:
     // The field is looked up once per target: bars read it every frame. A target that offers no
-    // such field is remembered as offering none.
+    // such field is remembered as offering none. The target and the name are set only when the
+    // reference is made, so the target alone tells whether the look-up still holds.
     T* address() const {
         engine::Component* c = targetScript.get();
         if (!c) {
             return nullptr;
         }
-        if (m_resolvedFor.get() != c || fieldName != m_resolvedName) {
+        if (m_resolvedFor != c) {
             m_address = static_cast<T*>(RemoteFieldRegistry::Find(c, fieldName, typeid(T)));
             m_resolvedFor = c;
-            m_resolvedName = fieldName;
         }
         return m_address;
     }
 
-    mutable engine::Ref<engine::Component> m_resolvedFor; // reads as null once that target is gone
-    mutable std::string m_resolvedName;
+    engine::Ref<engine::Component> targetScript;
+    std::string fieldName;
+    // The live target the address belongs to; a new component at a dead one's place is another
+    // target, since `targetScript` reads as null once its own is gone and is never set again.
+    mutable const engine::Component* m_resolvedFor = nullptr;
     mutable T* m_address = nullptr;
 };
 

@@ -99,6 +99,97 @@ TEST_F(UITest, TapClicksTheFrontMostButtonAndGroupsBlockTouches) {
     EXPECT_EQ(backClicks, 2) << "a group that lets touches through reveals what is behind";
 }
 
+// What on an element in front decides whether it takes a tap or the button behind gets it.
+TEST_F(UITest, OnlyAGraphicThatCatchesTouchesTakesTheTapFromWhatIsBehind) {
+    struct Case {
+        const char* what;
+        bool text;       // a label (which lets touches through) on the front element
+        bool image;      // an image after it
+        bool imageOn;    // the image switched on
+        bool groupAbove; // a group above the front element lets touches through
+        bool frontTakesIt;
+    };
+    const Case cases[] = {
+        {"a lone label", true, false, true, false, false},
+        {"an image behind a label on the same element", true, true, true, false, true},
+        {"an image switched off", false, true, false, false, false},
+        {"an image under a group that lets touches through", false, true, true, true, false},
+    };
+    GameObject* back = element("Back", nullptr, {300, 300});
+    back->addComponent<Image>();
+    int backClicks = 0;
+    back->addComponent<Button>()->addListener([&] { ++backClicks; });
+    for (const Case& c : cases) {
+        GameObject* holder = element("Holder", nullptr, {100, 100});
+        if (c.groupAbove) {
+            holder->addComponent<CanvasGroup>()->blocksRaycasts = false;
+        }
+        GameObject* front = element("Front", &holder->transform(), {100, 100});
+        if (c.text) {
+            front->addComponent<Text>();
+        }
+        if (c.image) {
+            front->addComponent<Image>()->setEnabled(c.imageOn);
+        }
+        rt.step();
+        const int before = backClicks;
+        EXPECT_EQ(uiSystem(rt.scene()).raycast(rt.scene(), {360, 640}) == front, c.frontTakesIt) << c.what;
+        tap({360, 640});
+        EXPECT_EQ(backClicks - before, c.frontTakesIt ? 0 : 1) << c.what;
+        rt.scene().destroy(holder);
+        rt.step();
+    }
+}
+
+// A size change lays out its element's branch again: children and grandchildren anchored to the
+// resized edges follow it, and a child switched on only later still stands where it belongs.
+TEST_F(UITest, ChildrenFollowTheirResizedParentAndAChildSwitchedOnLater) {
+    GameObject* panel = element("Panel", nullptr, {200, 100});
+    GameObject* right = element("Right", &panel->transform(), {20, 20});
+    right->getComponent<RectTransform>()->setAnchors({1, 0.5f}, {1, 0.5f});
+    GameObject* fill = element("Fill", &panel->transform(), {0, 0});
+    fill->getComponent<RectTransform>()->setAnchors({0, 0}, {1, 1});
+    GameObject* tip = element("Tip", &fill->transform(), {10, 10});
+    tip->getComponent<RectTransform>()->setAnchors({1, 1}, {1, 1});
+    GameObject* left = element("Left", &panel->transform(), {20, 20});
+    left->getComponent<RectTransform>()->setAnchors({0, 0.5f}, {0, 0.5f});
+    left->setActive(false);
+    rt.step();
+    EXPECT_FLOAT_EQ(right->transform().position().x, 360 + 100);
+
+    panel->getComponent<RectTransform>()->setSizeDelta({400, 300});
+    rt.step();
+    EXPECT_FLOAT_EQ(right->transform().position().x, 360 + 200);
+    EXPECT_FLOAT_EQ(tip->transform().position().x, 360 + 200) << "the grandchild follows too";
+    EXPECT_FLOAT_EQ(tip->transform().position().y, 640 + 150);
+    left->setActive(true);
+    rt.step();
+    EXPECT_FLOAT_EQ(left->transform().position().x, 360 - 200);
+}
+
+// The canvas is fitted again whenever the screen, its scaler's settings or its own place change.
+TEST_F(UITest, TheCanvasIsFittedAgainAfterItsScalerOrItsPlaceChanged) {
+    rt.step();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+    canvasObject->transform().setLocalPosition({5, 5, 0});
+    rt.step();
+    EXPECT_EQ(canvasObject->transform().localPosition(), Vec3(360, 640, 0)) << "put back in place";
+    rt.device().setScreenSize(1080, 2340);
+    rt.step();
+    EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-5);
+    canvasObject->getComponent<CanvasScaler>()->setMatchWidthOrHeight(1);
+    rt.step();
+    EXPECT_NEAR(canvas->scaleFactor(), 2340.0f / 1280.0f, 1e-5);
+    EXPECT_NEAR(canvas->size().y, 1280, 1e-3);
+    // Without a scaler one canvas unit is one pixel; a scaler added again scales at once.
+    rt.scene().destroy(canvasObject->getComponent<CanvasScaler>());
+    rt.step();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+    canvasObject->addComponent<CanvasScaler>();
+    rt.step();
+    EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-5);
+}
+
 TEST_F(UITest, PressThenDragAwayIsNoClickButADrag) {
     GameObject* view = element("Scroll View", nullptr, {600, 400});
     view->addComponent<Image>();

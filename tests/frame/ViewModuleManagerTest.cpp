@@ -129,3 +129,26 @@ TEST_F(FrameTest, CollectAllGameObjects_LastVisitedDuplicateWins) {
     EXPECT_NE(all["Text"], firstText);
     EXPECT_EQ(all["Root"], root);
 }
+
+// A watch asked every frame sees each change the manager's own answer sees: opening, closing,
+// closing with the screen destroyed, and a fresh manager after the process state is released.
+TEST_F(ViewManagerTest, OpenedViewFollowsEveryOpenAndClose) {
+    game::OpenedView watch{game::ViewNames::AddHpView};
+    game::OpenedView other{game::ViewNames::PausedView};
+    EXPECT_FALSE(watch.Get(views()));
+    views().OpenView(" AddHpView", true);
+    EXPECT_TRUE(watch.Get(views()));
+    EXPECT_FALSE(other.Get(views()));
+    views().CloseView(" AddHpView", false);
+    EXPECT_FALSE(watch.Get(views()));
+    views().OpenView(" AddHpView", true);
+    EXPECT_TRUE(watch.Get(views()));
+    views().CloseView(" AddHpView", true);
+    EXPECT_FALSE(watch.Get(views()));
+    views().OpenView(" AddHpView", true);
+    ASSERT_TRUE(watch.Get(views()));
+
+    game::Singleton<game::ViewModuleManager>::Release();
+    EXPECT_FALSE(watch.Get(views())) << "a fresh manager has no screen open";
+    EXPECT_EQ(watch.Get(views()), views().IsOpened(game::ViewNames::AddHpView));
+}

@@ -178,6 +178,14 @@ TEST_F(BattleScreensTest, RemoteFieldsReadOnlyWhatIsOffered) {
     EXPECT_FALSE(missing.IsValid());
     RemoteField<float> wrongKind(f, "Health");
     EXPECT_FALSE(wrongKind.IsValid()) << "an int field is not read as a float";
+    // A link made again, after it was read, reads its new target and its new field.
+    RemoteIntHealth moved = link;
+    auto* other = rt.scene().createObject("Other")->addComponent<Fighter>();
+    other->Health = 7;
+    moved = RemoteIntHealth(other, "Health");
+    EXPECT_EQ(moved.Get(), 7);
+    moved = RemoteIntHealth(other, "Armour");
+    EXPECT_EQ(moved.Get(), 0);
     rt.scene().destroy(f->gameObject().getComponent<Fighter>());
     rt.step();
     EXPECT_EQ(link.Get(), 0) << "a destroyed owner reads as 0";

@@ -27,6 +27,7 @@
 #include "game/robots/RobotBase.h"
 #include "game/screens/battle/BossBanner.h"
 #include "game/screens/battle/GameHeadView.h"
+#include "game/screens/battle/PausedView.h"
 #include "game/tables/LocalModelManager.h"
 #include "sdk/SdkMode.h"
 
@@ -196,6 +197,19 @@ TEST_F(BattleFeelTest, TheBossArrivesWithABannerAnAlarmAndAWideBar) {
                          game::BossBanner::kBannerOut + 0.2f);
     EXPECT_FALSE(banner->BannerShowing()) << "the banner goes, the bar stays";
     EXPECT_TRUE(banner->BarShowing());
+
+    // The pause button takes the top bar away, and the wide bar with it; going on brings both back.
+    auto* head = views().GetViewModule<game::GameHeadView>(ViewNames::GameHeadView);
+    auto* paused = views().GetViewModule<game::PausedView>(ViewNames::PausedView);
+    ASSERT_TRUE(head && paused);
+    tap(head->btn);
+    runtime->step();
+    ASSERT_FALSE(views().IsOpened(ViewNames::GameHeadView));
+    EXPECT_FALSE(banner->BarShowing()) << "no wide bar over the pause screen";
+    tap(paused->btn);
+    runtime->step();
+    ASSERT_TRUE(views().IsOpened(ViewNames::GameHeadView));
+    EXPECT_TRUE(banner->BarShowing()) << "the wide bar is back with the battle";
 
     boss->DesBlood(playerShot(boss->Health + 100), false);
     runtime->stepSeconds(0.1f);

@@ -132,7 +132,7 @@ void BossBanner::lateUpdate() {
         }
     }
     // The bar belongs to the running battle: under its top bar, gone with it (pause, level end, home).
-    const bool battleOn = Singleton<ViewModuleManager>::GetSingleton().IsOpened(ViewNames::GameHeadView);
+    const bool battleOn = m_battleOn.Get(Singleton<ViewModuleManager>::GetSingleton());
     if (m_bar) {
         m_bar->setActive(boss && battleOn);
     }

@@ -3,6 +3,8 @@
 #include "engine/core/Object.h"
 #include "engine/scene/Component.h"
 #include "engine/tweens/Tween.h"
+#include "game/frame/ViewModuleManager.h"
+#include "game/frame/ViewNames.h"
 
 namespace engine {
 class CanvasGroup;
@@ -48,6 +50,7 @@ private:
     engine::Ref<RobotBase> m_boss;
     engine::TweenHandle m_sweep;
     engine::TweenHandle m_fade;
+    OpenedView m_battleOn{ViewNames::GameHeadView}; // the battle's top bar, asked every frame
 };
 
 } // namespace game
