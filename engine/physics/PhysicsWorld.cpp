@@ -632,6 +632,11 @@ void PhysicsWorld::Impl::step(float dt) {
         world.stepSimulation(dt, 0, dt);
     }
     ++steps;
+    if (!anyAwake) {
+        // Nothing moved, and contacts change only in a step: the pairs touching stay as the last
+        // step left them (an object that leaves takes its pairs along), so nothing starts either.
+        return;
+    }
 
     for (auto& b : bodies) {
         BodyRec& rec = *b;

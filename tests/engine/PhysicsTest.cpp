@@ -484,6 +484,33 @@ TEST_F(PhysicsTest, CollisionEnterFiresOnceForEachNewContactOnBothObjects) {
     EXPECT_EQ(floorLog->seen.size(), 2u);
 }
 
+TEST_F(PhysicsTest, ASleepingContactStaysOneContactUntilTheFloorLeavesAndComesBack) {
+    GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* ball = rt.scene().createObject("ball");
+    ball->transform().setLocalPosition({0, 1, 0});
+    ball->addComponent<SphereCollider>()->setRadius(0.5f);
+    auto* rb = ball->addComponent<Rigidbody>();
+    auto* log = ball->addComponent<CollisionRecorder>();
+
+    rt.stepSeconds(6.0f); // lands, rests and falls asleep: the steps after that move nothing
+    ASSERT_TRUE(rb->isSleeping());
+    EXPECT_EQ(log->seen.size(), 1u);
+    rb->wakeUp();
+    rt.stepSeconds(0.5f);
+    EXPECT_EQ(log->seen.size(), 1u) << "woken where it lay, it still touches the same floor";
+
+    rt.stepSeconds(6.0f);
+    ASSERT_TRUE(rb->isSleeping());
+    floor->setActive(false); // the floor leaves and comes back while the ball sleeps
+    rt.stepSeconds(0.1f);
+    floor->setActive(true);
+    rt.stepSeconds(0.1f);
+    rb->wakeUp();
+    rt.stepSeconds(0.5f);
+    ASSERT_EQ(log->seen.size(), 2u) << "the floor that came back is a new contact";
+    EXPECT_EQ(log->seen[1].gameObject, floor);
+}
+
 TEST_F(PhysicsTest, TriggersPushNothingAndReportNoCollision) {
     GameObject* zone = box("zone", {0, 0, 0}, {4, 1, 4});
     zone->getComponent<BoxCollider>()->setIsTrigger(true);
