@@ -460,6 +460,8 @@ void PhysicsWorld::Impl::sync() {
             for (ColliderRec* rec : on->second) {
                 if (!rec->owner) {
                     movedColliders.push_back(rec);
+                } else {
+                    rec->owner->partMoved = true;
                 }
             }
         });
@@ -483,6 +485,12 @@ void PhysicsWorld::Impl::sync() {
     movedColliders.clear();
     for (auto& b : bodies) {
         BodyRec& rec = *b;
+        // Outside a sync that looks at everything, each body is sound and in the world, and one
+        // with parts has moved only if the log named a part: its own transform lies above them,
+        // so its moves log them.
+        if (!std::exchange(rec.partMoved, false) && !everyCollider && !rec.parts.empty()) {
+            continue;
+        }
         if (!rec.dirty && rec.inWorld && !rec.rigidbody->gameObject().transform().changedSince(syncedStamp) &&
             std::none_of(rec.parts.begin(), rec.parts.end(), [&](const ColliderRec* part) {
                 return part->shapeDirty || moved(*part->collider);

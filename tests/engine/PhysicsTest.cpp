@@ -332,6 +332,29 @@ TEST_F(PhysicsTest, RayCastsSeeWhatAnimationsAndParentsMovedAndForgetDestroyedCo
     check("after the robot moved", {{-5, 0, nullptr, 0}, {0, 5, arm, 3.5f}, {5, 0, crate, 0.5f}});
 }
 
+TEST_F(PhysicsTest, ABodysPartSeenAfterTheBodyThePartAndWhatCarriesThemMoveWithoutAStep) {
+    GameObject* base = rt.scene().createObject("base");
+    GameObject* cart = rt.scene().createObject("cart", &base->transform());
+    auto* rb = cart->addComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    GameObject* crate = box("crate", {2, 0, 0}, Vec3(1), &cart->transform());
+    const auto crateBelow = [&](float x, float z) {
+        const auto hit = physics.raycast({x, 10, z}, {0, -1, 0});
+        return hit && hit->gameObject == crate && hit->rigidbody == rb;
+    };
+    ASSERT_TRUE(crateBelow(2, 0));
+
+    cart->transform().setLocalPosition({0, 0, 3});
+    EXPECT_TRUE(crateBelow(2, 3)) << "the body moved";
+    EXPECT_FALSE(crateBelow(2, 0));
+    crate->transform().setLocalPosition({-2, 0, 0});
+    EXPECT_TRUE(crateBelow(-2, 3)) << "the part moved against its body";
+    EXPECT_FALSE(crateBelow(2, 3));
+    base->transform().setLocalPosition({5, 0, 0});
+    EXPECT_TRUE(crateBelow(3, 3)) << "what carries the body moved";
+    EXPECT_FALSE(crateBelow(-2, 3));
+}
+
 TEST_F(PhysicsTest, CollidersMadeBeforeTheWorldJoinIt) {
     Runtime other;
     GameObject* early = other.scene().createObject("early");

@@ -44,8 +44,8 @@ struct Pose {
 class TransformTest : public ::testing::Test {
 protected:
     // Places a parent and a child and checks both world matrices bit for bit, and the child's world
-    // position, made from its parent's matrix; then moves only the parent (the child's own matrix
-    // is kept) and then only the child, checking again after each.
+    // position, made from its parent's matrix, and its world rotation; then moves only the parent (the
+    // child's own matrix is kept) and then only the child, checking again after each.
     void expectSameBits(const Pose& parentPose, const Pose& childPose, const std::string& what) {
         Transform& parent = scene.createObject("parent")->transform();
         Transform& child = scene.createObject("child", &parent)->transform();
@@ -65,6 +65,10 @@ protected:
             const Vec3 expected(parentWorld * Vec4(child.localPosition(), 1.0f));
             EXPECT_EQ(std::memcmp(&position, &expected, sizeof(Vec3)), 0)
                 << what << when << ", child position";
+            const Quat rotation = child.rotation();
+            const Quat composed = parent.localRotation() * child.localRotation();
+            EXPECT_EQ(std::memcmp(&rotation, &composed, sizeof(Quat)), 0)
+                << what << when << ", child rotation";
         };
         place(parent, parentPose);
         place(child, childPose);
@@ -79,7 +83,7 @@ protected:
     Scene& scene = rt.scene();
 };
 
-TEST_F(TransformTest, WorldMatricesMatchTheGeneralProductsToTheSignOfEveryZero) {
+TEST_F(TransformTest, WorldMatricesAndRotationsMatchTheGeneralProductsToTheSignOfEveryZero) {
     const Quat none(1, 0, 0, 0);
     const Quat halfTurnY(0, 0, 1, 0);                // entries of -1 and many zeros
     const Quat negativeZeros(1, -0.0f, 0.0f, -0.0f); // zero components that carry a sign
