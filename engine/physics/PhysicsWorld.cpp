@@ -460,6 +460,8 @@ void PhysicsWorld::Impl::sync() {
             for (ColliderRec* rec : on->second) {
                 if (!rec->owner) {
                     movedColliders.push_back(rec);
+                } else {
+                    rec->owner->partMoved = true;
                 }
             }
         });
@@ -483,6 +485,12 @@ void PhysicsWorld::Impl::sync() {
     movedColliders.clear();
     for (auto& b : bodies) {
         BodyRec& rec = *b;
+        // Outside a sync that looks at everything, each body is sound and in the world, and one
+        // with parts has moved only if the log named a part: its own transform lies above them,
+        // so its moves log them.
+        if (!std::exchange(rec.partMoved, false) && !everyCollider && !rec.parts.empty()) {
+            continue;
+        }
         if (!rec.dirty && rec.inWorld && !rec.rigidbody->gameObject().transform().changedSince(syncedStamp) &&
             std::none_of(rec.parts.begin(), rec.parts.end(), [&](const ColliderRec* part) {
                 return part->shapeDirty || moved(*part->collider);
@@ -632,6 +640,11 @@ void PhysicsWorld::Impl::step(float dt) {
         world.stepSimulation(dt, 0, dt);
     }
     ++steps;
+    if (!anyAwake) {
+        // Nothing moved, and contacts change only in a step: the pairs touching stay as the last
+        // step left them (an object that leaves takes its pairs along), so nothing starts either.
+        return;
+    }
 
     for (auto& b : bodies) {
         BodyRec& rec = *b;
@@ -900,10 +913,19 @@ struct BoundsCallback : btCollisionWorld::RayResultCallback {
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
+        float enter = 0;
+        if (entered(proxy, enter)) {
+            found.emplace_back(enter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        }
+        return false;
+    }
+
+    // Whether the ray may meet the object and enters its bounds; `enter` is where, along the ray.
+    bool entered(btBroadphaseProxy* proxy, float& enter) const {
         if (!RayResultCallback::needsCollision(proxy)) {
             return false;
         }
-        float enter = 0;
+        enter = 0;
         float leave = 1;
         for (int axis = 0; axis < 3; ++axis) {
             const float start = from[axis];
@@ -927,7 +949,56 @@ struct BoundsCallback : btCollisionWorld::RayResultCallback {
                 return false;
             }
         }
-        found.emplace_back(enter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+
+    // Whether any object in the broadphase passes entered(). The walk looks only at the boxes
+    // that touch the ray's own box, widened by far more than the rounding of entered() can
+    // reach: a box the ray enters always lies inside such a box, and inside every box above it.
+    // A tree too deep for the walk's stack counts as entered, which leaves the answer to Bullet.
+    bool entersAny(const btDbvtBroadphase& broadphase) const {
+        btVector3 lo = from;
+        btVector3 hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        btVector3 size = hi.absolute();
+        size.setMax(lo.absolute());
+        const float margin = 1e-4f * (1.0f + std::max({size.x(), size.y(), size.z()}));
+        lo -= btVector3(margin, margin, margin);
+        hi += btVector3(margin, margin, margin);
+        const auto touches = [&](const btDbvtNode* node) {
+            const btVector3& mi = node->volume.Mins();
+            const btVector3& mx = node->volume.Maxs();
+            return mi.x() <= hi.x() && mi.y() <= hi.y() && mi.z() <= hi.z() && mx.x() >= lo.x() &&
+                   mx.y() >= lo.y() && mx.z() >= lo.z();
+        };
+        constexpr int kDepth = 64;
+        const btDbvtNode* stack[kDepth];
+        for (const btDbvt& set : broadphase.m_sets) {
+            if (!set.m_root || !touches(set.m_root)) {
+                continue;
+            }
+            int depth = 0;
+            stack[depth++] = set.m_root;
+            while (depth > 0) {
+                const btDbvtNode* node = stack[--depth];
+                if (node->isleaf()) {
+                    float enter = 0;
+                    if (entered(static_cast<btBroadphaseProxy*>(node->data), enter)) {
+                        return true;
+                    }
+                    continue;
+                }
+                for (const btDbvtNode* child : node->childs) {
+                    if (touches(child)) {
+                        if (depth == kDepth) {
+                            return true;
+                        }
+                        stack[depth++] = child;
+                    }
+                }
+            }
+        }
         return false;
     }
 
@@ -963,18 +1034,22 @@ static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Ve
     RayCallback callback(impl, from, to, mask, triggers, all);
     if (distance > 0) {
         BoundsCallback bounds(from, to, impl.rayBounds);
-        impl.world.rayTest(from, to, bounds);
-        std::sort(bounds.found.begin(), bounds.found.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        const btTransform start(btQuaternion::getIdentity(), from);
-        const btTransform end(btQuaternion::getIdentity(), to);
-        for (const auto& [enter, object] : bounds.found) {
-            if (!all && enter > callback.m_closestHitFraction) {
-                break;
+        // Most shots fly through open air: a cheap walk that finds no bounds the ray enters
+        // spares Bullet's own, which would find none either.
+        if (bounds.entersAny(impl.broadphase)) {
+            impl.world.rayTest(from, to, bounds);
+            std::sort(bounds.found.begin(), bounds.found.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            const btTransform start(btQuaternion::getIdentity(), from);
+            const btTransform end(btQuaternion::getIdentity(), to);
+            for (const auto& [enter, object] : bounds.found) {
+                if (!all && enter > callback.m_closestHitFraction) {
+                    break;
+                }
+                btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
+                                                object->getCollisionShape(), object->getWorldTransform(),
+                                                callback);
             }
-            btCollisionWorld::rayTestSingle(start, end, const_cast<btCollisionObject*>(object),
-                                            object->getCollisionShape(), object->getWorldTransform(),
-                                            callback);
         }
     }
     std::sort(callback.hits.begin(), callback.hits.end(),

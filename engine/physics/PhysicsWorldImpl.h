@@ -66,6 +66,7 @@ struct BodyRec {
     std::vector<ColliderRec*> parts;
     bool dirty = true;
     bool inWorld = false;
+    bool partMoved = false;     // a sync's scratch: the scene logged one of the parts as moved
     Vec3 centerOfMass{0, 0, 0}; // in the body object's space
     // Motion at the start of the last step: a contact reports the velocities that met, not the
     // ones the solver left.

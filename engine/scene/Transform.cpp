@@ -35,14 +35,18 @@ Mat4 Transform::localMatrix() const {
 }
 
 void Transform::refreshWorld() const {
+    if (m_localDirty) {
+        m_local = localMatrix();
+        m_localDirty = false;
+    }
     if (m_parent) {
         if (m_parent->m_worldDirty) {
             m_parent->refreshWorld();
         }
-        m_world = m_parent->m_world * localMatrix();
+        m_world = m_parent->m_world * m_local;
         m_worldScale = m_parent->m_worldScale * m_localScale;
     } else {
-        m_world = localMatrix();
+        m_world = m_local;
         m_worldScale = m_localScale;
     }
     m_worldDirty = false;

@@ -126,6 +126,7 @@ private:
     // Leaves the parent's children; setParent then brings the branch's active state up to date.
     void detachFromParent();
     void changed() {
+        m_localDirty = true;
         m_changedAt = ++s_changeStamp;
         if (m_watched) {
             ++s_watchedStamp;
@@ -158,6 +159,10 @@ private:
     std::uint64_t m_changedAt = 0; // the stamp of this transform's own last change
     // World values kept from the last time they were asked for; all out of date together.
     void refreshWorld() const;
+    // The local matrix kept from the last refresh: an animated parent moves its children without
+    // changing their own position, rotation or scale.
+    mutable Mat4 m_local{1.0f};
+    mutable bool m_localDirty = true;
     mutable Mat4 m_world{1.0f};
     mutable Vec3 m_worldScale{1, 1, 1};
     mutable Mat4 m_worldInverse{1.0f};

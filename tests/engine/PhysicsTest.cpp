@@ -124,6 +124,23 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"a segment that ends short of the box", {0, 0, 0}, {1, 0, 0}, 4.4f, nullptr, {}, {}},
         RayCase{
             "a segment that just reaches it", {0, 0, 0}, {1, 0, 0}, 4.6f, "near", {4.5f, 0, 0}, {-1, 0, 0}},
+        // A shot's hop from one frame to the next is short and runs along an axis more often than not.
+        RayCase{"a short hop that crosses the near face",
+                {4.4f, 0.2f, 0},
+                {1, 0, 0},
+                0.2f,
+                "near",
+                {4.5f, 0.2f, 0},
+                {-1, 0, 0}},
+        RayCase{"a short hop down onto the top face",
+                {4.8f, 0.6f, -0.3f},
+                {0, -1, 0},
+                0.2f,
+                "near",
+                {4.8f, 0.5f, -0.3f},
+                {0, 1, 0}},
+        RayCase{"a short hop just above the near box", {4.4f, 0.51f, 0}, {1, 0, 0}, 0.2f, nullptr, {}, {}},
+        RayCase{"a short hop that stops short of the face", {4.3f, 0, 0}, {1, 0, 0}, 0.19f, nullptr, {}, {}},
         RayCase{"pointing away", {0, 0, 0}, {-1, 0, 0}, physics::kInfinity, nullptr, {}, {}},
         RayCase{"zero direction", {0, 0, 0}, {0, 0, 0}, physics::kInfinity, nullptr, {}, {}},
         RayCase{"negative distance", {0, 0, 0}, {1, 0, 0}, -1.0f, nullptr, {}, {}},
@@ -315,6 +332,29 @@ TEST_F(PhysicsTest, RayCastsSeeWhatAnimationsAndParentsMovedAndForgetDestroyedCo
     check("after the robot moved", {{-5, 0, nullptr, 0}, {0, 5, arm, 3.5f}, {5, 0, crate, 0.5f}});
 }
 
+TEST_F(PhysicsTest, ABodysPartSeenAfterTheBodyThePartAndWhatCarriesThemMoveWithoutAStep) {
+    GameObject* base = rt.scene().createObject("base");
+    GameObject* cart = rt.scene().createObject("cart", &base->transform());
+    auto* rb = cart->addComponent<Rigidbody>();
+    rb->setIsKinematic(true);
+    GameObject* crate = box("crate", {2, 0, 0}, Vec3(1), &cart->transform());
+    const auto crateBelow = [&](float x, float z) {
+        const auto hit = physics.raycast({x, 10, z}, {0, -1, 0});
+        return hit && hit->gameObject == crate && hit->rigidbody == rb;
+    };
+    ASSERT_TRUE(crateBelow(2, 0));
+
+    cart->transform().setLocalPosition({0, 0, 3});
+    EXPECT_TRUE(crateBelow(2, 3)) << "the body moved";
+    EXPECT_FALSE(crateBelow(2, 0));
+    crate->transform().setLocalPosition({-2, 0, 0});
+    EXPECT_TRUE(crateBelow(-2, 3)) << "the part moved against its body";
+    EXPECT_FALSE(crateBelow(2, 3));
+    base->transform().setLocalPosition({5, 0, 0});
+    EXPECT_TRUE(crateBelow(3, 3)) << "what carries the body moved";
+    EXPECT_FALSE(crateBelow(-2, 3));
+}
+
 TEST_F(PhysicsTest, CollidersMadeBeforeTheWorldJoinIt) {
     Runtime other;
     GameObject* early = other.scene().createObject("early");
@@ -465,6 +505,33 @@ TEST_F(PhysicsTest, CollisionEnterFiresOnceForEachNewContactOnBothObjects) {
     rt.stepSeconds(3.0f);
     EXPECT_EQ(ballLog->seen.size(), 2u);
     EXPECT_EQ(floorLog->seen.size(), 2u);
+}
+
+TEST_F(PhysicsTest, ASleepingContactStaysOneContactUntilTheFloorLeavesAndComesBack) {
+    GameObject* floor = box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* ball = rt.scene().createObject("ball");
+    ball->transform().setLocalPosition({0, 1, 0});
+    ball->addComponent<SphereCollider>()->setRadius(0.5f);
+    auto* rb = ball->addComponent<Rigidbody>();
+    auto* log = ball->addComponent<CollisionRecorder>();
+
+    rt.stepSeconds(6.0f); // lands, rests and falls asleep: the steps after that move nothing
+    ASSERT_TRUE(rb->isSleeping());
+    EXPECT_EQ(log->seen.size(), 1u);
+    rb->wakeUp();
+    rt.stepSeconds(0.5f);
+    EXPECT_EQ(log->seen.size(), 1u) << "woken where it lay, it still touches the same floor";
+
+    rt.stepSeconds(6.0f);
+    ASSERT_TRUE(rb->isSleeping());
+    floor->setActive(false); // the floor leaves and comes back while the ball sleeps
+    rt.stepSeconds(0.1f);
+    floor->setActive(true);
+    rt.stepSeconds(0.1f);
+    rb->wakeUp();
+    rt.stepSeconds(0.5f);
+    ASSERT_EQ(log->seen.size(), 2u) << "the floor that came back is a new contact";
+    EXPECT_EQ(log->seen[1].gameObject, floor);
 }
 
 TEST_F(PhysicsTest, TriggersPushNothingAndReportNoCollision) {
