@@ -409,8 +409,44 @@ struct Navigation::Mesh {
     std::vector<uint8_t> data; // Detour's tile, as built
     bool baked = false;
 
-    // The nearest polygon within `maxReach` of `p`, searching wider and wider.
+    // The nearest polygon within `maxReach` of `p`, searching wider and wider. The surface never
+    // changes once built, so the last few answers are kept: every shield bearer walking to the
+    // player asks for the player's spot each frame, and a robot holding its ground for its own.
     bool nearest(const Vec3& p, float maxReach, dtPolyRef& ref, Vec3& point) const {
+        const NearestQuery key{p, maxReach};
+        for (const NearestAnswer& kept : m_kept) {
+            if (kept.valid && kept.key.same(key)) {
+                ref = kept.ref;
+                if (kept.found) {
+                    point = kept.point;
+                }
+                return kept.found;
+            }
+        }
+        const bool found = search(p, maxReach, ref, point);
+        m_kept[m_nextKept] = {key, ref, found ? point : Vec3(0), found, true};
+        m_nextKept = (m_nextKept + 1) % m_kept.size();
+        return found;
+    }
+
+private:
+    // The same bits: the same answer (a search of the same surface is a pure function).
+    struct NearestQuery {
+        Vec3 p;
+        float maxReach = 0;
+        bool same(const NearestQuery& o) const { return std::memcmp(this, &o, sizeof(*this)) == 0; }
+    };
+    struct NearestAnswer {
+        NearestQuery key;
+        dtPolyRef ref = 0;
+        Vec3 point{0};
+        bool found = false;
+        bool valid = false;
+    };
+    mutable std::array<NearestAnswer, 8> m_kept{};
+    mutable size_t m_nextKept = 0;
+
+    bool search(const Vec3& p, float maxReach, dtPolyRef& ref, Vec3& point) const {
         for (float reach : {2.0f, 10.0f, 50.0f, 500.0f}) {
             const float r = std::min(reach, maxReach);
             const float extents[3] = {r, std::max(r, 4.0f), r};
