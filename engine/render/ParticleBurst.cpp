@@ -163,6 +163,8 @@ void ParticleBurst::play() {
     m_played = true;
     m_emitTime = 0;
     m_emitted = 0;
+    // Room for a whole burst at once, kept when the object is used again.
+    m_particles.reserve(static_cast<size_t>(settings.count));
     if (settings.duration <= 0) {
         emit(settings.count);
         m_emitted = settings.count;

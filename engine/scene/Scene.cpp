@@ -265,11 +265,16 @@ void Scene::finishComponent(Component& c) {
 }
 
 void Scene::removeObjectNow(GameObject& object) {
-    // Children first, so each sees its parent still in place during its callbacks.
-    auto children = object.transform().children();
-    for (Transform* child : children) {
-        removeObjectNow(child->gameObject());
+    // Children first, so each sees its parent still in place during its callbacks. The list is
+    // taken onto a stretch of the shared scratch list, which the removals may grow past.
+    const auto& children = object.transform().children();
+    const size_t firstChild = m_removalChildren.size();
+    m_removalChildren.insert(m_removalChildren.end(), children.begin(), children.end());
+    const size_t endChild = m_removalChildren.size();
+    for (size_t i = firstChild; i < endChild; ++i) {
+        removeObjectNow(m_removalChildren[i]->gameObject());
     }
+    m_removalChildren.resize(firstChild);
     for (auto& c : object.m_components) {
         finishComponent(*c);
         std::erase(m_pendingComponents, c.get());
@@ -316,9 +321,11 @@ void Scene::compactLists() {
 }
 
 void Scene::flushDestroys() {
+    // The pending lists trade places with scratch lists, so both keep their room from frame to frame.
     while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
-        auto components = std::move(m_pendingComponents);
-        m_pendingComponents.clear();
+        std::vector<Component*>& components = m_flushComponents;
+        components.clear();
+        components.swap(m_pendingComponents);
         for (Component* c : components) {
             GameObject& go = c->gameObject();
             if (go.m_destroyPending) {
@@ -332,12 +339,14 @@ void Scene::flushDestroys() {
                 go.forgetLookups();
             }
         }
-        auto objects = std::move(m_pendingObjects);
-        m_pendingObjects.clear();
+        std::vector<GameObject*>& objects = m_flushObjects;
+        objects.clear();
+        objects.swap(m_pendingObjects);
         // Decide first which are tops of destroyed branches: removing a parent frees its children.
         // A branch marked for removal is marked all the way down, so an object whose parent is
         // marked goes with a destroyed branch above it.
-        std::vector<GameObject*> tops;
+        std::vector<GameObject*>& tops = m_flushTops;
+        tops.clear();
         for (GameObject* go : objects) {
             const Transform* p = go->transform().parent();
             if (!p || !p->gameObject().m_destroyPending) {

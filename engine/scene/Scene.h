@@ -171,6 +171,10 @@ private:
     std::vector<Component*> m_constructed;
     std::vector<Component*> m_activationComponents; // scratch of setSubtreeActive
     std::vector<Transform*> m_activationChildren;   // scratch of setSubtreeActive
+    std::vector<Transform*> m_removalChildren;      // scratch of removeObjectNow
+    std::vector<Component*> m_flushComponents;      // scratch of flushDestroys
+    std::vector<GameObject*> m_flushObjects;        // scratch of flushDestroys
+    std::vector<GameObject*> m_flushTops;           // scratch of flushDestroys
     std::vector<SystemSlot> m_systems;
     Time m_time;
     RoutineScheduler m_routines;
