@@ -185,8 +185,8 @@ void AudioSource::applyVolume() {
 }
 
 void AudioSource::update() {
-    if (m_paused) {
-        return;
+    if (m_paused || (!m_clipPlaying && m_oneShots.empty())) {
+        return; // nothing sounds: nothing to count down
     }
     const int frame = scene().time().frameCount();
     const float dt = scene().time().unscaledDeltaTime();

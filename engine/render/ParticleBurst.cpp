@@ -137,6 +137,9 @@ void ParticleBurst::configure(const nlohmann::json& j) {
                                                                           : ParticleBlend::Alpha;
     }
     playOnAwake = j.value("playOnAwake", playOnAwake);
+    // A pooled burst built ahead has room for its particles before it first plays.
+    m_particles.reserve(static_cast<size_t>(s.count));
+    m_steps.reserve(kMaxSteps);
     if (auto it = j.find("stopAction"); it != j.end()) {
         const std::string a = it->is_string() ? it->get<std::string>() : std::string();
         if (a == "None") {
@@ -165,6 +168,7 @@ void ParticleBurst::play() {
     m_emitted = 0;
     // Room for a whole burst at once, kept when the object is used again.
     m_particles.reserve(static_cast<size_t>(settings.count));
+    m_steps.reserve(kMaxSteps);
     if (settings.duration <= 0) {
         emit(settings.count);
         m_emitted = settings.count;
@@ -180,6 +184,7 @@ void ParticleBurst::stop(bool clear) {
     m_emitting = false;
     if (clear) {
         m_particles.clear();
+        m_steps.clear();
     }
 }
 
@@ -202,7 +207,7 @@ void ParticleBurst::emit(int n) {
         const float speed = settings.speed + random(-settings.speedRandom, settings.speedRandom);
         const float life =
             std::max(0.01f, settings.lifetime + random(-settings.lifetimeRandom, settings.lifetimeRandom));
-        m_particles.push_back({origin, dir * speed, 0.0f, life});
+        m_particles.push_back({origin, dir * speed, 0.0f, life, m_steps.size()});
     }
 }
 
@@ -210,13 +215,17 @@ void ParticleBurst::simulate(float dt) {
     if (dt <= 0) {
         return;
     }
+    if (m_steps.size() >= kMaxSteps) {
+        catchUp(); // a long stream moves now and then all the same, keeping the list short
+    }
+    m_steps.push_back(dt);
     for (Particle& p : m_particles) {
         p.age += dt;
-        p.velocity.y -= settings.gravity * dt;
-        p.velocity *= std::max(0.0f, 1.0f - settings.drag * dt);
-        p.position += p.velocity * dt;
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (m_particles.empty()) {
+        m_steps.clear();
+    }
     if (m_emitting && settings.duration > 0) {
         m_emitTime += dt;
         const float t = std::min(m_emitTime / settings.duration, 1.0f);
@@ -239,6 +248,20 @@ void ParticleBurst::simulate(float dt) {
     } else if (m_emitting && settings.loop && m_particles.empty()) {
         emit(settings.count);
     }
+}
+
+void ParticleBurst::catchUp() {
+    const size_t steps = m_steps.size();
+    for (Particle& p : m_particles) {
+        for (size_t i = p.moved; i < steps; ++i) {
+            const float dt = m_steps[i];
+            p.velocity.y -= settings.gravity * dt;
+            p.velocity *= std::max(0.0f, 1.0f - settings.drag * dt);
+            p.position += p.velocity * dt;
+        }
+        p.moved = 0;
+    }
+    m_steps.clear();
 }
 
 void ParticleBurst::update() {
@@ -266,6 +289,7 @@ void ParticleBurst::update() {
 }
 
 void ParticleBurst::collect(RenderContext& context) {
+    catchUp();
     for (const Particle& p : m_particles) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         ParticleDraw d;

@@ -70,11 +70,20 @@ private:
         Vec3 velocity;
         float age;
         float lifetime;
+        // The first step of m_steps this particle has not moved through yet.
+        size_t moved = 0;
     };
     void emit(int n);
+    // Moves every particle through the steps it has not taken yet, so their places are current.
+    void catchUp();
     float random(float lo, float hi);
 
     std::vector<Particle> m_particles;
+    // The time steps since the particles last moved. Only their ages follow each step: where they
+    // are matters only when they are drawn, and they move then through the same steps in the same
+    // order, so a burst that nothing draws (a headless battle) costs a count per particle.
+    std::vector<float> m_steps;
+    static constexpr size_t kMaxSteps = 256;
     bool m_emitting = false;
     bool m_played = false;
     bool m_pendingPlay = false;

@@ -9,6 +9,9 @@ namespace engine {
 
 Scene::Scene(Services services) : m_routines(m_time), m_services(std::move(services)) {
     m_services.m_time = &m_time;
+    // Room for switching a large object (a fighter with its parts) on or off from the first time.
+    m_activationComponents.reserve(kActivationRoom);
+    m_activationChildren.reserve(kActivationRoom);
 }
 
 Scene::~Scene() {

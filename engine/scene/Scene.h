@@ -120,6 +120,8 @@ public:
     }
 
 private:
+    static constexpr size_t kActivationRoom = 256;
+
     struct SystemSlot {
         std::type_index type;
         std::unique_ptr<SceneSystem> system;

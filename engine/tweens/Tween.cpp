@@ -403,7 +403,10 @@ void TweenManager::update(const Time& time, TweenUpdate phase) {
     ++m_depth;
     const size_t count = m_tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Tween> t = m_tweens[i]; // keeps it alive through its callbacks
+        // The list only drops tweens in compact(), which waits while an update runs, so the tween
+        // stays alive through its callbacks even if they add tweens (the list may move, the
+        // tweens do not).
+        Tween* t = m_tweens[i].get();
         if (t->m_killed || t->m_complete || t->m_paused || t->m_update != phase) {
             continue;
         }
