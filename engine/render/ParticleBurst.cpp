@@ -138,8 +138,7 @@ void ParticleBurst::configure(const nlohmann::json& j) {
     }
     playOnAwake = j.value("playOnAwake", playOnAwake);
     // A pooled burst built ahead has room for its particles before it first plays.
-    m_particles.reserve(static_cast<size_t>(s.count));
-    m_steps.reserve(kMaxSteps);
+    reserveParticles();
     if (auto it = j.find("stopAction"); it != j.end()) {
         const std::string a = it->is_string() ? it->get<std::string>() : std::string();
         if (a == "None") {
@@ -166,9 +165,7 @@ void ParticleBurst::play() {
     m_played = true;
     m_emitTime = 0;
     m_emitted = 0;
-    // Room for a whole burst at once, kept when the object is used again.
-    m_particles.reserve(static_cast<size_t>(settings.count));
-    m_steps.reserve(kMaxSteps);
+    reserveParticles();
     if (settings.duration <= 0) {
         emit(settings.count);
         m_emitted = settings.count;
@@ -177,6 +174,11 @@ void ParticleBurst::play() {
         emit(1); // a stream shows from its first frame
         m_emitted = 1;
     }
+}
+
+void ParticleBurst::reserveParticles() {
+    m_particles.reserve(static_cast<size_t>(std::max(0, settings.count)));
+    m_steps.reserve(kMaxSteps);
 }
 
 void ParticleBurst::stop(bool clear) {

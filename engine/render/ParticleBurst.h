@@ -54,6 +54,9 @@ public:
     void stop(bool clear = false);
     bool isPlaying() const { return m_pendingPlay || m_emitting || !m_particles.empty(); }
     size_t aliveCount() const { return m_particles.size(); }
+    // Room for a whole burst of the current settings at once, kept when the object plays again;
+    // playing makes it too, so only a burst built ahead needs to ask.
+    void reserveParticles();
     // Advances the simulation by `dt` seconds (update() does this with the frame's scaled time).
     void simulate(float dt);
 
