@@ -94,10 +94,26 @@ void Scene::joinFrame(Component& c) {
     if (!c.m_noFixedUpdate) {
         m_fixedUpdating.insert(c);
     }
-    if (!c.m_noUpdate) {
+    if (!c.m_noUpdate && !c.m_updateAsleep) {
         m_updating.insert(c);
     }
-    if (!c.m_noLateUpdate) {
+    if (!c.m_noLateUpdate && !c.m_lateUpdateAsleep) {
+        m_lateUpdating.insert(c);
+    }
+}
+
+void Scene::onUpdateAsleepChanged(Component& c) {
+    if (!c.m_enabledCalled) {
+        return; // joins as it says when it is next switched on
+    }
+    if (c.m_updateAsleep) {
+        m_updating.remove(c);
+    } else if (!c.m_noUpdate) {
+        m_updating.insert(c);
+    }
+    if (c.m_lateUpdateAsleep) {
+        m_lateUpdating.remove(c);
+    } else if (!c.m_noLateUpdate) {
         m_lateUpdating.insert(c);
     }
 }

@@ -98,6 +98,8 @@ public:
     // after every component present now. Nothing for a component this scene does not update.
     void requeueComponent(Component& component);
     void onComponentEnabledChanged(Component& component);
+    // A live component left or came back to its update or lateUpdate calls (Component::setUpdateAsleep).
+    void onUpdateAsleepChanged(Component& component);
     void onHierarchyActivationMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
     void onRootChanged(GameObject& object, bool wasRoot, bool isRoot);
     int rootSiblingIndex(const GameObject& object) const;
