@@ -108,6 +108,9 @@ void RoutineScheduler::resume(Entry& entry) {
         return;
     }
     entry.wait = promise.wait;
+    if (entry.wait == Routine::Wait::EndOfFrame) {
+        m_endOfFrameWaiting = true;
+    }
     entry.yieldFrame = m_time.frameCount();
     switch (entry.wait) {
     case Routine::Wait::Scaled:
@@ -235,6 +238,12 @@ void RoutineScheduler::resumeAfterUpdate() {
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
+    if (!m_endOfFrameWaiting) {
+        compact(); // no routine waits for the end of the frame: nothing to visit
+        return;
+    }
+    // Every routine waiting now is resumed or stopped below; one that waits again notes it anew.
+    m_endOfFrameWaiting = false;
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *m_entries[i];

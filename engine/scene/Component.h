@@ -78,6 +78,11 @@ private:
     bool m_noFixedUpdate = false;
     bool m_updateAsleep = false;
     bool m_lateUpdateAsleep = false;
+    // In which of the scene's frame lists it is, so leaving one it is not in costs no search.
+    bool m_inStarting = false;
+    bool m_inFixedUpdating = false;
+    bool m_inUpdating = false;
+    bool m_inLateUpdating = false;
     std::uint64_t m_order = 0; // place in the scene's update order: later added or requeued, later called
     size_t m_updateSlot = 0;   // index in the scene's update list
 };

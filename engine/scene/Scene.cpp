@@ -130,14 +130,19 @@ std::vector<Component*>::iterator Scene::FrameList::placeOf(std::uint64_t order)
 }
 
 void Scene::FrameList::insert(Component& c) {
-    auto it = placeOf(c.m_order);
-    if (it == items.end() || *it != &c) {
-        items.insert(it, &c);
-        ++version;
+    if (c.*in) {
+        return;
     }
+    c.*in = true;
+    items.insert(placeOf(c.m_order), &c);
+    ++version;
 }
 
 void Scene::FrameList::remove(Component& c) {
+    if (!(c.*in)) {
+        return;
+    }
+    c.*in = false;
     auto it = placeOf(c.m_order);
     if (it != items.end() && *it == &c) {
         items.erase(it);
@@ -149,22 +154,28 @@ void Scene::FrameList::remove(Component& c) {
 // and out of any list: the walk goes on after the last component it visited, and a component
 // taken up during the walk (which has a later place than all) waits for the next one.
 template <typename Call> void Scene::walk(FrameList& list, Call call) {
+    // Every component has a place at or before the last one given out, so until the list changes
+    // the walk ends with the list; after a change it ends before the first component taken up since
+    // the walk began.
     const std::uint64_t end = m_lastOrder;
     std::uint64_t visited = 0;
     std::uint64_t seen = list.version;
     size_t i = 0;
+    size_t stop = list.items.size();
     for (;;) {
         if (list.version != seen) {
             i = static_cast<size_t>(list.placeOf(visited + 1) - list.items.begin());
+            // Those taken up since have the last places, so they are at the end if anywhere.
+            stop = list.items.size();
+            if (stop > 0 && list.items.back()->m_order > end) {
+                stop = static_cast<size_t>(list.placeOf(end + 1) - list.items.begin());
+            }
             seen = list.version;
         }
-        if (i >= list.items.size()) {
+        if (i >= stop) {
             return;
         }
         Component& c = *list.items[i++];
-        if (c.m_order > end) {
-            return;
-        }
         visited = c.m_order;
         call(c);
     }

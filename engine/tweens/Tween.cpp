@@ -191,6 +191,9 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
 TweenHandle& TweenHandle::setUpdate(TweenUpdate update, bool ignoreTimeScale) {
     if (auto t = m_tween.lock()) {
         t->m_update = update;
+        if (update == TweenUpdate::Late && t->m_managerHasLate) {
+            *t->m_managerHasLate = true;
+        }
         t->m_ignoreTimeScale = ignoreTimeScale;
     }
     return *this;
@@ -273,6 +276,7 @@ TweenManager::TweenManager() : m_random(0x7EE4) {}
 
 TweenHandle TweenManager::add(std::shared_ptr<Tween> tween, float duration, const Object* target) {
     tween->m_duration = std::max(0.0f, duration);
+    tween->m_managerHasLate = &m_hasLate;
     TweenHandle handle(tween);
     handle.setTarget(target);
     m_tweens.push_back(std::move(tween));
@@ -400,6 +404,13 @@ void TweenManager::finish(Tween& t, bool runComplete) {
 }
 
 void TweenManager::update(const Time& time, TweenUpdate phase) {
+    if (phase == TweenUpdate::Late) {
+        if (!m_hasLate) {
+            return; // no tween runs late: the pass would only step over every tween
+        }
+        // Noted again below by each late tween that runs on, or by one set late meanwhile.
+        m_hasLate = false;
+    }
     ++m_depth;
     const size_t count = m_tweens.size();
     for (size_t i = 0; i < count; ++i) {
@@ -407,7 +418,13 @@ void TweenManager::update(const Time& time, TweenUpdate phase) {
         // stays alive through its callbacks even if they add tweens (the list may move, the
         // tweens do not).
         Tween* t = m_tweens[i].get();
-        if (t->m_killed || t->m_complete || t->m_paused || t->m_update != phase) {
+        if (t->m_killed || t->m_complete || t->m_update != phase) {
+            continue;
+        }
+        if (phase == TweenUpdate::Late) {
+            m_hasLate = true; // a late tween still to finish, paused or not
+        }
+        if (t->m_paused) {
             continue;
         }
         if (t->m_hasTarget && !(t->m_targetAlive && *t->m_targetAlive)) {

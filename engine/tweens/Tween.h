@@ -71,6 +71,7 @@ protected:
     bool m_hasTarget = false;
     std::shared_ptr<bool> m_targetAlive;
     const Object* m_target = nullptr;
+    bool* m_managerHasLate = nullptr; // its manager's note that a late tween may be waiting
     std::function<void()> m_onComplete;
     std::function<void()> m_onUpdate;
 };
@@ -142,6 +143,9 @@ private:
     std::vector<std::shared_ptr<Tween>> m_tweens;
     Random m_random;
     int m_depth = 0;
+    // Whether a tween may be set to run after lateUpdate; until one is, the late pass has nothing
+    // to visit and is skipped.
+    bool m_hasLate = false;
 };
 
 } // namespace engine
