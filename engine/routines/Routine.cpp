@@ -142,6 +142,7 @@ void RoutineScheduler::resume(Entry& entry) {
 }
 
 void RoutineScheduler::kill(Entry& entry) {
+    m_hasDead = true;
     if (entry.running) {
         entry.dead = true; // destroyed once it returns control
         return;
@@ -266,9 +267,11 @@ void RoutineScheduler::stopAll() {
 }
 
 void RoutineScheduler::compact() {
-    if (m_depth > 0) {
+    if (m_depth > 0 || !m_hasDead) {
         return;
     }
+    // Outside every routine none is running, so every stopped one has let go of its frame and goes.
+    m_hasDead = false;
     std::erase_if(m_entries, [](const auto& e) { return e->dead && !e->running && !e->handle; });
 }
 

@@ -174,6 +174,7 @@ private:
     uint64_t m_nextId = 1;
     int m_depth = 0;
     bool m_endOfFrameWaiting = false; // a routine waits for the end of the frame
+    bool m_hasDead = false;           // a routine stopped since the list was last closed up
 };
 
 } // namespace engine

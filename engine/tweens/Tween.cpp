@@ -191,8 +191,8 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
 TweenHandle& TweenHandle::setUpdate(TweenUpdate update, bool ignoreTimeScale) {
     if (auto t = m_tween.lock()) {
         t->m_update = update;
-        if (update == TweenUpdate::Late && t->m_managerHasLate) {
-            *t->m_managerHasLate = true;
+        if (update == TweenUpdate::Late && t->m_manager) {
+            t->m_manager->m_hasLate = true;
         }
         t->m_ignoreTimeScale = ignoreTimeScale;
     }
@@ -268,6 +268,9 @@ void TweenHandle::kill(bool complete) {
         }
     }
     t->m_killed = true;
+    if (t->m_manager) {
+        t->m_manager->m_hasEnded = true;
+    }
 }
 
 // --- TweenManager ---
@@ -276,7 +279,7 @@ TweenManager::TweenManager() : m_random(0x7EE4) {}
 
 TweenHandle TweenManager::add(std::shared_ptr<Tween> tween, float duration, const Object* target) {
     tween->m_duration = std::max(0.0f, duration);
-    tween->m_managerHasLate = &m_hasLate;
+    tween->m_manager = this;
     TweenHandle handle(tween);
     handle.setTarget(target);
     m_tweens.push_back(std::move(tween));
@@ -397,6 +400,7 @@ bool TweenManager::isTweening(const Object* target) const {
 void TweenManager::finish(Tween& t, bool runComplete) {
     t.m_complete = true;
     t.m_killed = true;
+    m_hasEnded = true;
     if (runComplete && t.m_onComplete) {
         auto callback = std::move(t.m_onComplete);
         callback();
@@ -429,6 +433,7 @@ void TweenManager::update(const Time& time, TweenUpdate phase) {
         }
         if (t->m_hasTarget && !(t->m_targetAlive && *t->m_targetAlive)) {
             t->m_killed = true; // its object is gone
+            m_hasEnded = true;
             continue;
         }
         const float dt = t->m_ignoreTimeScale ? time.unscaledDeltaTime() : time.deltaTime();
@@ -469,9 +474,10 @@ void TweenManager::update(const Time& time, TweenUpdate phase) {
 }
 
 void TweenManager::compact() {
-    if (m_depth > 0) {
+    if (m_depth > 0 || !m_hasEnded) {
         return;
     }
+    m_hasEnded = false;
     std::erase_if(m_tweens, [](const auto& t) { return t->m_killed || t->m_complete; });
 }
 
