@@ -92,6 +92,7 @@ void AudioSource::play() {
         unPause();
     }
     m_clipPlaying = true;
+    setUpdateAsleep(false);
     m_startFrame = scene().time().frameCount();
     if (AudioSystem* a = audio()) {
         m_voice = a->play(m_clip, m_loop, audibleVolume());
@@ -116,6 +117,7 @@ void AudioSource::unPause() {
         return;
     }
     m_paused = false;
+    setUpdateAsleep(false);
     if (AudioSystem* a = audio()) {
         a->resume(m_voice);
         for (const OneShot& shot : m_oneShots) {
@@ -156,6 +158,7 @@ void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volum
         shot.voice = a->play(shot.clip, false, audibleVolume(shot.volumeScale));
     }
     m_oneShots.push_back(std::move(shot));
+    setUpdateAsleep(false);
 }
 
 bool AudioSource::isPlaying() const {
@@ -185,7 +188,8 @@ void AudioSource::applyVolume() {
 }
 
 void AudioSource::update() {
-    if (m_paused) {
+    if (m_paused || (!m_clipPlaying && m_oneShots.empty())) {
+        setUpdateAsleep(true); // nothing sounds: nothing to count down until it plays again
         return;
     }
     const int frame = scene().time().frameCount();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/core/FifoQueue.h"
 #include "engine/core/Math.h"
 
 #include <cstdint>
-#include <deque>
 #include <set>
 #include <vector>
 
@@ -67,7 +67,7 @@ private:
     };
     void push(const Event& e);
     void apply(const Event& e);
-    std::deque<Event> m_queue;
+    FifoQueue<Event> m_queue; // keeps its room, so feeding the finger every frame stays off the heap
     bool m_recording = false;
     bool m_replaying = false;
     std::vector<InputEvent> m_recorded;

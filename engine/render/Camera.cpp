@@ -29,16 +29,25 @@ void Camera::collect(RenderContext& context) {
 Camera* Camera::main(const Scene& s) {
     // Asked many times a frame (health bars, numbers): the main camera found last stays the main
     // camera while it is in this scene, active, enabled and tagged.
+    // Its tag is compared again only when it was set since.
     static Ref<Camera> cached;
     static const Scene* cachedScene = nullptr;
-    if (Camera* c = cached.get();
-        c && cachedScene == &s && c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) {
-        return c;
+    static std::uint32_t cachedTagChanges = 0;
+    if (Camera* c = cached.get(); c && cachedScene == &s && c->isActiveAndEnabled()) {
+        const GameObject& go = c->gameObject();
+        if (go.tagChanges() == cachedTagChanges) {
+            return c;
+        }
+        if (go.compareTag("MainCamera")) {
+            cachedTagChanges = go.tagChanges();
+            return c;
+        }
     }
     for (GameObject* go : s.findGameObjectsWithTag("MainCamera")) {
         if (auto* c = go->getComponent<Camera>(); c && c->isActiveAndEnabled()) {
             cached = c;
             cachedScene = &s;
+            cachedTagChanges = go->tagChanges();
             return c;
         }
     }

@@ -137,6 +137,8 @@ void ParticleBurst::configure(const nlohmann::json& j) {
                                                                           : ParticleBlend::Alpha;
     }
     playOnAwake = j.value("playOnAwake", playOnAwake);
+    // A pooled burst built ahead has room for its particles before it first plays.
+    reserveParticles();
     if (auto it = j.find("stopAction"); it != j.end()) {
         const std::string a = it->is_string() ? it->get<std::string>() : std::string();
         if (a == "None") {
@@ -163,6 +165,7 @@ void ParticleBurst::play() {
     m_played = true;
     m_emitTime = 0;
     m_emitted = 0;
+    reserveParticles();
     if (settings.duration <= 0) {
         emit(settings.count);
         m_emitted = settings.count;
@@ -173,11 +176,17 @@ void ParticleBurst::play() {
     }
 }
 
+void ParticleBurst::reserveParticles() {
+    m_particles.reserve(static_cast<size_t>(std::max(0, settings.count)));
+    m_steps.reserve(kMaxSteps);
+}
+
 void ParticleBurst::stop(bool clear) {
     m_pendingPlay = false;
     m_emitting = false;
     if (clear) {
         m_particles.clear();
+        m_steps.clear();
     }
 }
 
@@ -200,7 +209,7 @@ void ParticleBurst::emit(int n) {
         const float speed = settings.speed + random(-settings.speedRandom, settings.speedRandom);
         const float life =
             std::max(0.01f, settings.lifetime + random(-settings.lifetimeRandom, settings.lifetimeRandom));
-        m_particles.push_back({origin, dir * speed, 0.0f, life});
+        m_particles.push_back({origin, dir * speed, 0.0f, life, m_steps.size()});
     }
 }
 
@@ -208,13 +217,17 @@ void ParticleBurst::simulate(float dt) {
     if (dt <= 0) {
         return;
     }
+    if (m_steps.size() >= kMaxSteps) {
+        catchUp(); // a long stream moves now and then all the same, keeping the list short
+    }
+    m_steps.push_back(dt);
     for (Particle& p : m_particles) {
         p.age += dt;
-        p.velocity.y -= settings.gravity * dt;
-        p.velocity *= std::max(0.0f, 1.0f - settings.drag * dt);
-        p.position += p.velocity * dt;
     }
     std::erase_if(m_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (m_particles.empty()) {
+        m_steps.clear();
+    }
     if (m_emitting && settings.duration > 0) {
         m_emitTime += dt;
         const float t = std::min(m_emitTime / settings.duration, 1.0f);
@@ -237,6 +250,20 @@ void ParticleBurst::simulate(float dt) {
     } else if (m_emitting && settings.loop && m_particles.empty()) {
         emit(settings.count);
     }
+}
+
+void ParticleBurst::catchUp() {
+    const size_t steps = m_steps.size();
+    for (Particle& p : m_particles) {
+        for (size_t i = p.moved; i < steps; ++i) {
+            const float dt = m_steps[i];
+            p.velocity.y -= settings.gravity * dt;
+            p.velocity *= std::max(0.0f, 1.0f - settings.drag * dt);
+            p.position += p.velocity * dt;
+        }
+        p.moved = 0;
+    }
+    m_steps.clear();
 }
 
 void ParticleBurst::update() {
@@ -264,6 +291,7 @@ void ParticleBurst::update() {
 }
 
 void ParticleBurst::collect(RenderContext& context) {
+    catchUp();
     for (const Particle& p : m_particles) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         ParticleDraw d;

@@ -54,6 +54,9 @@ public:
     void stop(bool clear = false);
     bool isPlaying() const { return m_pendingPlay || m_emitting || !m_particles.empty(); }
     size_t aliveCount() const { return m_particles.size(); }
+    // Room for a whole burst of the current settings at once, kept when the object plays again;
+    // playing makes it too, so only a burst built ahead needs to ask.
+    void reserveParticles();
     // Advances the simulation by `dt` seconds (update() does this with the frame's scaled time).
     void simulate(float dt);
 
@@ -70,11 +73,20 @@ private:
         Vec3 velocity;
         float age;
         float lifetime;
+        // The first step of m_steps this particle has not moved through yet.
+        size_t moved = 0;
     };
     void emit(int n);
+    // Moves every particle through the steps it has not taken yet, so their places are current.
+    void catchUp();
     float random(float lo, float hi);
 
     std::vector<Particle> m_particles;
+    // The time steps since the particles last moved. Only their ages follow each step: where they
+    // are matters only when they are drawn, and they move then through the same steps in the same
+    // order, so a burst that nothing draws (a headless battle) costs a count per particle.
+    std::vector<float> m_steps;
+    static constexpr size_t kMaxSteps = 256;
     bool m_emitting = false;
     bool m_played = false;
     bool m_pendingPlay = false;

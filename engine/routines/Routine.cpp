@@ -108,6 +108,9 @@ void RoutineScheduler::resume(Entry& entry) {
         return;
     }
     entry.wait = promise.wait;
+    if (entry.wait == Routine::Wait::EndOfFrame) {
+        m_endOfFrameWaiting = true;
+    }
     entry.yieldFrame = m_time.frameCount();
     switch (entry.wait) {
     case Routine::Wait::Scaled:
@@ -139,6 +142,7 @@ void RoutineScheduler::resume(Entry& entry) {
 }
 
 void RoutineScheduler::kill(Entry& entry) {
+    m_hasDead = true;
     if (entry.running) {
         entry.dead = true; // destroyed once it returns control
         return;
@@ -235,6 +239,12 @@ void RoutineScheduler::resumeAfterUpdate() {
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
+    if (!m_endOfFrameWaiting) {
+        compact(); // no routine waits for the end of the frame: nothing to visit
+        return;
+    }
+    // Every routine waiting now is resumed or stopped below; one that waits again notes it anew.
+    m_endOfFrameWaiting = false;
     const size_t n = m_entries.size();
     for (size_t i = 0; i < n; ++i) {
         Entry& e = *m_entries[i];
@@ -257,9 +267,11 @@ void RoutineScheduler::stopAll() {
 }
 
 void RoutineScheduler::compact() {
-    if (m_depth > 0) {
+    if (m_depth > 0 || !m_hasDead) {
         return;
     }
+    // Outside every routine none is running, so every stopped one has let go of its frame and goes.
+    m_hasDead = false;
     std::erase_if(m_entries, [](const auto& e) { return e->dead && !e->running && !e->handle; });
 }
 

@@ -173,6 +173,8 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     uint64_t m_nextId = 1;
     int m_depth = 0;
+    bool m_endOfFrameWaiting = false; // a routine waits for the end of the frame
+    bool m_hasDead = false;           // a routine stopped since the list was last closed up
 };
 
 } // namespace engine

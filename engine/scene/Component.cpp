@@ -35,6 +35,20 @@ void Component::setEnabled(bool enabled) {
     scene().onComponentEnabledChanged(*this);
 }
 
+void Component::setUpdateAsleep(bool asleep) {
+    if (m_updateAsleep != asleep) {
+        m_updateAsleep = asleep;
+        scene().onUpdateAsleepChanged(*this);
+    }
+}
+
+void Component::setLateUpdateAsleep(bool asleep) {
+    if (m_lateUpdateAsleep != asleep) {
+        m_lateUpdateAsleep = asleep;
+        scene().onUpdateAsleepChanged(*this);
+    }
+}
+
 RoutineHandle Component::startRoutine(Routine routine) {
     return scene().routines().start(*this, std::move(routine));
 }

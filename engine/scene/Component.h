@@ -51,6 +51,13 @@ public:
     virtual void onDestroy() {}
     virtual void onCollisionEnter(const Collision&) {}
 
+    // A component whose update (or lateUpdate) has nothing to do for now leaves those calls and
+    // comes back when it has work again, so an idle one (a silent pooled sound) is not visited every
+    // frame. Kept while the component is switched off; a component woken during the frame's pass
+    // is called in it if its place has not been passed yet, as if it had been there all along.
+    void setUpdateAsleep(bool asleep);
+    void setLateUpdateAsleep(bool asleep);
+
     // Routines run on this component and stop when it is destroyed or its object deactivated.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(RoutineHandle& handle);
@@ -69,6 +76,13 @@ private:
     bool m_noUpdate = false;
     bool m_noLateUpdate = false;
     bool m_noFixedUpdate = false;
+    bool m_updateAsleep = false;
+    bool m_lateUpdateAsleep = false;
+    // In which of the scene's frame lists it is, so leaving one it is not in costs no search.
+    bool m_inStarting = false;
+    bool m_inFixedUpdating = false;
+    bool m_inUpdating = false;
+    bool m_inLateUpdating = false;
     std::uint64_t m_order = 0; // place in the scene's update order: later added or requeued, later called
     size_t m_updateSlot = 0;   // index in the scene's update list
 };

@@ -5,6 +5,7 @@
 #include "engine/scene/Transform.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,12 @@ public:
     const std::string& name() const { return m_name; }
     void setName(std::string_view name) { m_name.assign(name); }
     const std::string& tag() const { return m_tag; }
-    void setTag(std::string tag) { m_tag = std::move(tag); }
+    void setTag(std::string tag) {
+        m_tag = std::move(tag);
+        ++m_tagChanges;
+    }
+    // Grows with every setTag: a cache of what carries a tag knows by it that the tag stayed.
+    std::uint32_t tagChanges() const { return m_tagChanges; }
     bool compareTag(std::string_view tag) const { return m_tag == tag; }
     int layer() const { return m_layer; }
     void setLayer(int layer) { m_layer = layer; }
@@ -163,6 +169,7 @@ private:
     Transform m_transform;
     std::string m_name;
     std::string m_tag = "Untagged";
+    std::uint32_t m_tagChanges = 0;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;

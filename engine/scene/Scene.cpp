@@ -9,6 +9,9 @@ namespace engine {
 
 Scene::Scene(Services services) : m_routines(m_time), m_services(std::move(services)) {
     m_services.m_time = &m_time;
+    // Room for switching a large object (a fighter with its parts) on or off from the first time.
+    m_activationComponents.reserve(kActivationRoom);
+    m_activationChildren.reserve(kActivationRoom);
 }
 
 Scene::~Scene() {
@@ -91,10 +94,26 @@ void Scene::joinFrame(Component& c) {
     if (!c.m_noFixedUpdate) {
         m_fixedUpdating.insert(c);
     }
-    if (!c.m_noUpdate) {
+    if (!c.m_noUpdate && !c.m_updateAsleep) {
         m_updating.insert(c);
     }
-    if (!c.m_noLateUpdate) {
+    if (!c.m_noLateUpdate && !c.m_lateUpdateAsleep) {
+        m_lateUpdating.insert(c);
+    }
+}
+
+void Scene::onUpdateAsleepChanged(Component& c) {
+    if (!c.m_enabledCalled) {
+        return; // joins as it says when it is next switched on
+    }
+    if (c.m_updateAsleep) {
+        m_updating.remove(c);
+    } else if (!c.m_noUpdate) {
+        m_updating.insert(c);
+    }
+    if (c.m_lateUpdateAsleep) {
+        m_lateUpdating.remove(c);
+    } else if (!c.m_noLateUpdate) {
         m_lateUpdating.insert(c);
     }
 }
@@ -111,14 +130,19 @@ std::vector<Component*>::iterator Scene::FrameList::placeOf(std::uint64_t order)
 }
 
 void Scene::FrameList::insert(Component& c) {
-    auto it = placeOf(c.m_order);
-    if (it == items.end() || *it != &c) {
-        items.insert(it, &c);
-        ++version;
+    if (c.*in) {
+        return;
     }
+    c.*in = true;
+    items.insert(placeOf(c.m_order), &c);
+    ++version;
 }
 
 void Scene::FrameList::remove(Component& c) {
+    if (!(c.*in)) {
+        return;
+    }
+    c.*in = false;
     auto it = placeOf(c.m_order);
     if (it != items.end() && *it == &c) {
         items.erase(it);
@@ -130,22 +154,28 @@ void Scene::FrameList::remove(Component& c) {
 // and out of any list: the walk goes on after the last component it visited, and a component
 // taken up during the walk (which has a later place than all) waits for the next one.
 template <typename Call> void Scene::walk(FrameList& list, Call call) {
+    // Every component has a place at or before the last one given out, so until the list changes
+    // the walk ends with the list; after a change it ends before the first component taken up since
+    // the walk began.
     const std::uint64_t end = m_lastOrder;
     std::uint64_t visited = 0;
     std::uint64_t seen = list.version;
     size_t i = 0;
+    size_t stop = list.items.size();
     for (;;) {
         if (list.version != seen) {
             i = static_cast<size_t>(list.placeOf(visited + 1) - list.items.begin());
+            // Those taken up since have the last places, so they are at the end if anywhere.
+            stop = list.items.size();
+            if (stop > 0 && list.items.back()->m_order > end) {
+                stop = static_cast<size_t>(list.placeOf(end + 1) - list.items.begin());
+            }
             seen = list.version;
         }
-        if (i >= list.items.size()) {
+        if (i >= stop) {
             return;
         }
         Component& c = *list.items[i++];
-        if (c.m_order > end) {
-            return;
-        }
         visited = c.m_order;
         call(c);
     }
@@ -265,11 +295,16 @@ void Scene::finishComponent(Component& c) {
 }
 
 void Scene::removeObjectNow(GameObject& object) {
-    // Children first, so each sees its parent still in place during its callbacks.
-    auto children = object.transform().children();
-    for (Transform* child : children) {
-        removeObjectNow(child->gameObject());
+    // Children first, so each sees its parent still in place during its callbacks. The list is
+    // taken onto a stretch of the shared scratch list, which the removals may grow past.
+    const auto& children = object.transform().children();
+    const size_t firstChild = m_removalChildren.size();
+    m_removalChildren.insert(m_removalChildren.end(), children.begin(), children.end());
+    const size_t endChild = m_removalChildren.size();
+    for (size_t i = firstChild; i < endChild; ++i) {
+        removeObjectNow(m_removalChildren[i]->gameObject());
     }
+    m_removalChildren.resize(firstChild);
     for (auto& c : object.m_components) {
         finishComponent(*c);
         std::erase(m_pendingComponents, c.get());
@@ -316,9 +351,11 @@ void Scene::compactLists() {
 }
 
 void Scene::flushDestroys() {
+    // The pending lists trade places with scratch lists, so both keep their room from frame to frame.
     while (!m_pendingObjects.empty() || !m_pendingComponents.empty()) {
-        auto components = std::move(m_pendingComponents);
-        m_pendingComponents.clear();
+        std::vector<Component*>& components = m_flushComponents;
+        components.clear();
+        components.swap(m_pendingComponents);
         for (Component* c : components) {
             GameObject& go = c->gameObject();
             if (go.m_destroyPending) {
@@ -332,12 +369,14 @@ void Scene::flushDestroys() {
                 go.forgetLookups();
             }
         }
-        auto objects = std::move(m_pendingObjects);
-        m_pendingObjects.clear();
+        std::vector<GameObject*>& objects = m_flushObjects;
+        objects.clear();
+        objects.swap(m_pendingObjects);
         // Decide first which are tops of destroyed branches: removing a parent frees its children.
         // A branch marked for removal is marked all the way down, so an object whose parent is
         // marked goes with a destroyed branch above it.
-        std::vector<GameObject*> tops;
+        std::vector<GameObject*>& tops = m_flushTops;
+        tops.clear();
         for (GameObject* go : objects) {
             const Transform* p = go->transform().parent();
             if (!p || !p->gameObject().m_destroyPending) {

@@ -98,6 +98,8 @@ public:
     // after every component present now. Nothing for a component this scene does not update.
     void requeueComponent(Component& component);
     void onComponentEnabledChanged(Component& component);
+    // A live component left or came back to its update or lateUpdate calls (Component::setUpdateAsleep).
+    void onUpdateAsleepChanged(Component& component);
     void onHierarchyActivationMaybeChanged(GameObject& object, bool wasActiveInHierarchy);
     void onRootChanged(GameObject& object, bool wasRoot, bool isRoot);
     int rootSiblingIndex(const GameObject& object) const;
@@ -120,6 +122,8 @@ public:
     }
 
 private:
+    static constexpr size_t kActivationRoom = 256;
+
     struct SystemSlot {
         std::type_index type;
         std::unique_ptr<SceneSystem> system;
@@ -130,8 +134,10 @@ private:
     // it is switched on and leaves when it is switched off or shows that its class has nothing for
     // the pass, so a frame walks a few dozen components, not every pooled one.
     struct FrameList {
+        explicit FrameList(bool Component::*member) : in(member) {}
         std::vector<Component*> items;
         std::uint64_t version = 0; // grows with every change, so a walk knows to find its place again
+        bool Component::*in;       // the component's own note that it is in this list
         void insert(Component& component);
         void remove(Component& component);
         std::vector<Component*>::iterator placeOf(std::uint64_t order); // the first at or after it
@@ -161,16 +167,20 @@ private:
     std::vector<Component*> m_updateOrder; // every component in update order; null where destroyed
     size_t m_objectGaps = 0;               // null entries of m_objects
     size_t m_orderGaps = 0;                // null entries of m_updateOrder
-    FrameList m_starting;
-    FrameList m_fixedUpdating;
-    FrameList m_updating;
-    FrameList m_lateUpdating;
+    FrameList m_starting{&Component::m_inStarting};
+    FrameList m_fixedUpdating{&Component::m_inFixedUpdating};
+    FrameList m_updating{&Component::m_inUpdating};
+    FrameList m_lateUpdating{&Component::m_inLateUpdating};
     std::uint64_t m_lastOrder = 0; // the place of the component added or requeued last
     std::vector<GameObject*> m_pendingObjects;
     std::vector<Component*> m_pendingComponents;
     std::vector<Component*> m_constructed;
     std::vector<Component*> m_activationComponents; // scratch of setSubtreeActive
     std::vector<Transform*> m_activationChildren;   // scratch of setSubtreeActive
+    std::vector<Transform*> m_removalChildren;      // scratch of removeObjectNow
+    std::vector<Component*> m_flushComponents;      // scratch of flushDestroys
+    std::vector<GameObject*> m_flushObjects;        // scratch of flushDestroys
+    std::vector<GameObject*> m_flushTops;           // scratch of flushDestroys
     std::vector<SystemSlot> m_systems;
     Time m_time;
     RoutineScheduler m_routines;

@@ -191,6 +191,9 @@ TweenHandle& TweenHandle::setDelay(float seconds) {
 TweenHandle& TweenHandle::setUpdate(TweenUpdate update, bool ignoreTimeScale) {
     if (auto t = m_tween.lock()) {
         t->m_update = update;
+        if (update == TweenUpdate::Late && t->m_manager) {
+            t->m_manager->m_hasLate = true;
+        }
         t->m_ignoreTimeScale = ignoreTimeScale;
     }
     return *this;
@@ -265,6 +268,9 @@ void TweenHandle::kill(bool complete) {
         }
     }
     t->m_killed = true;
+    if (t->m_manager) {
+        t->m_manager->m_hasEnded = true;
+    }
 }
 
 // --- TweenManager ---
@@ -273,6 +279,7 @@ TweenManager::TweenManager() : m_random(0x7EE4) {}
 
 TweenHandle TweenManager::add(std::shared_ptr<Tween> tween, float duration, const Object* target) {
     tween->m_duration = std::max(0.0f, duration);
+    tween->m_manager = this;
     TweenHandle handle(tween);
     handle.setTarget(target);
     m_tweens.push_back(std::move(tween));
@@ -393,6 +400,7 @@ bool TweenManager::isTweening(const Object* target) const {
 void TweenManager::finish(Tween& t, bool runComplete) {
     t.m_complete = true;
     t.m_killed = true;
+    m_hasEnded = true;
     if (runComplete && t.m_onComplete) {
         auto callback = std::move(t.m_onComplete);
         callback();
@@ -400,15 +408,32 @@ void TweenManager::finish(Tween& t, bool runComplete) {
 }
 
 void TweenManager::update(const Time& time, TweenUpdate phase) {
+    if (phase == TweenUpdate::Late) {
+        if (!m_hasLate) {
+            return; // no tween runs late: the pass would only step over every tween
+        }
+        // Noted again below by each late tween that runs on, or by one set late meanwhile.
+        m_hasLate = false;
+    }
     ++m_depth;
     const size_t count = m_tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        std::shared_ptr<Tween> t = m_tweens[i]; // keeps it alive through its callbacks
-        if (t->m_killed || t->m_complete || t->m_paused || t->m_update != phase) {
+        // The list only drops tweens in compact(), which waits while an update runs, so the tween
+        // stays alive through its callbacks even if they add tweens (the list may move, the
+        // tweens do not).
+        Tween* t = m_tweens[i].get();
+        if (t->m_killed || t->m_complete || t->m_update != phase) {
+            continue;
+        }
+        if (phase == TweenUpdate::Late) {
+            m_hasLate = true; // a late tween still to finish, paused or not
+        }
+        if (t->m_paused) {
             continue;
         }
         if (t->m_hasTarget && !(t->m_targetAlive && *t->m_targetAlive)) {
             t->m_killed = true; // its object is gone
+            m_hasEnded = true;
             continue;
         }
         const float dt = t->m_ignoreTimeScale ? time.unscaledDeltaTime() : time.deltaTime();
@@ -449,9 +474,10 @@ void TweenManager::update(const Time& time, TweenUpdate phase) {
 }
 
 void TweenManager::compact() {
-    if (m_depth > 0) {
+    if (m_depth > 0 || !m_hasEnded) {
         return;
     }
+    m_hasEnded = false;
     std::erase_if(m_tweens, [](const auto& t) { return t->m_killed || t->m_complete; });
 }
 

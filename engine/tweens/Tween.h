@@ -11,6 +11,7 @@ namespace engine {
 
 class GameObject;
 class Object;
+class TweenManager;
 class Time;
 class Transform;
 
@@ -71,6 +72,7 @@ protected:
     bool m_hasTarget = false;
     std::shared_ptr<bool> m_targetAlive;
     const Object* m_target = nullptr;
+    TweenManager* m_manager = nullptr; // the manager it runs in, told when it ends or turns late
     std::function<void()> m_onComplete;
     std::function<void()> m_onUpdate;
 };
@@ -142,6 +144,12 @@ private:
     std::vector<std::shared_ptr<Tween>> m_tweens;
     Random m_random;
     int m_depth = 0;
+    friend class TweenHandle;
+    // Whether a tween may be set to run after lateUpdate; until one is, the late pass has nothing
+    // to visit and is skipped.
+    bool m_hasLate = false;
+    // Whether a tween ended since the list was last closed up; until one does, there is nothing to drop.
+    bool m_hasEnded = false;
 };
 
 } // namespace engine

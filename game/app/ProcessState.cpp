@@ -9,6 +9,7 @@
 #include "game/bullets/BulletPoolManager.h"
 #include "game/data/LevelProgress.h"
 #include "game/data/PlayerDataModule.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/GameApp.h"
 #include "game/frame/Singleton.h"
 #include "game/frame/UIChildViewBase.h"
@@ -34,9 +35,11 @@ void ReleaseGameProcess(engine::Runtime* closing) {
     // 3. The loaded tables.
     Singleton<LocalModelManager>::Release();
     // 4. What the battle keeps between battles: the bullet pools, the damage numbers' pool and their
-    //    spread over each fighter, the robot numbering, the outcome, the level a jump may raise.
+    //    spread over each fighter, the explosions waiting to play, the robot numbering, the outcome, the
+    //    level a jump may raise.
     BulletPoolManager::Reset();
     BloodTextManager::Reset();
+    BattleEffects::Reset();
     AIManager::robotID = 0;
     GameManger::outcome = BattleOutcome::None;
     LevelProgress::EnterFromLevelSelect();

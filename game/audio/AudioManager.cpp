@@ -1,5 +1,6 @@
 #include "game/audio/AudioManager.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -25,6 +26,13 @@ void AudioManager::awake() {
     self = this;
     SetEffectVolume(storedVolume(EffectVolumeDefine));
     SetMusicVolume(storedVolume(MusicVolumeDefine));
+    // Every named sound is read now, so the first explosion or hit of a battle does not stop to
+    // read its file. A sound that is missing is reported when it is first played.
+    std::string path;
+    for (int i = 0; i < kSoundNameCount; ++i) {
+        path.assign("Sound/").append(ToString(static_cast<SoundName>(i)));
+        ResourcesManager::Load<engine::AudioClip>(path);
+    }
 }
 
 void AudioManager::onDestroy() {

@@ -137,6 +137,7 @@ void AudioPlayer::ResetAutoRecovery() {
     // One wait per player: playing again only moves it on.
     m_recoveryWait = true;
     m_recoveryFrame = scene().time().frameCount();
+    setLateUpdateAsleep(false);
 }
 
 bool AudioPlayer::HasRecoveryWait() const {
@@ -144,7 +145,11 @@ bool AudioPlayer::HasRecoveryWait() const {
 }
 
 void AudioPlayer::lateUpdate() {
-    if (!m_recoveryWait || scene().time().frameCount() == m_recoveryFrame) {
+    if (!m_recoveryWait) {
+        setLateUpdateAsleep(true); // nothing to wait for until it plays again
+        return;
+    }
+    if (scene().time().frameCount() == m_recoveryFrame) {
         return;
     }
     if (source && source->isPlaying()) {

@@ -55,6 +55,7 @@ engine::Vec3 BloodTextManager::Place(engine::Scene& scene, const void* owner, co
 
 void BloodTextManager::awake() {
     self = this;
+    s_spread.reserve(kSpreadRoom);
     nomal = transform().child(0);
     Double = transform().child(1);
     cg = gameObject().getComponent<engine::CanvasGroup>();

@@ -67,6 +67,9 @@ public:
     static constexpr float kSpreadStep = 76.0f; // wider than a three-digit number
     static constexpr float kEdge = 64.0f;       // from a number's middle to the screen's edge, at least
     static constexpr float kSpreadPause = 0.7f; // seconds
+    // Fighters with numbers in the air at once that the list has room for from the start: more
+    // than the largest group of robots and the player.
+    static constexpr size_t kSpreadRoom = 16;
 
 private:
     struct Spread {

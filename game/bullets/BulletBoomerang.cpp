@@ -112,7 +112,7 @@ void BulletBoomerang::CheckCollision(const engine::Vec3& prevPos) {
     if (mBulletData.IsRobot && hit->gameObject->compareTag("robot")) {
         return;
     }
-    Utils::Log("Boomerang hit " + hit->gameObject->name());
+    Utils::Log("Boomerang hit {}", hit->gameObject->name());
     transform().setPosition(hit->point);
     CheckHit(*hit->gameObject, hit->point);
 }

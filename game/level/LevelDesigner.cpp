@@ -5,6 +5,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/frame/BattleEffects.h"
 #include "game/frame/BattleHooks.h"
 #include "game/frame/EventSystem.h"
 #include "game/frame/GameObjType.h"
@@ -186,6 +187,7 @@ bool LevelDesigner::ReadLevelData(int lv) {
     if (!missing.empty()) {
         engine::logError("{}", missing);
     }
+    BattleEffects::Prepare(scene(), static_cast<int>(environmentList.size()));
     robotCount = files->environment.robotCount;
 
     engine::Transform* navRoot = navPos ? &navPos->transform() : nullptr;

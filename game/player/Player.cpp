@@ -610,6 +610,9 @@ void Player::SetXuanYunBuff() {
     if (xuanyunBuff) {
         xuanyunBuff->setActive(true);
     }
+    // Stuns that ran out leave the list, so it holds only the running ones and keeps its room.
+    std::erase_if(m_stuns,
+                  [this](const engine::RoutineHandle& h) { return !scene().routines().isRunning(h); });
     m_stuns.push_back(startRoutine(stunTimer()));
 }
 

@@ -139,21 +139,18 @@ void Robot1::CurrentRobot(RobotBase* b) {
     const int r = services().device().random().range(0, 100);
     const int threshold = DodgeThreshold(CurrentLevel());
     if (r <= threshold && !isHide && b == this && isBenginCoroutine) {
-        Utils::Log(std::string(DodgeLog()) + std::to_string(r));
+        Utils::Log("{}{}", DodgeLog(), r);
         StopCycle();
         SetState(StateStype::Dun);
         isShotBulletState = false;
         isBenginCoroutine = false;
         isHide = true;
-        engine::Ref<Robot1> self(this);
-        scene().tweens().delayedCall(
-            6.0f,
-            [self] {
-                if (Robot1* robot = self.get()) {
-                    robot->isHide = false;
-                }
-            },
-            true);
+        // Held by this robot, so it is dropped if the robot goes first.
+        scene()
+            .tweens()
+            .delayedCall(
+                6.0f, [robot = this] { robot->isHide = false; }, true)
+            .setTarget(this);
     }
 }
 

@@ -80,7 +80,7 @@ void RobotAIBoss::CheckState() {
             }
             if (hitTime) {
                 const int roll = services().device().random().range(0, 101);
-                Utils::Log("random===" + std::to_string(roll));
+                Utils::Log("random==={}", roll);
                 if (roll >= 60) {
                     hitState = false;
                     hitTime = false;

@@ -595,15 +595,13 @@ void RobotBase::DeathSelf() {
     if (CurrentNav) {
         CurrentNav->haveRole = false;
     }
-    engine::Ref<engine::GameObject> self(&gameObject());
-    scene().tweens().delayedCall(
-        0.8f,
-        [self] {
-            if (engine::GameObject* g = self.get()) {
-                g->setActive(false);
-            }
-        },
-        true);
+    // Held by this robot, so it is dropped if the robot goes first (the fighter's own kill of its
+    // object's tweens leaves it running).
+    scene()
+        .tweens()
+        .delayedCall(
+            0.8f, [g = &gameObject()] { g->setActive(false); }, true)
+        .setTarget(this);
 }
 
 void RobotBase::Destroy() {

@@ -138,18 +138,19 @@ void RobotBoomerang::BulletBlock() {
         startRoutine(rerouteNextFrame());
         bulletTime = 0;
     } else if (bulletTime == 3) {
-        engine::Ref<RobotBoomerang> self(this);
-        scene().tweens().delayedCall(
-            1.0f,
-            [self] {
-                if (RobotBoomerang* robot = self.get()) {
+        // The call belongs to this robot: it is dropped if the robot goes first.
+        scene()
+            .tweens()
+            .delayedCall(
+                1.0f,
+                [robot = this] {
                     robot->isShotBulletState = false;
                     robot->isBenginCoroutine = false;
                     robot->SetState(StateStype::Dun);
                     robot->bulletTime = 0;
-                }
-            },
-            true);
+                },
+                true)
+            .setTarget(this);
     } else {
         isShotBulletState = false;
         isBenginCoroutine = false;

@@ -270,9 +270,16 @@ TEST_F(CombatRulesTest, AMuzzleFlashGoesBackToItsPoolWhenItEndsAndPlaysAgainWhen
     }
     EXPECT_FALSE(flash->activeSelf());
     EXPECT_FALSE(flash->destroyPending());
-    EXPECT_EQ(BulletPoolManager::PoolDic["Fire_Rifle"].size(), 1u);
+    // The first flash built its kind's spares ahead; it waits behind them.
+    EXPECT_EQ(BulletPoolManager::PoolDic["Fire_Rifle"].size(), BulletPoolManager::kSpareEffects + 1u);
 
-    EXPECT_EQ(BulletPoolManager::GetGameObject(rt.scene(), "Fire_Rifle"), flash);
+    engine::GameObject* taken = nullptr;
+    for (int i = 0; i <= BulletPoolManager::kSpareEffects && taken != flash; ++i) {
+        taken = BulletPoolManager::GetGameObject(rt.scene(), "Fire_Rifle");
+        ASSERT_NE(taken, nullptr);
+        EXPECT_TRUE(taken->activeInHierarchy()) << "a spare taken from the pool is switched on";
+    }
+    EXPECT_EQ(taken, flash);
     rt.step(1.0f / 60.0f);
     EXPECT_GT(burst->aliveCount(), 0u);
 }

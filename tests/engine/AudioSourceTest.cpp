@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -382,3 +383,47 @@ TEST_F(AudioSourceTest, Mixer_SilentSystemStillKeepsSourceState) {
 }
 
 } // namespace
+
+// A source that fell silent is no longer visited by the frame; whatever starts it again, from
+// outside the frame or from an update earlier in the frame than its own, it counts its sound down
+// as one that never rested.
+TEST_F(AudioSourceTest, ASourceStartedAgainAfterASilenceCountsItsSoundDownInFull) {
+    // Calls `start` on the source from inside its own update, which runs before the source's.
+    struct Starter : engine::Component {
+        std::function<void()> start;
+        void update() override {
+            if (start) {
+                start();
+                start = nullptr;
+            }
+        }
+    };
+    auto* starter = m_rt->scene().createObject("Starter")->addComponent<Starter>();
+    engine::AudioSource& source = makeSource();
+    const auto tenth = m_rt->resources().loadAudioClip("Sound/tenth");
+    const struct {
+        const char* how;
+        bool inFrame;
+        std::function<void()> start;
+        int frames; // until silent: 0.25 s, or 0.1 s for the one-shot
+    } rows[] = {
+        {"play", false, [&] { source.play(); }, 15},
+        {"a one-shot", false, [&] { source.playOneShot(tenth); }, 6},
+        {"play from an earlier update", true, [&] { source.play(); }, 15},
+        {"a one-shot from an earlier update", true, [&] { source.playOneShot(tenth); }, 6},
+    };
+    for (const auto& row : rows) {
+        m_rt->stepFrames(30); // silent long enough to rest
+        ASSERT_FALSE(source.isPlaying()) << row.how;
+        if (row.inFrame) {
+            starter->start = row.start;
+            m_rt->step();
+        } else {
+            row.start();
+        }
+        EXPECT_TRUE(source.isPlaying()) << row.how;
+        const int frames = framesUntilSilent(source);
+        EXPECT_GE(frames, row.frames - (row.inFrame ? 1 : 0)) << row.how;
+        EXPECT_LE(frames, row.frames + 1 - (row.inFrame ? 1 : 0)) << row.how;
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -232,3 +234,64 @@ TEST_F(TweenTest, KillByTargetAndColourTween) {
 }
 
 } // namespace
+
+// Starts `act` from its lateUpdate once: after the update pass, before the late tweens and the end of
+// the frame.
+class LateStarter : public Component {
+public:
+    std::function<void()> act;
+    void lateUpdate() override {
+        if (act) {
+            act();
+            act = nullptr;
+        }
+    }
+};
+
+// The end of the frame and the late tweens are passed over while nothing waits for them: whatever
+// comes to wait later, from outside the frame or from a lateUpdate, is still served in its frame.
+TEST_F(RoutineTest, EndOfFrameWaitsAfterAQuietSpellAreServedInTheirFrame) {
+    auto* late = go->addComponent<LateStarter>();
+    rt.stepFrames(3); // nothing waits for the end of the frame
+    int ends = 0;
+    auto everyEnd = [](int& n) -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await EndOfFrame{};
+            ++n;
+        }
+    };
+    late->act = [&] { host->startRoutine(everyEnd(ends)); };
+    rt.step();
+    EXPECT_EQ(ends, 1) << "asked for in a lateUpdate, served at the end of that frame";
+    rt.stepFrames(4);
+    EXPECT_EQ(ends, 3);
+    host->startRoutine(everyEnd(ends));
+    rt.step();
+    EXPECT_EQ(ends, 4);
+}
+
+TEST_F(TweenTest, LateTweensAfterAQuietSpellRunWhetherPausedOrSetLateInALateUpdate) {
+    rt.stepFrames(3); // no late tween yet
+    TweenHandle paused = scene.tweens()
+                             .move(go->transform(), {3, 0, 0}, 0.25f)
+                             .setUpdate(TweenUpdate::Late)
+                             .setEase(Ease::Linear);
+    paused.pause();
+    rt.stepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(go->transform().position().x, 0.0f);
+    paused.play();
+    rt.stepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(go->transform().position().x, 3.0f) << "a late tween paused through frames runs on";
+
+    GameObject* other = scene.createObject("Other");
+    auto* late = other->addComponent<LateStarter>();
+    rt.stepFrames(3); // the late tweens are done
+    float seen = -1;
+    late->act = [&] {
+        scene.tweens().move(other->transform(), {1, 0, 0}, 0.0f).setUpdate(TweenUpdate::Late).onComplete([&] {
+            seen = other->transform().position().x;
+        });
+    };
+    rt.step();
+    EXPECT_FLOAT_EQ(seen, 1.0f) << "set late in a lateUpdate, run in that frame's late pass";
+}

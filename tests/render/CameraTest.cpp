@@ -73,6 +73,12 @@ TEST(CameraMain, PrefersTheTaggedCameraAndSkipsDisabledOnes) {
     EXPECT_EQ(Camera::main(rt.scene()), main);
     main->setEnabled(false);
     EXPECT_EQ(Camera::main(rt.scene()), plain);
+    main->setEnabled(true);
+    EXPECT_EQ(Camera::main(rt.scene()), main);
+    tagged->setTag("Untagged"); // found last, but no longer the main camera
+    EXPECT_EQ(Camera::main(rt.scene()), plain);
+    tagged->setTag("MainCamera");
+    EXPECT_EQ(Camera::main(rt.scene()), main);
 }
 
 // A camera that projected once must follow every later change of its own pose, of the rig above

@@ -69,3 +69,43 @@ TEST_F(ParticleBurstTest, LoopingSmokeRunsUntilStopped) {
 }
 
 } // namespace
+
+// Particles move only as far as they are drawn: a burst that is drawn only now and then shows every
+// particle exactly where one drawn every frame shows it, through frames of different lengths.
+TEST_F(ParticleBurstTest, ABurstDrawnOnlyAtTheEndShowsItsParticlesWhereOneDrawnEveryFrameDoes) {
+    // Straight ahead at one speed and one lifetime, so both bursts throw the same particles.
+    auto thrown = [&] {
+        ParticleBurst* b = burst("Debris", ParticleBurst::StopAction::None);
+        b->settings.spread = 0;
+        b->settings.emitUp = false;
+        b->settings.speedRandom = 0;
+        b->settings.lifetimeRandom = 0;
+        b->settings.lifetime = 2;
+        b->settings.drag = 0.7f;
+        b->stop(true);
+        b->play();
+        return b;
+    };
+    ParticleBurst* everyFrame = thrown();
+    ParticleBurst* atTheEnd = thrown();
+    auto drawn = [](ParticleBurst& b) {
+        RenderFrame frame;
+        RenderContext context{frame, {}, {}};
+        b.collect(context);
+        return frame.particles;
+    };
+    std::vector<ParticleDraw> last;
+    for (int i = 0; i < 40; ++i) {
+        rt.scene().time().setTimeScale(i % 3 == 0 ? 0.5f : 1.0f);
+        rt.step();
+        last = drawn(*everyFrame);
+    }
+    const std::vector<ParticleDraw> late = drawn(*atTheEnd);
+    ASSERT_FALSE(last.empty());
+    ASSERT_EQ(late.size(), last.size());
+    for (size_t i = 0; i < last.size(); ++i) {
+        EXPECT_EQ(late[i].position, last[i].position) << "particle " << i;
+        EXPECT_EQ(late[i].size, last[i].size) << "particle " << i;
+    }
+    EXPECT_LT(last.front().position.y, everyFrame->transform().position().y) << "the debris fell";
+}
