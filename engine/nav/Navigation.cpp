@@ -429,7 +429,50 @@ struct Navigation::Mesh {
         return found;
     }
 
+    // A path asked for again with the same ends, bit for bit: a shield bearer pressed against the
+    // crowd plans from where it stands to where the player crouches, every frame. Planning on a
+    // surface that never changes is a pure function of the two ends, so the kept answer is the
+    // answer. A few dozen slots, chosen by the ends' bits; each keeps its room once grown.
+    bool keptPath(const Vec3& from, const Vec3& to, NavPath& path) const {
+        const KeptPath& slot = m_paths[pathSlot(from, to)];
+        if (!slot.valid || std::memcmp(&slot.from, &from, sizeof(Vec3)) != 0 ||
+            std::memcmp(&slot.to, &to, sizeof(Vec3)) != 0) {
+            return false;
+        }
+        path.status = slot.status;
+        path.corners.assign(slot.corners.begin(), slot.corners.end());
+        return true;
+    }
+    void keepPath(const Vec3& from, const Vec3& to, const NavPath& path) const {
+        KeptPath& slot = m_paths[pathSlot(from, to)];
+        slot.from = from;
+        slot.to = to;
+        slot.status = path.status;
+        slot.corners.assign(path.corners.begin(), path.corners.end());
+        slot.valid = true;
+    }
+
 private:
+    struct KeptPath {
+        Vec3 from{0};
+        Vec3 to{0};
+        NavPathStatus status = NavPathStatus::Invalid;
+        std::vector<Vec3> corners;
+        bool valid = false;
+    };
+    mutable std::array<KeptPath, 64> m_paths{};
+
+    static size_t pathSlot(const Vec3& from, const Vec3& to) {
+        const float ends[6] = {from.x, from.y, from.z, to.x, to.y, to.z};
+        uint32_t h = 2166136261u;
+        for (float f : ends) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof(bits));
+            h = (h ^ bits) * 16777619u;
+        }
+        return (h ^ (h >> 16)) % 64;
+    }
+
     // The same bits: the same answer (a search of the same surface is a pure function).
     struct NearestQuery {
         Vec3 p;
@@ -907,6 +950,14 @@ void Navigation::calculatePath(const Vec3& from, const Vec3& to, NavPath& path) 
         return;
     }
     const Mesh& m = *m_mesh;
+    if (m.keptPath(from, to, path)) {
+        return;
+    }
+    planAfresh(m, from, to, path);
+    m.keepPath(from, to, path);
+}
+
+void Navigation::planAfresh(const Mesh& m, const Vec3& from, const Vec3& to, NavPath& path) {
     dtPolyRef startRef = 0;
     dtPolyRef endRef = 0;
     Vec3 start;

@@ -83,6 +83,8 @@ private:
     void removeAgent(NavMeshAgent& agent);
 
     struct Mesh;
+    // A path from `from` to `to` on the built surface `m`, worked out afresh.
+    static void planAfresh(const Mesh& m, const Vec3& from, const Vec3& to, NavPath& path);
     // Makes `data` (Detour's tile) the surface; false when Detour refuses it.
     bool install(std::vector<uint8_t> data, int polygons, std::vector<MarkedBox> boxes, bool baked);
     bool loadBaked(std::vector<MarkedBox>& boxes);

@@ -1011,6 +1011,10 @@ struct BoundsCallback : btCollisionWorld::RayResultCallback {
 
 } // namespace
 
+// Longest cast that first asks the cheap walk whether it enters anything: a bullet's flight in a
+// frame is well under it.
+constexpr float kShortHop = 4.0f;
+
 // The hits, nearest first, in the world's scratch list: valid until the next cast.
 static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Vec3& origin,
                                               const Vec3& direction, float maxDistance, unsigned mask,
@@ -1035,8 +1039,10 @@ static const std::vector<RaycastHit>& castRay(PhysicsWorld::Impl& impl, const Ve
     if (distance > 0) {
         BoundsCallback bounds(from, to, impl.rayBounds);
         // Most shots fly through open air: a cheap walk that finds no bounds the ray enters
-        // spares Bullet's own, which would find none either.
-        if (bounds.entersAny(impl.broadphase)) {
+        // spares Bullet's own, which would find none either. A long look (a line of fire across
+        // the field) nearly always enters something, and its own box covers most of the world,
+        // so it goes to Bullet's walk straight away.
+        if (distance > kShortHop || bounds.entersAny(impl.broadphase)) {
             impl.world.rayTest(from, to, bounds);
             std::sort(bounds.found.begin(), bounds.found.end(),
                       [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -276,6 +276,33 @@ TEST_F(NavigationTest, RebuildAfterPropsMovedChangesTheRoutesOfWalkingAgents) {
     EXPECT_LT(blocked.corners.back().x, 0.0f);
 }
 
+// A surface answers a path asked for again from what it kept; the answer must be the one a fresh
+// surface gives, whichever ends were asked for in between (ends sharing a start or a goal, more of
+// them than it keeps).
+TEST_F(NavigationTest, APathAskedAgainIsThePathAFreshSurfaceGives) {
+    std::vector<std::pair<Vec3, Vec3>> ends;
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            ends.push_back({{-8 + 1.5f * static_cast<float>(i), 0, -4},
+                            {6 + 0.1f * static_cast<float>(j % 20), 0, j < 20 ? -4.0f : 4.0f}});
+        }
+    }
+    std::vector<NavPath> fresh;
+    for (const auto& [from, to] : ends) {
+        nav.clear();
+        ASSERT_TRUE(nav.build());
+        fresh.push_back(nav.calculatePath(from, to));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < ends.size(); ++k) {
+            const size_t i = round == 0 ? k : ends.size() - 1 - k;
+            const NavPath again = nav.calculatePath(ends[i].first, ends[i].second);
+            EXPECT_EQ(again.status, fresh[i].status) << "ends " << i << ", round " << round;
+            EXPECT_EQ(again.corners, fresh[i].corners) << "ends " << i << ", round " << round;
+        }
+    }
+}
+
 TEST_F(NavigationTest, AnUnchangedSceneKeepsItsSurfaceAndClearDropsIt) {
     ASSERT_TRUE(nav.build());
     NavMeshAgent* agent = agentAt({-5, 0, 0});
