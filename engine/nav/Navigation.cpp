@@ -1014,9 +1014,13 @@ void Navigation::preUpdate(Scene& scene) {
         return;
     }
     m_moving.assign(m_agents.begin(), m_agents.end());
+    // An agent that left during the walk is not moved (nor touched): while none has left or
+    // joined, every agent of the list is still there without a search.
+    const std::uint64_t membership = m_membership;
     for (NavMeshAgent* agent : m_moving) {
-        if (std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end() &&
-            agent->isActiveAndEnabled()) {
+        const bool present = m_membership == membership ||
+                             std::find(m_agents.begin(), m_agents.end(), agent) != m_agents.end();
+        if (present && agent->isActiveAndEnabled()) {
             agent->move(dt);
         }
     }
@@ -1032,11 +1036,12 @@ void Navigation::addAgent(NavMeshAgent& agent) {
     agent.m_navigation = this;
     if (std::find(m_agents.begin(), m_agents.end(), &agent) == m_agents.end()) {
         m_agents.push_back(&agent);
+        ++m_membership;
     }
 }
 
 void Navigation::removeAgent(NavMeshAgent& agent) {
-    std::erase(m_agents, &agent);
+    m_membership += std::erase(m_agents, &agent);
     agent.m_navigation = nullptr;
 }
 

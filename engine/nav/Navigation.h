@@ -96,6 +96,7 @@ private:
     std::unique_ptr<Mesh> m_mesh;
     std::vector<NavMeshAgent*> m_agents; // in the order they were enabled
     std::vector<NavMeshAgent*> m_moving; // scratch of preUpdate
+    std::uint64_t m_membership = 0;      // grows whenever an agent joins or leaves
 };
 
 } // namespace engine
