@@ -39,9 +39,6 @@ std::vector<uint8_t> toneWav(float seconds, int rate = 8000) {
 class AudioSourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root =
-            fs::temp_directory_path() / ("sc_audio_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_root / "Sound");
         write("Sound/quarter.wav", toneWav(0.25f));
         write("Sound/tenth.wav", toneWav(0.1f));
@@ -71,8 +68,8 @@ protected:
         return frames;
     }
 
-    testing_support::TempDir m_temp;
-    fs::path m_root;
+    testing_support::TempDir m_temp; // the resource root, removed with the test
+    const fs::path m_root = m_temp.path();
     std::optional<engine::Runtime> m_rt;
 };
 

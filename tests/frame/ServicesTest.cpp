@@ -6,6 +6,7 @@
 #include "game/frame/GameObjType.h"
 #include "game/frame/PoolManager.h"
 #include "game/frame/ResourcesManager.h"
+#include "support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,8 +17,6 @@ namespace {
 class PoolTest : public ::testing::Test {
 protected:
     PoolTest() {
-        root = std::filesystem::temp_directory_path() /
-               ("sc_frame_pool_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         std::filesystem::create_directories(root / "Prefabs/Pool");
         std::ofstream(root / "Prefabs/Pool/NavPos.json")
             << R"({"name": "NavMarker", "rotation": [0, 45, 0]})";
@@ -29,9 +28,10 @@ protected:
     ~PoolTest() override {
         game::ReleaseGameProcess(runtime.get());
         runtime.reset();
-        std::filesystem::remove_all(root);
     }
-    std::filesystem::path root;
+    // A folder of its own: tests of this suite run side by side in separate processes.
+    testing_support::TempDir folder;
+    const std::filesystem::path root = folder.path();
     std::unique_ptr<engine::Runtime> runtime;
 };
 
