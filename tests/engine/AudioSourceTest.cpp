@@ -119,19 +119,20 @@ TEST_F(AudioSourceTest, Clip_RateChannelsAndFramesAreWhatSdlReads) {
         write(std::string("Sound/") + c.name + ".wav", c.bytes);
         auto clip = m_rt->resources().loadAudioClip(std::string("Sound/") + c.name);
         ASSERT_TRUE(clip);
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec heard{};
         Uint8* samples = nullptr;
         Uint32 sampleBytes = 0;
         ASSERT_TRUE(SDL_LoadWAV_RW(SDL_RWFromConstMem(c.bytes.data(), static_cast<int>(c.bytes.size())), 1,
-                                   &spec, &samples, &sampleBytes))
+                                   &heard, &samples, &sampleBytes))
             << SDL_GetError();
         SDL_FreeWAV(samples);
-        EXPECT_EQ(clip->frequency(), spec.freq);
-        EXPECT_EQ(clip->channels(), spec.channels);
-        EXPECT_EQ(clip->sampleFrames(), sampleBytes / (SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels));
+        EXPECT_EQ(clip->frequency(), heard.freq);
+        EXPECT_EQ(clip->channels(), heard.channels);
+        EXPECT_EQ(clip->sampleFrames(),
+                  sampleBytes / (SDL_AUDIO_BITSIZE(heard.format) / 8u * heard.channels));
         EXPECT_EQ(clip->sampleFrames(), c.frames);
         EXPECT_FLOAT_EQ(clip->length(),
-                        static_cast<float>(static_cast<double>(c.frames) / static_cast<double>(spec.freq)));
+                        static_cast<float>(static_cast<double>(c.frames) / static_cast<double>(heard.freq)));
     }
 }
 
